@@ -1,0 +1,32 @@
+#pragma once
+// The modal dialogs a command may open. The desktop window implements them with real dialogs; the
+// headless program and the tests answer them from scripts.
+#include <string>
+
+namespace cellform {
+
+class Dialogs {
+public:
+    virtual ~Dialogs() = default;
+    // Title, a prompt line and an edit field holding `initial`; OK returns the field's text, Cancel
+    // (or closing the dialog) returns `initial`.
+    virtual std::string InputBox(const std::string& title, const std::string& prompt,
+                                 const std::string& initial) = 0;
+    // The text and an OK button.
+    virtual void ShowMessage(const std::string& text) = 0;
+    // An error icon, OK, the application's title as caption and the message (already ended by the
+    // full-stop rule).
+    virtual void ShowError(const std::string& text) = 0;
+};
+
+// Answers nothing: every input box is cancelled and messages are dropped.
+class SilentDialogs : public Dialogs {
+public:
+    std::string InputBox(const std::string&, const std::string&, const std::string& initial) override {
+        return initial;
+    }
+    void ShowMessage(const std::string&) override {}
+    void ShowError(const std::string&) override {}
+};
+
+}  // namespace cellform

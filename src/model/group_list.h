@@ -1,0 +1,48 @@
+#pragma once
+// Families of part numbers or cells of machine numbers: an ordered list of groups, each with an id
+// and its members in arrival order. Ids run 1..k in list order; removing a group lowers the id of
+// every later group by one. A group is addressed by its position in the list (0-based); kNoGroup is
+// "none".
+#include <string>
+#include <vector>
+
+namespace cellform {
+
+struct Group {
+    int id = 0;
+    std::vector<int> members;
+    bool operator==(const Group&) const = default;
+};
+
+struct GroupList {
+    std::vector<Group> groups;
+    bool operator==(const GroupList&) const = default;
+};
+
+constexpr int kNoGroup = -1;
+
+bool HasGroup(const GroupList& list, int id);
+// Appends an empty group with this id; no test for an existing id.
+void AppendGroup(GroupList& list, int id);
+// Appends the number to the first group (from the front) with this id; the group must exist.
+void AddMember(GroupList& list, int id, int number);
+int CountGroups(const GroupList& list);
+int CountMembers(const Group& group);
+// Position of the first group holding the number, or kNoGroup.
+int FindGroupOfMember(const GroupList& list, int number);
+GroupList CloneGroupList(const GroupList& list);
+// Moves the number from group `from` to the end of group `to` (positions); removes `from` when it
+// becomes empty, renumbering the groups after it.
+void MoveMember(GroupList& list, int number, int from, int to);
+// Removes the group at this position and lowers the id of every later group by one; kNoGroup or an
+// empty list does nothing.
+void RemoveGroup(GroupList& list, int group);
+// Releases every group.
+void ClearGroupList(GroupList& list);
+
+// Group line of a list box: id, " : (", members joined by the separator, ")".
+std::string GroupLine(const Group& group, const char* separator);
+// Log text of a list: each group as "(" members joined by ", " ")", nothing between groups.
+std::string GroupListText(const GroupList& list);
+
+}  // namespace cellform

@@ -1,0 +1,31 @@
+#pragma once
+// Tests of typed number texts and the conversions that follow them.
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace cellform {
+
+// A conversion failure; what() is the message the error box shows.
+class ConversionError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// True when the text, with characters of code <= 32 removed from both ends, is one or more digits.
+bool IsIntegerText(std::string_view text);
+// As IsIntegerText, but a "." is also accepted as the second character.
+bool IsDecimalText(std::string_view text);
+
+// Integer conversion: skips leading blanks (code 32 only), reads an optional sign and digits, and
+// fails on anything after them (a trailing blank included) or outside the 32-bit range. Throws
+// ConversionError "'text' is not a valid integer value".
+int StrToInt(std::string_view text);
+// Decimal conversion: skips blanks (code 32 only) at both ends, reads an optional sign, digits with
+// "." as decimal point and an optional exponent. Throws ConversionError
+// "'text' is not a valid floating point value".
+long double StrToFloat(std::string_view text);
+// The decimal conversion narrowed to the nearest single-precision value.
+float StrToSingle(std::string_view text);
+
+}  // namespace cellform

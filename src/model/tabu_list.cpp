@@ -1,0 +1,32 @@
+#include "model/tabu_list.h"
+
+#include <cassert>
+
+namespace cellform {
+
+int FindTabu(const TabuList& list, int element, int fromGroup, int toGroup) {
+    for (std::size_t i = 0; i < list.entries.size(); ++i) {
+        const TabuEntry& e = list.entries[i];
+        if (e.element == element && e.fromGroup == fromGroup && e.toGroup == toGroup) return static_cast<int>(i);
+    }
+    return kNoTabu;
+}
+
+void AddTabu(TabuList& list, int element, int fromGroup, int toGroup, int tenure) {
+    list.entries.push_back(TabuEntry{element, fromGroup, toGroup, tenure});
+}
+
+void AgeTabu(TabuList& list, int element, int fromGroup, int toGroup) {
+    const int at = FindTabu(list, element, fromGroup, toGroup);
+    if (at == kNoTabu) return;
+    if (--list.entries[static_cast<std::size_t>(at)].remaining == 0) RemoveTabu(list, at);
+}
+
+void RemoveTabu(TabuList& list, int entry) {
+    assert(entry >= 0 && entry < static_cast<int>(list.entries.size()));
+    list.entries.erase(list.entries.begin() + entry);
+}
+
+void EmptyTabu(TabuList& list) { list.entries.clear(); }
+
+}  // namespace cellform

@@ -1,0 +1,7 @@
+#include "search/search_run.h"
+
+namespace cellform {
+
+void RunSearch(FormState&, Dialogs&, const Clocks&) {}
+
+}  // namespace cellform

@@ -1,0 +1,75 @@
+#pragma once
+// The headless main window: the controls and program state of FormState plus the event handlers.
+// The desktop window and the headless program both drive it; neither decides anything itself.
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "model/clocks.h"
+#include "model/dialogs.h"
+#include "model/form_state.h"
+
+namespace cellform {
+
+struct MatrixData;
+
+// Largest machine or part count New matrix accepts.
+constexpr int kMaxCount = 2000;
+
+class TFrm_Main : public FormState {
+public:
+    explicit TFrm_Main(Dialogs& dialogs, Clocks clocks = SystemClocks());
+
+    // Runs one event handler; an error that escapes it is shown in the error box, and what the
+    // handler changed up to that point stays changed. Returns false when an error was shown.
+    bool Dispatch(const std::function<void()>& handler);
+
+    // "程式" menu.
+    void N3Click();  // New matrix
+    void N2Click();  // Exit
+
+    // Matrix editing on GridSource.
+    void GridSourceDblClick();
+    void Assign1Click();
+    void Assignto11Click();
+    void Clear1Click();
+
+    // Thresholds.
+    void Btn_add1Click();
+    void Btn_reset1Click();
+    void Btn_add2Click();
+    void Btn_reset2Click();
+
+    // Search parameters.
+    void Edit_CapacityChange();
+    void Edit_TabuTimesChange();
+    void Edit_IterationChange();
+
+    // Start.
+    void Btn_FirstSolClick();
+
+    // The message panel's OK label.
+    void Lbl_Msg_OKMouseMove();
+    void Lbl_Msg_OKMouseLeave();
+    void Lbl_Msg_OKMouseDown(bool leftButton);
+    void Lbl_Msg_OKMouseUp(bool leftButton);
+
+    // Writes one entry of the incidence matrix, text and bit together.
+    void SetSourceEntry(int machine, int part, bool one);
+    // Sizes, labels and zeroes GridSource and GridFamily and shows the problem-entry view, as a
+    // successful New matrix does with these counts.
+    void CreateMatrix(int machines, int parts);
+    // Recomputes GridFamily from the incidence matrix.
+    void RecomputeSimilarity();
+
+    Dialogs& dialogs;
+    Clocks clocks;
+
+private:
+    void AddThreshold(ThresholdList& list, Memo& memo, const char* title);
+    void ResetThresholdDisplay(ThresholdList& list, Memo& memo);
+    // Asks for one count; returns false (after the message) when the answer is refused.
+    bool AskCount(const char* prompt, int& value);
+};
+
+}  // namespace cellform

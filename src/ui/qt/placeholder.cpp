@@ -1,0 +1,1 @@
+// The Qt window is built here.
