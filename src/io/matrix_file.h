@@ -1,0 +1,51 @@
+#pragma once
+// Matrix files. List format: '#' comment lines, a first data line "machines parts", then one line
+// per machine: its number followed by the numbers of the parts it processes (1-based). Grid format:
+// '#' comment lines, then one line per part with one 0/1 entry per machine, separated by blanks,
+// tabs or commas.
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace cellform {
+
+struct MatrixData {
+    int machines = 0;
+    int parts = 0;
+    // entries[(part - 1) * machines + (machine - 1)] is 1 when the part uses the machine.
+    std::vector<std::uint8_t> entries;
+
+    bool At(int machine, int part) const {
+        return entries[static_cast<std::size_t>(part - 1) * machines + (machine - 1)] != 0;
+    }
+    bool operator==(const MatrixData&) const = default;
+};
+
+enum class MatrixFormat { Auto, List, Grid };
+
+// A file that cannot be read or is malformed. what() names the file and, where there is one, the
+// line: "FILE:LINE: reason" or "FILE: reason".
+class MatrixFileError : public std::runtime_error {
+public:
+    MatrixFileError(const std::string& file, int line, const std::string& reason);
+    std::string file;
+    int line;  // 0 when the fault has no line
+    std::string reason;
+};
+
+// Smallest and largest machine or part count a matrix file may give.
+constexpr int kMinMatrixCount = 2;
+constexpr int kMaxMatrixCount = 2000;
+
+MatrixData ParseMatrixText(std::string_view text, const std::string& fileName,
+                           MatrixFormat format = MatrixFormat::Auto);
+MatrixData ReadMatrixFile(const std::string& path, MatrixFormat format = MatrixFormat::Auto);
+// The list format, starting with one '#' comment line.
+std::string FormatMatrixList(const MatrixData& matrix, const std::string& comment);
+// Writes to a temporary file in the same folder, then renames it over `path`, so a failed save
+// never leaves a partial file in place of a good one. Throws std::runtime_error on failure.
+void WriteMatrixFile(const std::string& path, const MatrixData& matrix, const std::string& comment);
+
+}  // namespace cellform

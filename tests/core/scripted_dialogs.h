@@ -1,0 +1,34 @@
+#pragma once
+// Dialogs answered from a script, recording every message and error box for the tests.
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "model/dialogs.h"
+
+namespace cellform::testing {
+
+class ScriptedDialogs : public Dialogs {
+public:
+    // Each answer is the text typed and OK, or nullopt for Cancel.
+    std::deque<std::optional<std::string>> answers;
+    struct Prompt {
+        std::string title, prompt, initial;
+    };
+    std::vector<Prompt> prompts;
+    std::vector<std::string> messages;
+    std::vector<std::string> errors;
+
+    std::string InputBox(const std::string& title, const std::string& prompt, const std::string& initial) override {
+        prompts.push_back({title, prompt, initial});
+        if (answers.empty()) return initial;
+        std::optional<std::string> a = answers.front();
+        answers.pop_front();
+        return a ? *a : initial;
+    }
+    void ShowMessage(const std::string& text) override { messages.push_back(text); }
+    void ShowError(const std::string& text) override { errors.push_back(text); }
+};
+
+}  // namespace cellform::testing
