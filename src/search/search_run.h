@@ -8,4 +8,8 @@ namespace cellform {
 
 void RunSearch(FormState& form, Dialogs& dialogs, const Clocks& clocks);
 
+// Enables or disables what a run locks: ADD and CLEAN of the product thresholds, Start, the three
+// parameter fields and the items of the "程式" menu.
+void SetRunControlsEnabled(FormState& form, bool enabled);
+
 }  // namespace cellform

@@ -62,6 +62,24 @@ public:
     // Recomputes GridFamily from the incidence matrix.
     void RecomputeSimilarity();
 
+    // Matrix files (the window asks for the path with its file dialogs).
+    // Opens a matrix file: the effect of a successful New matrix with the file's counts, then the
+    // file's entries and one similarity recompute. A file that cannot be read or is malformed gives
+    // one message box naming the file and the line, and nothing changes. Returns true on success.
+    bool OpenMatrixFile(const std::string& path);
+    // Saves the matrix in the list format; a failure gives a message box and leaves any existing file
+    // as it was. Returns true on success.
+    bool SaveMatrixFile(const std::string& path);
+    // Replaces the matrix by this one (New matrix with its counts, its entries, one recompute).
+    void LoadMatrix(const MatrixData& matrix);
+    // The incidence matrix on screen.
+    MatrixData CurrentMatrix() const;
+
+    // Offers a solution found by another method (cell i serves family i). When its efficacy text is
+    // strictly higher than EfficacyText it becomes the incumbent, shown as an accepted candidate is,
+    // with one log line naming the method; returns whether it was taken.
+    bool OfferSolution(const GroupList& cells, const GroupList& families, const std::string& method);
+
     Dialogs& dialogs;
     Clocks clocks;
 
