@@ -1,0 +1,436 @@
+#include "ui/qt/main_window.h"
+
+#include <QAction>
+#include <QEvent>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QSignalBlocker>
+
+#include "ui/qt/grid_view.h"
+#include "ui/qt/look.h"
+
+namespace cellform::qt {
+
+namespace {
+
+QString Q(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+// Shows or hides a widget only when its state differs, so a refresh does not disturb focus.
+void SetShown(QWidget* widget, bool shown) {
+    if (widget->isHidden() == shown) widget->setVisible(shown);
+}
+
+template <typename W>
+W* Place(W* widget, const char* name, int x, int y, int w, int h) {
+    widget->setObjectName(name);
+    widget->setGeometry(x, y, w, h);
+    return widget;
+}
+
+// The ring around the message panel's OK label: an ellipse outline, transparent inside.
+class RingShape : public QWidget {
+  public:
+    RingShape(QColor pen, int penWidth, QWidget* parent) : QWidget(parent), pen_(pen), penWidth_(penWidth) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(pen_, penWidth_));
+        painter.setBrush(Qt::NoBrush);
+        const int inset = (penWidth_ + 1) / 2;
+        painter.drawEllipse(rect().adjusted(inset, inset, -inset, -inset));
+    }
+
+  private:
+    QColor pen_;
+    int penWidth_;
+};
+
+void ApplyScrollBars(QPlainTextEdit* edit, ScrollBars bars) {
+    const bool horizontal = bars == ScrollBars::Horizontal || bars == ScrollBars::Both;
+    const bool vertical = bars == ScrollBars::Vertical || bars == ScrollBars::Both;
+    edit->setHorizontalScrollBarPolicy(horizontal ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    edit->setVerticalScrollBarPolicy(vertical ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    // Without a horizontal scroll bar long lines wrap at the edge, as in a classic memo.
+    edit->setLineWrapMode(horizontal ? QPlainTextEdit::NoWrap : QPlainTextEdit::WidgetWidth);
+}
+
+QString JoinLines(const std::vector<std::string>& lines, std::size_t from = 0) {
+    QString text;
+    for (std::size_t i = from; i < lines.size(); ++i) {
+        if (i > from) text += '\n';
+        text += Q(lines[i]);
+    }
+    return text;
+}
+
+// Classic window metrics of a fixed tool window: the frame on each side, the small caption bar and
+// the menu bar. The body panel is sized from the outer size they give.
+constexpr int kFrame = 3;
+constexpr int kToolCaption = 18;
+constexpr int kMenuBar = 20;
+
+}  // namespace
+
+MainWindow::MainWindow(QWidget* parent)
+    : QMainWindow(parent), dialogs_(this), form_(std::make_unique<TFrm_Main>(dialogs_)) {
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
+    auto* client = new QWidget(this);
+    client->setObjectName("Frm_Main_Client");
+    client->setFixedSize(kClientWidth, kClientHeight);
+    client->setAutoFillBackground(true);
+    SetBackground(client, colors::kSilver);
+    SetLook(client, 11, false, colors::kBlack);
+    setCentralWidget(client);
+    BuildMenus();
+    BuildWindow(client);
+    binders_.push_back([this] { setWindowTitle(Q(form_->Frm_Main.caption)); });
+
+    setFixedSize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        move(area.center() - QPoint(width() / 2, height() / 2));
+    }
+    Refresh();
+}
+
+MainWindow::~MainWindow() {
+    // The widgets read the form; they go first.
+    refreshing_ = true;
+    delete takeCentralWidget();
+}
+
+QAction* MainWindow::AddAction(QMenu* menu, const char* name, const Control& control,
+                               void (TFrm_Main::*handler)()) {
+    QAction* action = menu->addAction(Q(control.caption));
+    action->setObjectName(name);
+    if (handler) connect(action, &QAction::triggered, this, [this, handler] { Run(handler); });
+    binders_.push_back([action, &control] {
+        action->setText(Q(control.caption));
+        action->setEnabled(control.enabled);
+        action->setVisible(control.visible);
+    });
+    return action;
+}
+
+void MainWindow::BuildMenus() {
+    TFrm_Main& f = *form_;
+    QMenu* program = menuBar()->addMenu(Q(f.N1.caption));
+    program->setObjectName("N1");
+    binders_.push_back([program, &f] {
+        program->setTitle(Q(f.N1.caption));
+        program->setEnabled(f.N1.enabled);
+    });
+    AddAction(program, "N3", f.N3, &TFrm_Main::N3Click);
+    AddAction(program, "N2", f.N2, &TFrm_Main::N2Click);
+
+    sourceMenu_ = new QMenu(this);
+    sourceMenu_->setObjectName("PopupMenu1");
+    AddAction(sourceMenu_, "Assign1", f.Assign1, &TFrm_Main::Assign1Click);
+    AddAction(sourceMenu_, "Assignto11", f.Assignto11, &TFrm_Main::Assignto11Click);
+    AddAction(sourceMenu_, "Clear1", f.Clear1, &TFrm_Main::Clear1Click);
+}
+
+GridView* MainWindow::AddGrid(QWidget* parent, const char* name, Table& table, int x, int y, int w, int h,
+                              QColor header, QColor body, int columnWidth, bool rangeSelect) {
+    auto* grid = Place(new GridView(table, header, body, columnWidth, rangeSelect, parent), name, x, y, w, h);
+    SetLook(grid, 11, true, colors::kBlack);
+    grid->selectCell = [&table](int col, int row) { return table.Select(col, row); };
+    binders_.push_back([grid, &table] {
+        grid->Sync();
+        SetShown(grid, table.visible);
+    });
+    return grid;
+}
+
+void MainWindow::BuildWindow(QWidget* client) {
+    TFrm_Main& f = *form_;
+    // Bottom to top: Label1, the message panel, then the body panel that covers both.
+    auto* label1 = Place(new QLabel(client), "Label1", 600, 272, 32, 13);
+    label1->setTextFormat(Qt::PlainText);
+    SetLook(label1, 11, false, colors::kBlack);
+    binders_.push_back([label1, &f] {
+        label1->setText(Q(f.Label1.caption));
+        SetShown(label1, f.Label1.visible);
+    });
+    BuildMessagePanel(client);
+
+    const int outerWidth = kClientWidth + 2 * kFrame;
+    const int outerHeight = kClientHeight + 2 * kFrame + kToolCaption + kMenuBar;
+    auto* body = Place(new QGroupBox(client), "ProcessBody", 0, -5, outerWidth - 5, outerHeight - 42);
+    body->setAutoFillBackground(true);
+    SetBackground(body, colors::kSilver);
+    SetLook(body, 11, true, colors::kBlack);
+    binders_.push_back([body, &f] { SetShown(body, f.ProcessBody.visible); });
+    BuildProcessBody(body);
+}
+
+void MainWindow::BuildMessagePanel(QWidget* client) {
+    TFrm_Main& f = *form_;
+    auto* panel = Place(new QGroupBox(client), "MsgBox", 224, 168, 329, 177);
+    SetLook(panel, 11, false, colors::kBlack);
+    binders_.push_back([panel, &f] {
+        panel->setTitle(Q(f.MsgBox.caption));
+        SetShown(panel, f.MsgBox.visible);
+    });
+    auto* ring = Place(new RingShape(colors::kRed, 5, panel), "Shp_Msg_OK", 120, 128, 97, 33);
+    binders_.push_back([ring, &f] { SetShown(ring, f.Shp_Msg_OK.visible); });
+
+    msgOkLabel_ = Place(new QLabel(panel), "Lbl_Msg_OK", f.Lbl_Msg_OK.left, f.Lbl_Msg_OK.top, 97, 25);
+    msgOkLabel_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    msgOkLabel_->setMouseTracking(true);
+    msgOkLabel_->installEventFilter(this);
+    binders_.push_back([label = msgOkLabel_, &f] {
+        const HoverLabel& l = f.Lbl_Msg_OK;
+        label->setText(Q(l.caption));
+        label->move(l.left, l.top);
+        SetLook(label, 16, l.fontBold, l.fontBlue ? colors::kBlue : colors::kBlack);
+    });
+
+    auto* text = Place(new QLabel(panel), "Lbl_Msg_Text", 32, 32, 273, 81);
+    text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    SetLook(text, 13, false, colors::kBlack);
+    binders_.push_back([text, &f] {
+        text->setText(Q(f.Lbl_Msg_Text.caption));
+        SetShown(text, f.Lbl_Msg_Text.visible);
+    });
+}
+
+void MainWindow::BuildProcessBody(QWidget* body) {
+    TFrm_Main& f = *form_;
+    using namespace colors;
+
+    auto label = [this](QWidget* parent, const char* name, const Control& control, int x, int y, int w, int h,
+                        int px, QColor color, Qt::Alignment align = Qt::AlignLeft) {
+        auto* l = Place(new QLabel(parent), name, x, y, w, h);
+        l->setTextFormat(Qt::PlainText);
+        l->setAlignment(align | Qt::AlignTop);
+        SetLook(l, px, true, color);
+        binders_.push_back([l, &control] {
+            l->setText(Q(control.caption));
+            SetShown(l, control.visible);
+            l->setEnabled(control.enabled);
+        });
+        return l;
+    };
+    auto group = [this](QWidget* parent, const char* name, const Control& control, int x, int y, int w, int h,
+                        int px) {
+        auto* g = Place(new QGroupBox(parent), name, x, y, w, h);
+        SetLook(g, px, true, kNavy);
+        binders_.push_back([g, &control] {
+            g->setTitle(Q(control.caption));
+            SetShown(g, control.visible);
+            g->setEnabled(control.enabled);
+        });
+        return g;
+    };
+    auto button = [this](QWidget* parent, const char* name, const Control& control, int x, int y, int w,
+                         int h, void (TFrm_Main::*handler)()) {
+        auto* b = Place(new QPushButton(parent), name, x, y, w, h);
+        SetLook(b, 11, true, kNavy);
+        connect(b, &QPushButton::clicked, this, [this, handler] { Run(handler); });
+        binders_.push_back([b, &control] {
+            b->setText(Q(control.caption));
+            SetShown(b, control.visible);
+            b->setEnabled(control.enabled);
+        });
+        return b;
+    };
+    auto edit = [this](QWidget* parent, const char* name, Control& control, int x, int y, int px,
+                       QColor color, void (TFrm_Main::*handler)()) {
+        auto* e = Place(new QLineEdit(parent), name, x, y, 41, 24);
+        SetLook(e, px, true, color);
+        SetBackground(e, kWhite);
+        // Every change of the text, keystroke by keystroke, goes to the change handler.
+        connect(e, &QLineEdit::textChanged, this, [this, &control, handler](const QString& text) {
+            if (refreshing_) return;
+            control.caption = text.toStdString();
+            Run(handler);
+        });
+        binders_.push_back([e, &control] {
+            if (e->text() != Q(control.caption)) {
+                const QSignalBlocker blocker(e);
+                e->setText(Q(control.caption));
+            }
+            SetShown(e, control.visible);
+            e->setEnabled(control.enabled);
+        });
+        return e;
+    };
+    auto memo = [this](QWidget* parent, const char* name, const Memo& m, int x, int y, int w, int h, int px) {
+        auto* e = Place(new QPlainTextEdit(parent), name, x, y, w, h);
+        SetLook(e, px, true, kBlack);
+        SetBackground(e, kWhite);
+        auto shown = std::make_shared<std::vector<std::string>>();
+        binders_.push_back([e, &m, shown] {
+            e->setReadOnly(m.readOnly);
+            ApplyScrollBars(e, m.scrollBars);
+            SetShown(e, m.visible);
+            if (m.lines == *shown) return;
+            // A log that only grew is appended to; anything else is written anew.
+            const bool grew = !shown->empty() && m.lines.size() > shown->size() &&
+                              std::equal(shown->begin(), shown->end(), m.lines.begin());
+            if (grew) {
+                e->appendPlainText(JoinLines(m.lines, shown->size()));
+            } else {
+                e->setPlainText(JoinLines(m.lines));
+            }
+            *shown = m.lines;
+        });
+        return std::pair{e, shown};
+    };
+    auto list = [this](QWidget* parent, const char* name, const ListBox& box, int x, int y, int w, int h) {
+        auto* l = Place(new QListWidget(parent), name, x, y, w, h);
+        SetLook(l, 11, true, kBlack);
+        SetBackground(l, kWhite);
+        l->setSelectionMode(QAbstractItemView::SingleSelection);
+        l->setUniformItemSizes(true);
+        auto shown = std::make_shared<std::vector<std::string>>();
+        binders_.push_back([l, &box, shown] {
+            SetShown(l, box.visible);
+            if (box.items == *shown) return;
+            l->clear();
+            const QFontMetrics metrics(l->font());
+            for (const std::string& item : box.items) {
+                auto* row = new QListWidgetItem(Q(item), l);
+                row->setSizeHint(QSize(metrics.horizontalAdvance(row->text()) + 4, 13));
+            }
+            *shown = box.items;
+        });
+        return l;
+    };
+
+    label(body, "Lbl_Source", f.Lbl_Source, 16, 16, 353, 25, 16, kBlue);
+    GridView* source =
+        AddGrid(body, "GridSource", f.GridSource, 16, 40, 265, 161, kMedGray, kSilver, 30, true);
+    connect(source, &GridView::cellDoubleClicked, this, [this] { Run(&TFrm_Main::GridSourceDblClick); });
+    connect(source, &GridView::contextMenuRequested, this,
+            [this](const QPoint& at) { sourceMenu_->exec(at); });
+    AddGrid(body, "GridFamily", f.GridFamily, 296, 40, 201, 161, kMedGray, kMenu, 30, true);
+    AddGrid(body, "GridMachine", f.GridMachine, 640, 184, 201, 161, kMenu, kWhite, 64, false);
+    label(body, "Label3", f.Label3, 16, 224, 89, 25, 16, kBlue);
+    label(body, "Label2", f.Label2, 96, 224, 185, 25, 16, kBlue);
+    GridView* fs = AddGrid(body, "GridFS", f.GridFS, 16, 256, 265, 153, kMoneyGreen, kWhite, 40, false);
+    fs->setFocusPolicy(Qt::ClickFocus);
+    label(body, "Lbl_parts", f.Lbl_parts, 296, 280, 105, 25, 16, kNavy, Qt::AlignHCenter);
+    list(body, "List_Part", f.List_Part, 376, 272, 209, 41);
+    label(body, "Lbl_cells", f.Lbl_cells, 296, 344, 105, 25, 16, kNavy, Qt::AlignHCenter);
+    list(body, "List_Cell", f.List_Cell, 376, 336, 209, 49);
+
+    QGroupBox* panel = group(body, "GroupBox3", f.GroupBox3, 514, 15, 343, 242, 13);
+    QGroupBox* products = group(panel, "GroupBox1", f.GroupBox1, 24, 24, 209, 113, 11);
+    button(products, "Btn_add1", f.Btn_add1, 8, 24, 81, 25, &TFrm_Main::Btn_add1Click);
+    button(products, "Btn_reset1", f.Btn_reset1, 120, 24, 81, 25, &TFrm_Main::Btn_reset1Click);
+    memo(products, "Mem_Pth", f.Mem_Pth, 8, 56, 193, 49, 16);
+    QGroupBox* machines = group(panel, "GroupBox2", f.GroupBox2, 248, 24, 209, 113, 11);
+    button(machines, "Btn_add2", f.Btn_add2, 8, 24, 81, 25, &TFrm_Main::Btn_add2Click);
+    button(machines, "Btn_reset2", f.Btn_reset2, 112, 24, 81, 25, &TFrm_Main::Btn_reset2Click);
+    memo(machines, "Mem_Mth", f.Mem_Mth, 8, 56, 193, 49, 16);
+    label(panel, "Label4", f.Label4, 24, 144, 97, 17, 11, kNavy);
+    edit(panel, "Edit_Capacity", f.Edit_Capacity, 24, 160, 13, kBlack, &TFrm_Main::Edit_CapacityChange);
+    label(panel, "Label5", f.Label5, 144, 144, 105, 24, 11, kNavy);
+    edit(panel, "Edit_TabuTimes", f.Edit_TabuTimes, 144, 160, 13, kBlack, &TFrm_Main::Edit_TabuTimesChange);
+    label(panel, "Label6", f.Label6, 256, 144, 105, 24, 11, kNavy);
+    edit(panel, "Edit_Iteration", f.Edit_Iteration, 256, 160, 11, kNavy, &TFrm_Main::Edit_IterationChange);
+    button(panel, "Btn_FirstSol", f.Btn_FirstSol, 24, 201, 65, 25, &TFrm_Main::Btn_FirstSolClick);
+
+    QGroupBox* final = group(body, "GroupFinal", f.GroupFinal, 16, 424, 617, 257, 16);
+    AddGrid(final, "GridFinal", f.GridFinal, 8, 24, 329, 217, kSkyBlue, kWhite, 40, false)
+        ->setFocusPolicy(Qt::ClickFocus);
+    AddGrid(final, "GridTemp", f.GridTemp, 8, 112, 329, 89, kMoneyGreen, kWhite, 40, false)
+        ->setFocusPolicy(Qt::ClickFocus);
+    label(final, "Lbl_Final", f.Lbl_Final, 352, 24, 241, 25, 16, kBlue);
+    label(final, "Label7", f.Label7, 352, 64, 249, 25, 16, kNavy, Qt::AlignHCenter);
+    list(final, "List_FinalPart", f.List_FinalPart, 352, 88, 249, 57);
+    label(final, "Label8", f.Label8, 352, 160, 249, 25, 16, kNavy, Qt::AlignHCenter);
+    list(final, "List_FinalCell", f.List_FinalCell, 352, 184, 249, 57);
+
+    auto [log, logShown] = memo(body, "Mem_Debug", f.Mem_Debug, 640, 432, 249, 169, 11);
+    // The log view can be typed in; what is typed becomes its lines.
+    connect(log, &QPlainTextEdit::textChanged, this, [this, log, logShown] {
+        if (refreshing_) return;
+        const QString text = log->toPlainText();
+        std::vector<std::string> lines;
+        if (!text.isEmpty()) {
+            for (const QString& line : text.split('\n'))
+                lines.push_back(line.toStdString());
+        }
+        form_->Mem_Debug.lines = lines;
+        *logShown = std::move(lines);
+    });
+    label(body, "Label9", f.Label9, 640, 616, 185, 25, 15, kBlue);
+    label(body, "Lbl_SpTime", f.Lbl_SpTime, 640, 640, 185, 25, 15, kBlue, Qt::AlignRight);
+
+    // Labels are painted on their container, beneath every control that has a window of its own.
+    for (QWidget* container : {body, static_cast<QWidget*>(panel), static_cast<QWidget*>(final)}) {
+        for (QLabel* l : container->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
+            l->lower();
+    }
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == msgOkLabel_) {
+        switch (event->type()) {
+            case QEvent::MouseMove:
+                Run(&TFrm_Main::Lbl_Msg_OKMouseMove);
+                break;
+            case QEvent::Leave:
+                Run(&TFrm_Main::Lbl_Msg_OKMouseLeave);
+                break;
+            case QEvent::MouseButtonPress: {
+                const bool left = static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton;
+                Run([left](TFrm_Main& form) { form.Lbl_Msg_OKMouseDown(left); });
+                break;
+            }
+            case QEvent::MouseButtonRelease: {
+                const bool left = static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton;
+                Run([left](TFrm_Main& form) { form.Lbl_Msg_OKMouseUp(left); });
+                break;
+            }
+            default:
+                break;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+bool MainWindow::Run(void (TFrm_Main::*handler)()) {
+    return Run([handler](TFrm_Main& form) { (form.*handler)(); });
+}
+
+bool MainWindow::Run(const std::function<void(TFrm_Main&)>& handler) {
+    TFrm_Main& form = *form_;
+    const bool ok = form.Dispatch([&] { handler(form); });
+    Refresh();
+    return ok;
+}
+
+void MainWindow::Refresh() {
+    refreshing_ = true;
+    for (const auto& bind : binders_)
+        bind();
+    refreshing_ = false;
+    if (form_->closeRequested && !closed_) {
+        closed_ = true;
+        close();
+    }
+}
+
+}  // namespace cellform::qt

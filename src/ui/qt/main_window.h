@@ -1,0 +1,63 @@
+#pragma once
+// The desktop window: real widgets at the places of the design, drawing the headless form. Every
+// event a control handles goes to its handler through the form's dispatcher; after every handler
+// the window brings each widget in line with the form. The window itself decides nothing.
+#include <QMainWindow>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "ui/form/frm_main.h"
+#include "ui/qt/qt_dialogs.h"
+
+class QAction;
+class QMenu;
+class QLabel;
+
+namespace cellform::qt {
+
+class GridView;
+
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+  public:
+    explicit MainWindow(QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    TFrm_Main& Form() { return *form_; }
+    QtDialogs& Dialogs() { return dialogs_; }
+
+    // Runs one handler through the form's dispatcher (an escaping error shows the error box), then
+    // refreshes every widget. Returns false when the handler ended in an error.
+    bool Run(void (TFrm_Main::*handler)());
+    bool Run(const std::function<void(TFrm_Main&)>& handler);
+    // Brings every widget in line with the form; closes the window once the form asks for it.
+    void Refresh();
+
+    // Width and height of the client area below the menu bar.
+    static constexpr int kClientWidth = 932;
+    static constexpr int kClientHeight = 697;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    void BuildMenus();
+    void BuildWindow(QWidget* client);
+    void BuildProcessBody(QWidget* body);
+    void BuildMessagePanel(QWidget* client);
+    QAction* AddAction(QMenu* menu, const char* name, const Control& control, void (TFrm_Main::*handler)());
+    GridView* AddGrid(QWidget* parent, const char* name, Table& table, int x, int y, int w, int h,
+                      QColor header, QColor body, int columnWidth, bool rangeSelect);
+
+    QtDialogs dialogs_;
+    std::unique_ptr<TFrm_Main> form_;
+    // One entry per widget: brings that widget in line with its control of the form.
+    std::vector<std::function<void()>> binders_;
+    bool refreshing_ = false;
+    bool closed_ = false;
+    QLabel* msgOkLabel_ = nullptr;
+    QMenu* sourceMenu_ = nullptr;
+};
+
+}  // namespace cellform::qt

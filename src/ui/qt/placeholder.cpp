@@ -1,1 +1,0 @@
-// The Qt window is built here.

@@ -1,0 +1,84 @@
+#include "ui/qt/program.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QMessageBox>
+#include <QPixmap>
+#include <cstdio>
+#include <exception>
+
+#include "ui/qt/main_window.h"
+
+namespace cellform::qt {
+
+namespace {
+void Configure(QCommandLineParser& parser) {
+    parser.setApplicationDescription("Machine-part cell formation: the desktop window.");
+    parser.addHelpOption();
+    parser.addOption({"log-file", "Save the log of each completed Start to PATH.", "PATH"});
+    parser.addOption({"screenshot", "Open the window, save its image as a PNG file and exit.", "FILE"});
+    parser.addPositionalArgument("MATRIX_FILE", "A matrix file to open at start-up.", "[MATRIX_FILE]");
+}
+}  // namespace
+
+std::optional<StartOptions> ParseStartOptions(const QStringList& arguments, QString& error) {
+    QCommandLineParser parser;
+    Configure(parser);
+    if (!parser.parse(arguments)) {
+        error = parser.errorText() + "\n\n" + parser.helpText();
+        return std::nullopt;
+    }
+    if (parser.isSet("help")) {
+        error = parser.helpText();
+        return std::nullopt;
+    }
+    if (parser.positionalArguments().size() > 1) {
+        error = "Give at most one matrix file.\n\n" + parser.helpText();
+        return std::nullopt;
+    }
+    StartOptions options;
+    options.logFile = parser.value("log-file");
+    options.screenshot = parser.value("screenshot");
+    if (!parser.positionalArguments().isEmpty()) options.matrixFile = parser.positionalArguments().first();
+    return options;
+}
+
+void ApplyStartOptions(MainWindow& window, const StartOptions& options) {
+    if (!options.logFile.isEmpty()) window.Form().logFilePath = options.logFile.toStdString();
+    window.Refresh();
+}
+
+bool SaveScreenshot(MainWindow& window, const QString& path) {
+    return window.grab().save(path, "PNG");
+}
+
+int RunProgram(const QStringList& arguments) {
+    QString error;
+    const std::optional<StartOptions> options = ParseStartOptions(arguments, error);
+    if (!options) {
+        std::fprintf(stderr, "%s\n", error.toLocal8Bit().constData());
+        return arguments.contains("--help") || arguments.contains("-h") ? 0 : 2;
+    }
+    try {
+        MainWindow window;
+        // A screenshot run has nobody to answer a dialog.
+        if (!options->screenshot.isEmpty()) window.Dialogs().SetInteractive(false);
+        ApplyStartOptions(window, *options);
+        window.show();
+        if (!options->screenshot.isEmpty()) {
+            for (int i = 0; i < 5; ++i)
+                QApplication::processEvents();
+            if (!SaveScreenshot(window, options->screenshot)) {
+                std::fprintf(stderr, "Cannot write %s\n", options->screenshot.toLocal8Bit().constData());
+                return 1;
+            }
+            return 0;
+        }
+        return QApplication::exec();
+    } catch (const std::exception& e) {
+        QMessageBox::critical(nullptr, QApplication::applicationName(), QString::fromStdString(e.what()));
+        return 1;
+    }
+}
+
+}  // namespace cellform::qt

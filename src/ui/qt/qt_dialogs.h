@@ -1,0 +1,30 @@
+#pragma once
+// The form's dialogs as real Qt dialogs: QInputDialog for the input box, QMessageBox for the
+// message box and the error box.
+#include <string>
+
+#include "model/dialogs.h"
+
+class QWidget;
+
+namespace cellform::qt {
+
+class QtDialogs : public Dialogs {
+  public:
+    explicit QtDialogs(QWidget* parent = nullptr) : parent_(parent) {}
+    void SetParent(QWidget* parent) { parent_ = parent; }
+    // Without a user to answer (a screenshot run), input boxes return their initial text and
+    // messages go to the standard error stream instead of a modal box.
+    void SetInteractive(bool interactive) { interactive_ = interactive; }
+
+    std::string InputBox(const std::string& title, const std::string& prompt,
+                         const std::string& initial) override;
+    void ShowMessage(const std::string& text) override;
+    void ShowError(const std::string& text) override;
+
+  private:
+    QWidget* parent_;
+    bool interactive_ = true;
+};
+
+}  // namespace cellform::qt
