@@ -2,6 +2,7 @@
 // Lists kept in descending order of their sort value while entries are inserted one at a time;
 // entries with equal values stay in insertion order. Reading is from the front (the best entry).
 #include <deque>
+#include <vector>
 
 namespace cellform {
 
@@ -23,5 +24,10 @@ void RankBySimilarity(RankList& list, int key, int index, double weight);
 void RankByCount(RankList& list, int index, int key);
 // Removes the first entry; nothing happens on the empty list.
 void PopRankHead(RankList& list);
+
+// Bulk forms: the list that inserting the entries one at a time, in the order given, with
+// RankBySimilarity (by weight) or RankByCount (by key) leaves behind, built by one stable sort.
+RankList RankAllBySimilarity(std::vector<RankNode> entries);
+RankList RankAllByCount(std::vector<RankNode> entries);
 
 }  // namespace cellform

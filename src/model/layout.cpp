@@ -1,0 +1,214 @@
+#include "model/layout.h"
+
+#include <algorithm>
+#include <cassert>
+#include <charconv>
+#include <climits>
+
+#include "model/format.h"
+#include "model/number_text.h"
+
+namespace cellform {
+namespace {
+
+// Group ids for header numbers that have no entry in a group array: they match nothing, not even
+// each other, so such a cell lies in no block.
+constexpr int kNoFamily = INT_MIN;
+constexpr int kNoCell = INT_MIN + 1;
+
+// The number in a header cell, read as the integer conversion reads it: a text that is not an
+// integer raises the conversion error.
+int HeaderNumber(TextPool& pool, TextId id) {
+    const int value = pool.IntValue(id);
+    return value != 0 ? value : StrToInt(pool.Text(id));
+}
+
+int GroupAt(const GroupOfArray& groupOf, int number, int none) {
+    return number >= 1 && static_cast<std::size_t>(number) < groupOf.size()
+               ? groupOf[static_cast<std::size_t>(number)]
+               : none;
+}
+
+TextId NumberText(TextPool& pool, int n) {
+    return n >= 0 ? pool.NumberId(n) : pool.Intern(std::to_string(n));
+}
+
+void AppendNumber(std::string& line, int n) {
+    char buffer[16];
+    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, n);
+    line.append(buffer, end);
+}
+
+// The id of a source cell's text in the pool of the target table.
+TextId TextIn(const Table& source, TextId id, const Table& target) {
+    return &source.Pool() == &target.Pool() ? id : target.Pool().Intern(source.Pool().Text(id));
+}
+
+}  // namespace
+
+std::string ComputeEfficacy(const Table& table, const GroupOfArray& partFamilyOf,
+                            const GroupOfArray& machineCellOf) {
+    const int cols = table.ColCount();
+    const int rows = table.RowCount();
+    if (cols < 2 || rows < 2) return "0.00";
+    TextPool& pool = table.Pool();
+    const TextId one = pool.NumberId(1);
+    const TextId zero = pool.NumberId(0);
+
+    // Each header is converted once, in the order in which a cell-by-cell walk (column by column)
+    // first reads it, so a header that is not a number fails exactly where that walk would.
+    std::vector<int> cellOfColumn(static_cast<std::size_t>(cols), kNoCell);
+    std::vector<int> familyOfRow(static_cast<std::size_t>(rows), kNoFamily);
+    cellOfColumn[1] = GroupAt(machineCellOf, HeaderNumber(pool, table.CellId(1, 0)), kNoCell);
+    for (int r = 1; r < rows; ++r) {
+        familyOfRow[static_cast<std::size_t>(r)] =
+            GroupAt(partFamilyOf, HeaderNumber(pool, table.CellId(0, r)), kNoFamily);
+    }
+    for (int c = 2; c < cols; ++c) {
+        cellOfColumn[static_cast<std::size_t>(c)] =
+            GroupAt(machineCellOf, HeaderNumber(pool, table.CellId(c, 0)), kNoCell);
+    }
+
+    int e = 0;
+    int eOut = 0;
+    int eVoid = 0;
+    const int* family = familyOfRow.data();
+    for (int c = 1; c < cols; ++c) {
+        const int cell = cellOfColumn[static_cast<std::size_t>(c)];
+        const TextId* column = table.ColumnIds(c);
+        for (int r = 1; r < rows; ++r) {
+            const int isOne = column[r] == one;
+            const int isZero = column[r] == zero;
+            const int inBlock = family[r] == cell;
+            e += isOne;
+            eOut += isOne & (inBlock ^ 1);
+            eVoid += isZero & inBlock;
+        }
+    }
+    if (e + eVoid == 0) return "0.00";
+    // The ratio is kept in single precision; its value times 100 is formatted.
+    const float ratio = static_cast<float>(static_cast<double>(e - eOut) / static_cast<double>(e + eVoid));
+    return FormatFloat2(static_cast<long double>(ratio) * 100.0L);
+}
+
+void FillLayoutBody(const Table& source, Table& layout, int machineCount, int partCount) {
+    const int machines = std::min(machineCount, layout.ColCount() - 1);
+    const int parts = std::min(partCount, layout.RowCount() - 1);
+    if (machines < 1 || parts < 1) return;
+    TextPool& pool = layout.Pool();
+    // Part numbers of the rows and machine numbers of the columns, converted in the order in which
+    // a cell-by-cell walk (column by column, the row header before the column header) reads them.
+    // Numbers outside the source table give empty cells.
+    std::vector<int> partOfRow(static_cast<std::size_t>(parts) + 1, -1);
+    std::vector<int> machineOfColumn(static_cast<std::size_t>(machines) + 1, -1);
+    auto readPart = [&](int r) {
+        const int p = HeaderNumber(pool, layout.CellId(0, r));
+        partOfRow[static_cast<std::size_t>(r)] = p >= 1 && p < source.RowCount() ? p : -1;
+    };
+    auto readMachine = [&](int c) {
+        const int m = HeaderNumber(pool, layout.CellId(c, 0));
+        machineOfColumn[static_cast<std::size_t>(c)] = m >= 1 && m < source.ColCount() ? m : -1;
+    };
+    readPart(1);
+    readMachine(1);
+    for (int r = 2; r <= parts; ++r)
+        readPart(r);
+    for (int c = 2; c <= machines; ++c)
+        readMachine(c);
+
+    const bool samePool = &source.Pool() == &pool;
+    const int* partOf = partOfRow.data();
+    for (int c = 1; c <= machines; ++c) {
+        const int m = machineOfColumn[static_cast<std::size_t>(c)];
+        TextId* target = layout.ColumnIds(c);
+        if (m < 0) {
+            std::fill_n(target + 1, parts, TextId{0});
+            continue;
+        }
+        const TextId* from = source.ColumnIds(m);
+        if (samePool) {
+            for (int r = 1; r <= parts; ++r)
+                target[r] = partOf[r] >= 0 ? from[partOf[r]] : TextId{0};
+        } else {
+            for (int r = 1; r <= parts; ++r)
+                target[r] = partOf[r] >= 0 ? TextIn(source, from[partOf[r]], layout) : 0;
+        }
+    }
+}
+
+void ShowGroupLines(ListBox& box, const GroupList& list, const char* separator) {
+    // Same items as clearing the box and adding each line; the strings are rebuilt in place.
+    box.items.resize(list.groups.size());
+    const std::string_view sep(separator);
+    for (std::size_t g = 0; g < list.groups.size(); ++g) {
+        const Group& group = list.groups[g];
+        std::string& line = box.items[g];
+        line.clear();
+        AppendNumber(line, group.id);
+        line += " : (";
+        for (std::size_t i = 0; i < group.members.size(); ++i) {
+            if (i > 0) line += sep;
+            AppendNumber(line, group.members[i]);
+        }
+        line += ')';
+    }
+}
+
+void WriteColumnHeaders(Table& layout, const GroupList& cells) {
+    TextPool& pool = layout.Pool();
+    int col = 0;
+    for (const Group& cell : cells.groups) {
+        for (int machine : cell.members) {
+            if (++col < layout.ColCount()) layout.SetCellId(col, 0, NumberText(pool, machine));
+        }
+    }
+}
+
+void WriteRowHeaders(Table& layout, const GroupList& families) {
+    TextPool& pool = layout.Pool();
+    int row = 0;
+    for (const Group& family : families.groups) {
+        for (int part : family.members) {
+            if (++row < layout.RowCount()) layout.SetCellId(0, row, NumberText(pool, part));
+        }
+    }
+}
+
+void RenderCandidate(FormState& form, const GroupList& cells, const GroupList& families) {
+    ShowGroupLines(form.List_FinalCell, cells, ",");
+    WriteColumnHeaders(form.GridTemp, cells);
+    ShowGroupLines(form.List_FinalPart, families, ",");
+    WriteRowHeaders(form.GridTemp, families);
+    FillLayoutBody(form.GridSource, form.GridTemp, form.MachineCount, form.PartCount);
+}
+
+void CopyGrid(const Table& source, Table& target, int machineCount, int partCount) {
+    const int cols = std::min({machineCount + 1, source.ColCount(), target.ColCount()});
+    const int rows = std::min({partCount + 1, source.RowCount(), target.RowCount()});
+    assert(cols == machineCount + 1 && rows == partCount + 1 && "CopyGrid: both tables must hold the layout");
+    if (rows < 1) return;
+    const bool samePool = &source.Pool() == &target.Pool();
+    for (int c = 0; c < cols; ++c) {
+        const TextId* from = source.ColumnIds(c);
+        TextId* to = target.ColumnIds(c);
+        if (samePool) {
+            std::copy_n(from, rows, to);
+        } else {
+            for (int r = 0; r < rows; ++r)
+                to[r] = TextIn(source, from[r], target);
+        }
+    }
+}
+
+GroupOfArray GroupOfMembers(const GroupList& list, int count) {
+    GroupOfArray groupOf(static_cast<std::size_t>(std::max(count, 0)) + 1, 0);
+    // Walking from the back lets the first group holding a number have the last word.
+    for (auto g = list.groups.rbegin(); g != list.groups.rend(); ++g) {
+        for (int n : g->members) {
+            if (n >= 1 && n <= count) groupOf[static_cast<std::size_t>(n)] = g->id;
+        }
+    }
+    return groupOf;
+}
+
+}  // namespace cellform
