@@ -134,8 +134,12 @@ void GridView::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void GridView::mouseDoubleClickEvent(QMouseEvent* event) {
-    // The press that began the double-click has already made its cell current.
-    if (event->button() == Qt::LeftButton) emit cellDoubleClicked();
+    if (event->button() != Qt::LeftButton) return;
+    // The second press of a double-click selects as the first one did: a body cell becomes current,
+    // a header cell selects nothing, so the command acts on the cell selected before.
+    const QModelIndex index = indexAt(event->position().toPoint());
+    if (index.isValid()) SelectAt(index.column(), index.row());
+    emit cellDoubleClicked();
 }
 
 void GridView::keyPressEvent(QKeyEvent* event) {

@@ -1,0 +1,209 @@
+#pragma once
+// Helpers for driving the real window in tests: answers to modal dialogs written before the call
+// that opens them, menu choices by real clicks, and widget look-ups by their design names.
+#include <QAbstractItemModel>
+#include <QAction>
+#include <QApplication>
+#include <QInputDialog>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "ui/qt/grid_view.h"
+#include "ui/qt/main_window.h"
+
+namespace cellform::qt::testing {
+
+// A modal dialog as the test saw it before closing it.
+struct SeenDialog {
+    QString kind;  // "input" or "message"
+    QString title;
+    QString text;  // the prompt of an input box, the text of a message box
+    QString initial;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+};
+
+// Answers the modal dialogs that the code under test opens, in order, and records each one. A
+// dialog with no answer left is recorded and closed, so a test never hangs on a box it did not expect.
+class DialogScript : public QObject {
+  public:
+    DialogScript() {
+        timer_.setInterval(5);
+        connect(&timer_, &QTimer::timeout, this, [this] { Poll(); });
+        timer_.start();
+    }
+
+    // The next input box gets this text and OK.
+    void Type(const QString& text) {
+        steps_.push_back([text](QWidget* w) {
+            auto* box = qobject_cast<QInputDialog*>(w);
+            if (!box) return false;
+            box->setTextValue(text);
+            box->accept();
+            return true;
+        });
+    }
+    // The next input box gets this text typed, then Cancel.
+    void Cancel(const QString& typed = "99") {
+        steps_.push_back([typed](QWidget* w) {
+            auto* box = qobject_cast<QInputDialog*>(w);
+            if (!box) return false;
+            box->setTextValue(typed);
+            box->reject();
+            return true;
+        });
+    }
+    // The next input box is closed by its close box.
+    void CloseBox() {
+        steps_.push_back([](QWidget* w) {
+            auto* box = qobject_cast<QInputDialog*>(w);
+            if (!box) return false;
+            box->close();
+            return true;
+        });
+    }
+    // The next message or error box is confirmed with OK.
+    void Ok() {
+        steps_.push_back([](QWidget* w) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            if (!box) return false;
+            box->button(QMessageBox::Ok)->click();
+            return true;
+        });
+    }
+    // Any other modal dialog (a file dialog) handled by the test's own code.
+    void Handle(std::function<bool(QWidget*)> step) { steps_.push_back(std::move(step)); }
+
+    std::vector<SeenDialog> seen;
+    int unexpected = 0;
+    bool Done() const { return steps_.empty(); }
+
+    QStringList Messages() const {
+        QStringList out;
+        for (const SeenDialog& d : seen)
+            if (d.kind == "message") out.push_back(d.text);
+        return out;
+    }
+
+  private:
+    void Poll() {
+        QWidget* w = QApplication::activeModalWidget();
+        if (!w || !w->isVisible()) return;
+        Record(w);
+        if (!steps_.empty() && steps_.front()(w)) {
+            steps_.pop_front();
+            return;
+        }
+        ++unexpected;
+        if (auto* box = qobject_cast<QMessageBox*>(w)) {
+            box->button(QMessageBox::Ok)->click();
+        } else if (auto* dialog = qobject_cast<QDialog*>(w)) {
+            dialog->reject();
+        } else {
+            w->close();
+        }
+    }
+    void Record(QWidget* w) {
+        SeenDialog d;
+        d.title = w->windowTitle();
+        if (auto* input = qobject_cast<QInputDialog*>(w)) {
+            d.kind = "input";
+            d.text = input->labelText();
+            d.initial = input->textValue();
+        } else if (auto* box = qobject_cast<QMessageBox*>(w)) {
+            d.kind = "message";
+            d.text = box->text();
+            d.icon = box->icon();
+        } else {
+            d.kind = w->metaObject()->className();
+        }
+        seen.push_back(d);
+    }
+
+    QTimer timer_;
+    std::deque<std::function<bool(QWidget*)>> steps_;
+};
+
+// The offscreen platform warns that it cannot raise windows or grab the keyboard; those lines
+// say nothing about the window under test and are dropped.
+inline void QuietOffscreenWarnings() {
+    static QtMessageHandler previous = nullptr;
+    previous =
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& text) {
+            if (text.startsWith("This plugin does not support")) return;
+            if (previous) previous(type, context, text);
+        });
+}
+
+template <typename W>
+W* Child(QWidget& window, const char* name) {
+    return window.findChild<W*>(name);
+}
+
+// Opens a menu of the menu bar with a click and clicks one of its items; returns false when the
+// item is missing or disabled.
+inline bool ClickMenuItem(MainWindow& window, const char* menuName, const char* actionName) {
+    auto* menu = window.findChild<QMenu*>(menuName);
+    auto* action = window.findChild<QAction*>(actionName);
+    if (!menu || !action || !action->isEnabled() || !action->isVisible()) return false;
+    QMenuBar* bar = window.menuBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu->menuAction()).center());
+    if (!QTest::qWaitFor([menu] { return menu->isVisible(); }, 2000)) return false;
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+    return true;
+}
+
+// Texts of the items of a popup menu, in order.
+inline QStringList MenuTexts(const QMenu& menu) {
+    QStringList texts;
+    for (const QAction* a : menu.actions())
+        texts << a->text();
+    return texts;
+}
+
+// What a table view shows in cell (col, row) of the form's table.
+inline QString CellText(GridView& grid, int col, int row) {
+    return grid.model()->data(grid.IndexOf(col, row), Qt::DisplayRole).toString();
+}
+
+inline QPoint CellCentre(GridView& grid, int col, int row) {
+    return grid.visualRect(grid.IndexOf(col, row)).center();
+}
+
+// Right-clicks a cell of a table and, once its menu is open, clicks the item with this text.
+inline bool ChoosePopupItem(GridView& grid, int col, int row, const QString& item) {
+    bool found = false;
+    QTimer poll;
+    poll.setInterval(5);
+    QObject::connect(&poll, &QTimer::timeout, [&poll, &found, item] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu) return;
+        poll.stop();
+        for (QAction* a : menu->actions()) {
+            if (a->text() != item) continue;
+            found = true;
+            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(a).center());
+            return;
+        }
+        menu->close();
+    });
+    poll.start();
+    QTest::mouseClick(grid.viewport(), Qt::RightButton, {}, CellCentre(grid, col, row));
+    return found;
+}
+
+// Creates a matrix through "新的矩陣" answered with these counts.
+inline bool NewMatrix(MainWindow& window, DialogScript& script, int machines, int parts) {
+    script.Type(QString::number(machines));
+    script.Type(QString::number(parts));
+    return ClickMenuItem(window, "N1", "N3") && script.Done();
+}
+
+}  // namespace cellform::qt::testing
