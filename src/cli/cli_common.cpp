@@ -1,0 +1,269 @@
+#include "cli/cli_common.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <system_error>
+
+#include "model/format.h"
+#include "model/number_text.h"
+
+namespace cellform::cli {
+
+std::string ScriptDialogs::InputBox(const std::string&, const std::string&, const std::string& initial) {
+    if (answers.empty()) return initial;
+    std::string answer = std::move(answers.front());
+    answers.pop_front();
+    return answer;
+}
+
+MatrixFormat FormatFromName(const std::string& name) {
+    if (name == "list") return MatrixFormat::List;
+    if (name == "grid") return MatrixFormat::Grid;
+    return MatrixFormat::Auto;
+}
+
+MatrixData ReadMatrixInput(const std::string& path, MatrixFormat format) {
+    try {
+        return ReadMatrixFile(path, format);
+    } catch (const MatrixFileError& e) {
+        throw InputError(e.what());
+    }
+}
+
+namespace {
+
+std::string ErrnoText(int err) {
+    return std::generic_category().message(err);
+}
+
+// The log is saved at the end of a completed run; a path that cannot be written is refused before the
+// run, so that no run ends in a failed save.
+void CheckLogPath(const std::string& path) {
+    namespace fs = std::filesystem;
+    const std::string what = "--log-file '" + path + "': ";
+    if (path.empty()) throw InputError(what + "the path is empty");
+    std::error_code ec;
+    const fs::file_status status = fs::status(path, ec);
+    if (fs::exists(status)) {
+        if (fs::is_directory(status)) throw InputError(what + "it is a folder");
+        if (::access(path.c_str(), W_OK) != 0) throw InputError(what + "cannot write: " + ErrnoText(errno));
+        return;
+    }
+    fs::path folder = fs::path(path).parent_path();
+    if (folder.empty()) folder = ".";
+    if (!fs::is_directory(folder, ec)) throw InputError(what + "the folder does not exist");
+    if (::access(folder.c_str(), W_OK | X_OK) != 0)
+        throw InputError(what + "cannot write in its folder: " + ErrnoText(errno));
+}
+
+// Why ADD kept nothing of an accepted text.
+std::string DropReason(const std::string& text, const ThresholdList& before) {
+    const float value = StrToSingle(text);
+    if (value > 1.0f) return "it is above 1";
+    if (value == 1.0f || value == 0.0f) return "it equals the bound 1 or 0";
+    if (ContainsThreshold(before, value)) return "the same value was given before";
+    return "ADD did not keep it";
+}
+
+const char* const kNoThresholdMessage = "未設定Product門檻值!!!";
+const char* const kGroupsEmptyMessage = "實驗中止，PART分群異常，請檢查門檻值的設定";
+const char* const kGroupCountMessage = "實驗中止，PART與CELL分群量不一致，請檢查門檻值的設定";
+
+}  // namespace
+
+Session::Session(const MatrixData& matrix, const SolveSettings& settings)
+    : form(dialogs, Clocks{SystemClocks().tickCount, [seed = settings.seed] { return seed; }}),
+      seed(settings.seed) {
+    form.LoadMatrix(matrix);
+    AddThresholds(settings.thresholds);
+    SetParameter(&TFrm_Main::Edit_Capacity, &TFrm_Main::Edit_CapacityChange, "--capacity", settings.capacity);
+    SetParameter(&TFrm_Main::Edit_TabuTimes, &TFrm_Main::Edit_TabuTimesChange, "--tenure", settings.tenure);
+    SetParameter(&TFrm_Main::Edit_Iteration, &TFrm_Main::Edit_IterationChange, "--iterations",
+                 settings.iterations);
+    CheckLogPath(settings.logFilePath);
+    form.logFilePath = settings.logFilePath;
+}
+
+void Session::AddThresholds(const std::vector<std::string>& thresholds) {
+    for (const std::string& text : thresholds) {
+        const ThresholdList before = form.ProductThresholds;
+        const std::size_t messages = dialogs.messages.size();
+        const std::size_t errors = dialogs.errors.size();
+        dialogs.answers = {text};
+        form.Dispatch([this] { form.Btn_add1Click(); });
+        const std::string what = "--threshold '" + text + "': ";
+        if (dialogs.messages.size() > messages)
+            throw InputError(what + dialogs.messages.back() + " (a decimal between 0 and 1, such as 0.5)");
+        if (dialogs.errors.size() > errors) throw InputError(what + dialogs.errors.back());
+        if (form.ProductThresholds.count == before.count)
+            warnings.push_back("warning: " + what + "ignored, " + DropReason(text, before));
+    }
+}
+
+// Types the text into the field and runs the field's change handler, as the window does; the check
+// examines all three fields, and the fields set before this one already passed it, so a refusal here
+// is this text's.
+void Session::SetParameter(Control TFrm_Main::*field, void (TFrm_Main::*change)(), const char* option,
+                           const std::string& text) {
+    (form.*field).caption = text;
+    const std::size_t errors = dialogs.errors.size();
+    form.Dispatch([this, change] { (form.*change)(); });
+    const std::string what = std::string(option) + " '" + text + "': ";
+    if (dialogs.errors.size() > errors) throw InputError(what + dialogs.errors.back());
+    if (!form.Btn_FirstSol.enabled) throw InputError(what + "not a whole number of at least 1");
+}
+
+RunOutcome RunStart(Session& session) {
+    RunOutcome outcome;
+    ScriptDialogs& dialogs = session.dialogs;
+    const std::size_t messages = dialogs.messages.size();
+    const std::size_t errors = dialogs.errors.size();
+    TFrm_Main& form = session.form;
+    form.Dispatch([&form, &outcome] { RunSearch(form, form.dialogs, form.clocks, &outcome.stats); });
+    if (dialogs.errors.size() > errors) {
+        outcome.status = RunStatus::Failed;
+        outcome.message = dialogs.errors.back();
+    } else if (dialogs.messages.size() > messages) {
+        outcome.message = dialogs.messages.back();
+        if (outcome.message == kNoThresholdMessage)
+            outcome.status = RunStatus::NoThreshold;
+        else if (outcome.message == kGroupsEmptyMessage)
+            outcome.status = RunStatus::GroupsEmpty;
+        else if (outcome.message == kGroupCountMessage)
+            outcome.status = RunStatus::GroupCountMismatch;
+        else
+            outcome.status = RunStatus::Failed;
+    }
+    return outcome;
+}
+
+const char* StatusName(RunStatus status) {
+    switch (status) {
+        case RunStatus::Ok:
+            return "ok";
+        case RunStatus::NoThreshold:
+            return "no_threshold";
+        case RunStatus::GroupCountMismatch:
+            return "group_count_mismatch";
+        case RunStatus::GroupsEmpty:
+            return "groups_empty";
+        case RunStatus::Failed:
+            return "error";
+    }
+    return "error";
+}
+
+int ExitCodeOf(RunStatus status) {
+    switch (status) {
+        case RunStatus::Ok:
+            return kExitCompleted;
+        case RunStatus::Failed:
+            return kExitFailed;
+        default:
+            return kExitStopped;
+    }
+}
+
+std::string InitialEfficacy(const TFrm_Main& form) {
+    const std::string& caption = form.Label2.caption;
+    const std::string prefix = "Efficacy:";
+    if (caption.size() < prefix.size() + 1 || !caption.starts_with(prefix) || caption.back() != '%')
+        return "";
+    return caption.substr(prefix.size(), caption.size() - prefix.size() - 1);
+}
+
+std::vector<std::vector<int>> GroupArrays(const GroupList& list) {
+    std::vector<std::vector<int>> arrays;
+    arrays.reserve(list.groups.size());
+    for (const Group& g : list.groups)
+        arrays.push_back(g.members);
+    return arrays;
+}
+
+std::string GroupsLine(const GroupList& list) {
+    std::string line;
+    for (const Group& g : list.groups) {
+        if (!line.empty()) line += "  ";
+        line += GroupLine(g, ",");
+    }
+    return line;
+}
+
+nlohmann::ordered_json SolveJson(const Session& session, const RunOutcome& outcome) {
+    const TFrm_Main& form = session.form;
+    nlohmann::ordered_json grid = nlohmann::ordered_json::array();
+    for (int row = 0; row < form.GridFinal.RowCount(); ++row) {
+        nlohmann::ordered_json cells = nlohmann::ordered_json::array();
+        for (int col = 0; col < form.GridFinal.ColCount(); ++col)
+            cells.push_back(form.GridFinal.Cells(col, row));
+        grid.push_back(std::move(cells));
+    }
+    return nlohmann::ordered_json{
+        {"status", StatusName(outcome.status)},
+        {"message", outcome.message},
+        {"seed", session.seed},
+        {"threshold_line", form.Mem_Pth.lines.empty() ? std::string() : form.Mem_Pth.lines.front()},
+        {"initial_families", form.List_Part.items},
+        {"initial_cells", form.List_Cell.items},
+        {"initial_efficacy", InitialEfficacy(form)},
+        {"final_efficacy", form.EfficacyText},
+        {"best_families", GroupArrays(form.BestFamilies)},
+        {"best_cells", GroupArrays(form.BestCells)},
+        {"final_part_lines", form.List_FinalPart.items},
+        {"final_cell_lines", form.List_FinalCell.items},
+        {"gridfinal", std::move(grid)},
+        {"cycles", outcome.stats.cycles},
+        {"evaluations", outcome.stats.evaluations},
+        {"elapsed_ms", outcome.stats.elapsedMs},
+        {"log", form.Mem_Debug.lines},
+    };
+}
+
+std::string SolveSummary(const std::string& path, const Session& session, const RunOutcome& outcome) {
+    const TFrm_Main& form = session.form;
+    std::string out = path + ": " + std::to_string(form.MachineCount) + " machines x " +
+                      std::to_string(form.PartCount) + " parts, seed " + std::to_string(session.seed) +
+                      ", thresholds " + form.Mem_Pth.lines.front() + "\n";
+    if (outcome.status == RunStatus::NoThreshold) return out + "Stopped: " + outcome.message + "\n";
+    const std::string initial = InitialEfficacy(form);
+    if (outcome.status != RunStatus::Ok) {
+        if (!initial.empty())
+            out += "Initial efficacy " + initial + "%: " + std::to_string(form.List_Part.items.size()) +
+                   " families, " + std::to_string(form.List_Cell.items.size()) + " cells\n";
+        return out + (outcome.status == RunStatus::Failed ? "Failed: " : "Stopped: ") + outcome.message +
+               "\n";
+    }
+    out += "Initial efficacy " + initial + "%: " + std::to_string(form.List_Part.items.size()) +
+           " families, " + std::to_string(form.List_Cell.items.size()) + " cells\n";
+    out += "Final efficacy   " + form.EfficacyText + "%: " + std::to_string(CountGroups(form.BestFamilies)) +
+           " families, " + std::to_string(CountGroups(form.BestCells)) + " cells\n";
+    out += "  families  " + GroupsLine(form.BestFamilies) + "\n";
+    out += "  cells     " + GroupsLine(form.BestCells) + "\n";
+    out += "Time " + FormatMilliseconds(outcome.stats.elapsedMs) + " s (" +
+           std::to_string(outcome.stats.cycles) + " cycles, " + std::to_string(outcome.stats.evaluations) +
+           " candidates evaluated); log saved to " + form.logFilePath + "\n";
+    return out;
+}
+
+std::vector<std::string> SplitList(const std::string& text, char separator) {
+    std::vector<std::string> items;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t end = text.find(separator, start);
+        std::string item = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        const std::size_t first = item.find_first_not_of(" \t");
+        const std::size_t last = item.find_last_not_of(" \t");
+        items.push_back(first == std::string::npos ? std::string() : item.substr(first, last - first + 1));
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    return items;
+}
+
+bool StderrIsTerminal() {
+    return ::isatty(STDERR_FILENO) != 0;
+}
+
+}  // namespace cellform::cli

@@ -1,0 +1,111 @@
+#pragma once
+// What the subcommands of cellform-cli share: reading the matrix, building a headless form ready for
+// Start through the very handlers the window uses, running one Start, and describing the result.
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "io/matrix_file.h"
+#include "model/dialogs.h"
+#include "search/search_run.h"
+#include "ui/form/frm_main.h"
+
+namespace cellform::cli {
+
+// Exit statuses of the subcommands.
+constexpr int kExitCompleted = 0;  // a run completed (sweep: at least one did)
+constexpr int kExitStopped = 1;    // stopped by one of Start's checks (sweep: no run completed)
+constexpr int kExitBadInput = 2;   // bad input: nothing was run
+constexpr int kExitFailed = 3;     // an error ended a run (the window would show its error box)
+
+// Input refused before anything runs. what() is the whole message for stderr.
+class InputError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+// Dialogs answered by the program: input boxes take the next scripted text, messages and error boxes
+// are recorded.
+class ScriptDialogs : public Dialogs {
+  public:
+    std::deque<std::string> answers;
+    std::vector<std::string> messages;
+    std::vector<std::string> errors;
+
+    std::string InputBox(const std::string& title, const std::string& prompt,
+                         const std::string& initial) override;
+    void ShowMessage(const std::string& text) override { messages.push_back(text); }
+    void ShowError(const std::string& text) override { errors.push_back(text); }
+};
+
+// What one Start is given: threshold texts as typed into ADD, the three parameter texts as typed into
+// their fields, the seed and where the log is saved.
+struct SolveSettings {
+    std::vector<std::string> thresholds;
+    std::string capacity = "5";
+    std::string tenure = "3";
+    std::string iterations = "10";
+    std::int64_t seed = 0;
+    std::string logFilePath = "Debug.txt";
+};
+
+// "auto", "list" or "grid".
+MatrixFormat FormatFromName(const std::string& name);
+// Reads the matrix file; any fault becomes an InputError naming the file and the line.
+MatrixData ReadMatrixInput(const std::string& path, MatrixFormat format);
+
+// A headless form with its own dialogs, made ready for Start: New matrix with the file's counts, its
+// entries and one recompute; ADD for each threshold; each parameter typed into its field and checked;
+// the seed as the calendar clock. Throws InputError when ADD or the parameter check refuses a text
+// or the log file cannot be written. Nothing is shared between sessions.
+class Session {
+  public:
+    Session(const MatrixData& matrix, const SolveSettings& settings);
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    ScriptDialogs dialogs;
+    TFrm_Main form;
+    std::int64_t seed;
+    // One line for each threshold that ADD dropped without a message.
+    std::vector<std::string> warnings;
+
+  private:
+    void AddThresholds(const std::vector<std::string>& thresholds);
+    void SetParameter(Control TFrm_Main::*field, void (TFrm_Main::*change)(), const char* option,
+                      const std::string& text);
+};
+
+enum class RunStatus { Ok, NoThreshold, GroupCountMismatch, GroupsEmpty, Failed };
+
+struct RunOutcome {
+    RunStatus status = RunStatus::Ok;
+    std::string message;  // the message box or error box text the window would show, or ""
+    RunStats stats;
+};
+
+// Presses Start and reads the outcome from what the form showed.
+RunOutcome RunStart(Session& session);
+
+const char* StatusName(RunStatus status);
+int ExitCodeOf(RunStatus status);
+// The efficacy of Label2's caption "Efficacy:" + text + "%", or "" when it shows none.
+std::string InitialEfficacy(const TFrm_Main& form);
+std::vector<std::vector<int>> GroupArrays(const GroupList& list);
+// Groups as the final list boxes write them ("1 : (2,4,6)"), joined by two blanks.
+std::string GroupsLine(const GroupList& list);
+
+// The result of one solve as one JSON object.
+nlohmann::ordered_json SolveJson(const Session& session, const RunOutcome& outcome);
+// A few lines for a person: efficacies, families, cells, time.
+std::string SolveSummary(const std::string& path, const Session& session, const RunOutcome& outcome);
+
+// Comma-separated values, each trimmed of blanks; empty items are kept as "".
+std::vector<std::string> SplitList(const std::string& text, char separator);
+bool StderrIsTerminal();
+
+}  // namespace cellform::cli

@@ -1,0 +1,129 @@
+// cellform-cli optimize: the iterated local search on a matrix file. The result is laid out and
+// measured by the window's own code: a headless form takes the matrix and is offered the solution.
+#include <cmath>
+#include <iostream>
+#include <memory>
+#include <optional>
+
+#include "cli/cli_common.h"
+#include "cli/commands.h"
+#include "model/dialogs.h"
+#include "optimize/optimize.h"
+#include "ui/form/frm_main.h"
+
+namespace cellform::cli {
+
+namespace {
+
+struct OptimizeCommandOptions {
+    std::string matrixPath;
+    std::string format = "auto";
+    std::optional<double> timeLimit;
+    long long maxIterations = 0;
+    std::uint64_t seed = 1;
+    int threads = 0;
+    bool json = false;
+};
+
+constexpr double kDefaultTimeLimitSeconds = 1.0;
+// The method named in the window's log line.
+constexpr const char* kMethodName = "ILS";
+
+double Milliseconds(double ms) {
+    return std::round(ms * 1000.0) / 1000.0;
+}
+
+std::string Members(const std::vector<int>& members) {
+    std::string text;
+    for (std::size_t i = 0; i < members.size(); ++i)
+        text += (i > 0 ? "," : "") + std::to_string(members[i]);
+    return text;
+}
+
+int RunOptimize(const OptimizeCommandOptions& options) {
+    if (options.maxIterations < 0 || options.threads < 0 || (options.timeLimit && *options.timeLimit < 0)) {
+        std::cerr << "cellform-cli: --time-limit, --max-iterations and --threads must not be negative\n";
+        return kExitBadInput;
+    }
+    // --max-iterations alone runs without a time limit, so the result depends on nothing but the
+    // seed and the thread count; --time-limit 0 means no limit and needs --max-iterations.
+    const double timeLimit = options.timeLimit           ? *options.timeLimit
+                             : options.maxIterations > 0 ? 0.0
+                                                         : kDefaultTimeLimitSeconds;
+    if (timeLimit <= 0 && options.maxIterations == 0) {
+        std::cerr << "cellform-cli: --time-limit 0 (no limit) needs --max-iterations\n";
+        return kExitBadInput;
+    }
+    MatrixData matrix;
+    try {
+        matrix = ReadMatrixInput(options.matrixPath, FormatFromName(options.format));
+    } catch (const InputError& e) {
+        std::cerr << "cellform-cli: " << e.what() << "\n";
+        return kExitBadInput;
+    }
+    SilentDialogs dialogs;
+    TFrm_Main form(dialogs);
+    form.LoadMatrix(matrix);
+
+    optimize::OptimizeOptions settings;
+    settings.timeLimitSeconds = timeLimit;
+    settings.maxIterations = options.maxIterations;
+    settings.seed = options.seed;
+    settings.threads = options.threads;
+    const optimize::OptimizeResult result = optimize::Optimize(form.sourceBits, settings);
+    form.OfferSolution(optimize::CellsAsGroupList(result.best), optimize::FamiliesAsGroupList(result.best),
+                       kMethodName);
+
+    if (options.json) {
+        const nlohmann::ordered_json out{
+            {"efficacy", form.EfficacyText},
+            {"efficacy_exact", result.efficacy},
+            {"cells", result.best.cells},
+            {"families", result.best.families},
+            {"blocks", result.best.cells.size()},
+            {"elapsed_ms", Milliseconds(result.elapsedMs)},
+            {"time_to_best_ms", Milliseconds(result.timeToBestMs)},
+            {"iterations", result.iterations},
+            {"seed", result.seed},
+            {"threads", result.threads},
+        };
+        std::cout << out.dump(2) << "\n";
+        return kExitCompleted;
+    }
+    std::cout << options.matrixPath << ": " << form.MachineCount << " machines x " << form.PartCount
+              << " parts\n";
+    std::cout << "Efficacy " << form.EfficacyText << "% (exact " << result.efficacy << "%) with "
+              << result.best.cells.size() << " cells\n";
+    for (std::size_t k = 0; k < result.best.cells.size(); ++k)
+        std::cout << "  " << k + 1 << " : cell (" << Members(result.best.cells[k]) << ")  family ("
+                  << Members(result.best.families[k]) << ")\n";
+    std::cout << "Best found after " << Milliseconds(result.timeToBestMs) << " ms of "
+              << Milliseconds(result.elapsedMs) << " ms; " << result.iterations << " iterations, seed "
+              << result.seed << ", " << result.threads << (result.threads == 1 ? " thread\n" : " threads\n");
+    return kExitCompleted;
+}
+
+}  // namespace
+
+void AddOptimizeCommand(CLI::App& app, ExitStatus& status) {
+    auto options = std::make_shared<OptimizeCommandOptions>();
+    CLI::App* cmd =
+        app.add_subcommand("optimize", "Search for the highest grouping efficacy (iterated local search)");
+    cmd->add_option("MATRIX_FILE", options->matrixPath, "Matrix file (list or grid format)")->required();
+    cmd->add_option("--time-limit", options->timeLimit,
+                    "Seconds to search (default 1; none when only --max-iterations is given; 0 = no limit)");
+    cmd->add_option(
+           "--max-iterations", options->maxIterations,
+           "Iterations over all threads (0 = no limit); the same seed and thread count then give the "
+           "same result")
+        ->capture_default_str();
+    cmd->add_option("--seed", options->seed, "Seed of the search")->capture_default_str();
+    cmd->add_option("--threads", options->threads, "Worker threads (0 = all cores)")->capture_default_str();
+    cmd->add_flag("--json", options->json, "Print one JSON object instead of a summary");
+    cmd->add_option("--format", options->format, "Matrix file format")
+        ->check(CLI::IsMember({"auto", "list", "grid"}))
+        ->capture_default_str();
+    cmd->callback([options, &status] { status.code = RunOptimize(*options); });
+}
+
+}  // namespace cellform::cli

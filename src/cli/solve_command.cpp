@@ -1,0 +1,70 @@
+// cellform-cli solve: one Start on a matrix file, as the window would run it.
+#include <iostream>
+#include <memory>
+#include <optional>
+
+#include "cli/cli_common.h"
+#include "cli/commands.h"
+
+namespace cellform::cli {
+
+namespace {
+
+struct SolveOptions {
+    std::string matrixPath;
+    std::string format = "auto";
+    SolveSettings settings;
+    std::optional<std::int64_t> seed;
+    bool json = false;
+};
+
+int Solve(const SolveOptions& options) {
+    SolveSettings settings = options.settings;
+    settings.seed = options.seed ? *options.seed : SystemClocks().calendarSeconds();
+    std::unique_ptr<Session> session;
+    try {
+        const MatrixData matrix = ReadMatrixInput(options.matrixPath, FormatFromName(options.format));
+        session = std::make_unique<Session>(matrix, settings);
+    } catch (const InputError& e) {
+        std::cerr << "cellform-cli: " << e.what() << "\n";
+        return kExitBadInput;
+    }
+    for (const std::string& warning : session->warnings)
+        std::cerr << "cellform-cli: " << warning << "\n";
+
+    const RunOutcome outcome = RunStart(*session);
+    if (options.json)
+        std::cout << SolveJson(*session, outcome).dump(2) << "\n";
+    else
+        std::cout << SolveSummary(options.matrixPath, *session, outcome);
+    if (outcome.status == RunStatus::Failed) std::cerr << "cellform-cli: " << outcome.message << "\n";
+    return ExitCodeOf(outcome.status);
+}
+
+}  // namespace
+
+void AddSolveCommand(CLI::App& app, ExitStatus& status) {
+    auto options = std::make_shared<SolveOptions>();
+    CLI::App* cmd = app.add_subcommand("solve", "Run one Start on a matrix file and report the result");
+    cmd->add_option("MATRIX_FILE", options->matrixPath, "Matrix file (list or grid format)")->required();
+    cmd->add_option("--threshold", options->settings.thresholds,
+                    "Product threshold as typed into ADD (repeat for more than one)")
+        ->required()
+        ->allow_extra_args(false);
+    cmd->add_option("--capacity", options->settings.capacity, "Candidate list capacity")
+        ->capture_default_str();
+    cmd->add_option("--tenure", options->settings.tenure, "Tabu tenure")->capture_default_str();
+    cmd->add_option("--iterations", options->settings.iterations, "Passes of each kind per cycle")
+        ->capture_default_str();
+    cmd->add_option("--seed", options->seed,
+                    "Seed of the random generator (default: calendar time in seconds)");
+    cmd->add_option("--log-file", options->settings.logFilePath, "Where the evolution log is saved")
+        ->capture_default_str();
+    cmd->add_flag("--json", options->json, "Print one JSON object instead of a summary");
+    cmd->add_option("--format", options->format, "Matrix file format")
+        ->check(CLI::IsMember({"auto", "list", "grid"}))
+        ->capture_default_str();
+    cmd->callback([options, &status] { status.code = Solve(*options); });
+}
+
+}  // namespace cellform::cli

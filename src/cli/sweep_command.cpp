@@ -1,0 +1,218 @@
+// cellform-cli sweep: complete Starts over threshold sets and seeds, reporting the best.
+#include <chrono>
+#include <iomanip>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <thread>
+
+#include "cli/cli_common.h"
+#include "cli/commands.h"
+#include "cli/sweep_run.h"
+#include "model/format.h"
+
+namespace cellform::cli {
+
+namespace {
+
+// Seeds 1..3 unless told otherwise: a few seeds show how much a set depends on the random draws.
+constexpr int kDefaultSeeds = 3;
+
+struct SweepOptions {
+    std::string matrixPath;
+    std::string format = "auto";
+    std::optional<std::string> thresholds;
+    int seeds = kDefaultSeeds;
+    std::vector<std::int64_t> seedList;
+    SolveSettings settings;
+    int threads = 0;
+    bool json = false;
+};
+
+std::string StoppedText(const SetSummary& s) {
+    int stopped = 0;
+    std::string kinds;
+    for (const auto& [name, count] : s.stopped) {
+        stopped += count;
+        kinds += (kinds.empty() ? "" : ", ") + name + " " + std::to_string(count);
+    }
+    return stopped == 0 ? "0" : std::to_string(stopped) + " (" + kinds + ")";
+}
+
+nlohmann::ordered_json SweepJson(const SweepPlan& plan, const std::vector<SweepRun>& runs,
+                                 const std::vector<SetSummary>& sets, std::size_t best) {
+    nlohmann::ordered_json setsJson = nlohmann::ordered_json::array();
+    int completed = 0;
+    for (std::size_t i = 0; i < sets.size(); ++i) {
+        const SetSummary& s = sets[i];
+        completed += s.completed;
+        const bool any = s.best != SetSummary::kNoRun;
+        setsJson.push_back(
+            {{"thresholds", SetText(plan.sets[i])},
+             {"runs", plan.seeds.size()},
+             {"completed", s.completed},
+             {"stopped", s.stopped},
+             {"best_efficacy",
+              any ? nlohmann::ordered_json(runs[s.best].finalEfficacy) : nlohmann::ordered_json()},
+             {"best_seed", any ? nlohmann::ordered_json(runs[s.best].seed) : nlohmann::ordered_json()}});
+    }
+    nlohmann::ordered_json bestJson;
+    if (best != SetSummary::kNoRun) {
+        const SweepRun& run = runs[best];
+        bestJson = {{"thresholds", SetText(plan.sets[run.set])},
+                    {"seed", run.seed},
+                    {"initial_efficacy", run.initialEfficacy},
+                    {"final_efficacy", run.finalEfficacy},
+                    {"best_families", GroupArrays(run.families)},
+                    {"best_cells", GroupArrays(run.cells)},
+                    {"cycles", run.stats.cycles},
+                    {"evaluations", run.stats.evaluations}};
+    }
+    return {{"machines", plan.matrix.machines},
+            {"parts", plan.matrix.parts},
+            {"seeds", plan.seeds},
+            {"runs", runs.size()},
+            {"completed", completed},
+            {"stopped", static_cast<int>(runs.size()) - completed},
+            {"sets", std::move(setsJson)},
+            {"best", std::move(bestJson)}};
+}
+
+void PrintSweep(std::ostream& out, const SweepOptions& options, const SweepPlan& plan, int threads,
+                const std::vector<SweepRun>& runs, const std::vector<SetSummary>& sets, std::size_t best,
+                double seconds) {
+    out << options.matrixPath << ": " << plan.matrix.machines << " machines x " << plan.matrix.parts
+        << " parts, " << plan.sets.size() << " threshold sets x " << plan.seeds.size()
+        << " seeds = " << runs.size() << " runs on " << threads << " threads, " << std::fixed
+        << std::setprecision(3) << seconds << " s\n";
+    std::size_t width = 10;
+    for (const auto& set : plan.sets)
+        width = std::max(width, SetText(set).size());
+    out << std::left << std::setw(static_cast<int>(width)) << "thresholds"
+        << "  completed  best     seed  stopped\n";
+    for (std::size_t i = 0; i < sets.size(); ++i) {
+        const SetSummary& s = sets[i];
+        const bool any = s.best != SetSummary::kNoRun;
+        out << std::left << std::setw(static_cast<int>(width)) << SetText(plan.sets[i]) << "  " << std::right
+            << std::setw(9) << s.completed << "  " << std::left << std::setw(7)
+            << (any ? runs[s.best].finalEfficacy : "-") << "  " << std::setw(4)
+            << (any ? std::to_string(runs[s.best].seed) : "-") << "  " << StoppedText(s) << "\n";
+    }
+    if (best == SetSummary::kNoRun) {
+        out << "No run completed: every run stopped at one of Start's checks.\n";
+        return;
+    }
+    const SweepRun& run = runs[best];
+    out << "Best run: thresholds " << SetText(plan.sets[run.set]) << ", seed " << run.seed << ": efficacy "
+        << run.finalEfficacy << "% (initial " << run.initialEfficacy << "%), " << CountGroups(run.families)
+        << " families, " << CountGroups(run.cells) << " cells\n";
+    out << "  families  " << GroupsLine(run.families) << "\n";
+    out << "  cells     " << GroupsLine(run.cells) << "\n";
+}
+
+// Rewrites one progress line on the terminal, at most every 200 ms.
+class ProgressLine {
+  public:
+    explicit ProgressLine(std::size_t total) : total_(total) {}
+
+    void Update(std::size_t done, const SweepRun& run) {
+        if (run.status == RunStatus::Ok &&
+            (best_.empty() || EfficacyHundredths(run.finalEfficacy) > EfficacyHundredths(best_)))
+            best_ = run.finalEfficacy;
+        const auto now = Clock::now();
+        if (done < total_ && now - lastShown_ < std::chrono::milliseconds(200)) return;
+        lastShown_ = now;
+        const double seconds = std::chrono::duration<double>(now - start_).count();
+        std::ostringstream line;
+        line << "\r" << done << "/" << total_ << " runs, best " << (best_.empty() ? "-" : best_ + "%") << ", "
+             << std::fixed << std::setprecision(1) << seconds << " s   ";
+        std::cerr << line.str() << std::flush;
+    }
+    void Finish() const { std::cerr << "\r\033[K" << std::flush; }
+
+  private:
+    using Clock = std::chrono::steady_clock;
+    std::size_t total_;
+    std::string best_;
+    Clock::time_point start_ = Clock::now();
+    Clock::time_point lastShown_{};
+};
+
+int Sweep(const SweepOptions& options) {
+    SweepPlan plan;
+    plan.settings = options.settings;
+    // Runs of a sweep keep no log file: each log is written to the null device.
+    plan.settings.logFilePath = "/dev/null";
+    if (!options.seedList.empty()) {
+        plan.seeds = options.seedList;
+    } else {
+        for (int s = 1; s <= options.seeds; ++s)
+            plan.seeds.push_back(s);
+    }
+    try {
+        plan.sets = options.thresholds ? ParseThresholdSets(*options.thresholds) : DefaultThresholdSets();
+        plan.matrix = ReadMatrixInput(options.matrixPath, FormatFromName(options.format));
+        for (const std::string& warning : CheckSweep(plan))
+            std::cerr << "cellform-cli: " << warning << "\n";
+    } catch (const InputError& e) {
+        std::cerr << "cellform-cli: " << e.what() << "\n";
+        return kExitBadInput;
+    }
+
+    const int threads =
+        options.threads > 0 ? options.threads : std::max(1u, std::thread::hardware_concurrency());
+    const std::size_t total = plan.sets.size() * plan.seeds.size();
+    std::optional<ProgressLine> progressLine;
+    SweepProgress progress;
+    if (StderrIsTerminal()) {
+        progressLine.emplace(total);
+        progress = [&progressLine](std::size_t done, const SweepRun& run) {
+            progressLine->Update(done, run);
+        };
+    }
+    const auto start = std::chrono::steady_clock::now();
+    const std::vector<SweepRun> runs = RunSweep(plan, threads, progress);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (progressLine) progressLine->Finish();
+
+    const std::vector<SetSummary> sets = SummariseSets(plan, runs);
+    const std::size_t best = BestRun(runs);
+    if (options.json)
+        std::cout << SweepJson(plan, runs, sets, best).dump(2) << "\n";
+    else
+        PrintSweep(std::cout, options, plan, threads, runs, sets, best, seconds);
+    return best == SetSummary::kNoRun ? kExitStopped : kExitCompleted;
+}
+
+}  // namespace
+
+void AddSweepCommand(CLI::App& app, ExitStatus& status) {
+    auto options = std::make_shared<SweepOptions>();
+    CLI::App* cmd =
+        app.add_subcommand("sweep", "Run Starts over threshold sets and seeds and report the best");
+    cmd->add_option("MATRIX_FILE", options->matrixPath, "Matrix file (list or grid format)")->required();
+    cmd->add_option("--thresholds", options->thresholds,
+                    "Threshold sets: ';' between sets, ',' inside a set (default: every single threshold "
+                    "0.05..0.95 in steps of 0.05 and every pair of them)");
+    CLI::Option* seeds = cmd->add_option("--seeds", options->seeds, "Run each set with the seeds 1..N")
+                             ->check(CLI::Range(1, 1000000))
+                             ->capture_default_str();
+    CLI::Option* seedList =
+        cmd->add_option("--seed-list", options->seedList, "Run each set with these seeds")->delimiter(',');
+    seeds->excludes(seedList);
+    cmd->add_option("--capacity", options->settings.capacity, "Candidate list capacity")
+        ->capture_default_str();
+    cmd->add_option("--tenure", options->settings.tenure, "Tabu tenure")->capture_default_str();
+    cmd->add_option("--iterations", options->settings.iterations, "Passes of each kind per cycle")
+        ->capture_default_str();
+    cmd->add_option("--threads", options->threads, "Worker threads (default: all cores)")
+        ->check(CLI::Range(1, 1024));
+    cmd->add_flag("--json", options->json, "Print one JSON object instead of a table");
+    cmd->add_option("--format", options->format, "Matrix file format")
+        ->check(CLI::IsMember({"auto", "list", "grid"}))
+        ->capture_default_str();
+    cmd->callback([options, &status] { status.code = Sweep(*options); });
+}
+
+}  // namespace cellform::cli

@@ -1,0 +1,188 @@
+#include "cli/sweep_run.h"
+
+#include <algorithm>
+#include <atomic>
+#include <exception>
+#include <mutex>
+#include <thread>
+
+namespace cellform::cli {
+
+namespace {}  // namespace
+
+std::int64_t EfficacyHundredths(const std::string& text) {
+    std::int64_t whole = 0;
+    std::int64_t fraction = 0;
+    int fractionDigits = 0;
+    bool point = false;
+    bool digits = false;
+    for (char c : text) {
+        if (c == '.' && !point) {
+            point = true;
+        } else if (c >= '0' && c <= '9') {
+            digits = true;
+            if (!point) {
+                whole = whole * 10 + (c - '0');
+            } else if (fractionDigits < 2) {
+                fraction = fraction * 10 + (c - '0');
+                ++fractionDigits;
+            }
+        } else {
+            return -1;
+        }
+    }
+    if (!digits) return -1;
+    while (fractionDigits++ < 2)
+        fraction *= 10;
+    return whole * 100 + fraction;
+}
+
+namespace {
+
+std::string HundredthsThreshold(int hundredths) {
+    const std::string digits = std::to_string(hundredths);
+    return "0." + std::string(2 - std::min<std::size_t>(2, digits.size()), '0') + digits;
+}
+
+SweepRun RunOne(const SweepPlan& plan, std::size_t index) {
+    const std::size_t set = index / plan.seeds.size();
+    SweepRun run;
+    run.set = set;
+    run.seed = plan.seeds[index % plan.seeds.size()];
+    SolveSettings settings = plan.settings;
+    settings.thresholds = plan.sets[set];
+    settings.seed = run.seed;
+    try {
+        Session session(plan.matrix, settings);
+        const RunOutcome outcome = RunStart(session);
+        run.status = outcome.status;
+        run.message = outcome.message;
+        run.stats = outcome.stats;
+        run.initialEfficacy = InitialEfficacy(session.form);
+        run.finalEfficacy = session.form.EfficacyText;
+        run.families = session.form.BestFamilies;
+        run.cells = session.form.BestCells;
+    } catch (const std::exception& e) {
+        // CheckSweep refused bad input before any run, so this is a fault of the run itself.
+        run.status = RunStatus::Failed;
+        run.message = e.what();
+    }
+    return run;
+}
+
+}  // namespace
+
+std::vector<std::vector<std::string>> DefaultThresholdSets() {
+    std::vector<std::string> values;
+    for (int h = 5; h <= 95; h += 5)
+        values.push_back(HundredthsThreshold(h));
+    std::vector<std::vector<std::string>> sets;
+    for (const std::string& v : values)
+        sets.push_back({v});
+    for (std::size_t i = 0; i < values.size(); ++i)
+        for (std::size_t j = i + 1; j < values.size(); ++j)
+            sets.push_back({values[i], values[j]});
+    return sets;
+}
+
+std::vector<std::vector<std::string>> ParseThresholdSets(const std::string& text) {
+    std::vector<std::vector<std::string>> sets;
+    for (const std::string& setText : SplitList(text, ';')) {
+        std::vector<std::string> set = SplitList(setText, ',');
+        const std::string where = "--thresholds '" + text + "': set " + std::to_string(sets.size() + 1);
+        if (set.size() == 1 && set.front().empty()) throw InputError(where + " is empty");
+        if (std::find(set.begin(), set.end(), std::string()) != set.end())
+            throw InputError(where + " has an empty threshold");
+        sets.push_back(std::move(set));
+    }
+    return sets;
+}
+
+std::string SetText(const std::vector<std::string>& set) {
+    std::string text;
+    for (const std::string& t : set)
+        text += (text.empty() ? "" : ",") + t;
+    return text;
+}
+
+std::vector<std::string> CheckSweep(const SweepPlan& plan) {
+    // ADD and the parameter check do not look at the matrix, so a smallest all-zero matrix serves to
+    // try every set without paying for the real one.
+    MatrixData probe{
+        kMinMatrixCount, kMinMatrixCount,
+        std::vector<std::uint8_t>(static_cast<std::size_t>(kMinMatrixCount) * kMinMatrixCount, 0)};
+    std::vector<std::string> warnings;
+    for (const std::vector<std::string>& set : plan.sets) {
+        SolveSettings settings = plan.settings;
+        settings.thresholds = set;
+        try {
+            const Session session(probe, settings);
+            for (const std::string& w : session.warnings)
+                warnings.push_back("set " + SetText(set) + ": " + w);
+        } catch (const InputError& e) {
+            throw InputError("set " + SetText(set) + ": " + e.what());
+        }
+    }
+    return warnings;
+}
+
+std::vector<SweepRun> RunSweep(const SweepPlan& plan, int threads, const SweepProgress& progress) {
+    const std::size_t total = plan.sets.size() * plan.seeds.size();
+    std::vector<SweepRun> runs(total);
+    std::atomic<std::size_t> next{0};
+    std::mutex reportMutex;
+    std::size_t done = 0;
+    auto work = [&] {
+        for (std::size_t i = next.fetch_add(1); i < total; i = next.fetch_add(1)) {
+            runs[i] = RunOne(plan, i);
+            const std::lock_guard lock(reportMutex);
+            ++done;
+            if (progress) progress(done, runs[i]);
+        }
+    };
+    const std::size_t workers = std::clamp<std::size_t>(static_cast<std::size_t>(std::max(threads, 1)), 1,
+                                                        std::max<std::size_t>(total, 1));
+    {
+        std::vector<std::jthread> pool;
+        for (std::size_t w = 1; w < workers; ++w)
+            pool.emplace_back(work);
+        work();
+    }
+    return runs;
+}
+
+std::size_t BestRun(const std::vector<SweepRun>& runs) {
+    std::size_t best = SetSummary::kNoRun;
+    std::int64_t bestValue = -1;
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        if (runs[i].status != RunStatus::Ok) continue;
+        const std::int64_t value = EfficacyHundredths(runs[i].finalEfficacy);
+        if (best == SetSummary::kNoRun || value > bestValue) {
+            best = i;
+            bestValue = value;
+        }
+    }
+    return best;
+}
+
+std::vector<SetSummary> SummariseSets(const SweepPlan& plan, const std::vector<SweepRun>& runs) {
+    std::vector<SetSummary> sets(plan.sets.size());
+    std::vector<std::int64_t> bestValue(plan.sets.size(), -1);
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        const SweepRun& run = runs[i];
+        SetSummary& s = sets[run.set];
+        if (run.status != RunStatus::Ok) {
+            ++s.stopped[StatusName(run.status)];
+            continue;
+        }
+        ++s.completed;
+        const std::int64_t value = EfficacyHundredths(run.finalEfficacy);
+        if (s.best == SetSummary::kNoRun || value > bestValue[run.set]) {
+            s.best = i;
+            bestValue[run.set] = value;
+        }
+    }
+    return sets;
+}
+
+}  // namespace cellform::cli

@@ -1,0 +1,194 @@
+// cellform-cli solve, run as a program.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <nlohmann/json.hpp>
+#include <numeric>
+
+#include "cli_runner.h"
+
+namespace cellform {
+namespace {
+
+using testing::CliResult;
+using testing::CliRunner;
+
+const std::string kStandard5x7 =
+    std::string(CELLFORM_INSTANCES_DIR) + "/standard/5x7_King_Nakornchai(1982)[Figure-1a].txt";
+// Thresholds 0.6 give four initial families but three cells on this matrix.
+const char* const kSmallList = "5 7\n1 1 3 6\n2 2 4 7\n3 1 3\n4 2 5 7\n5 3 6\n";
+
+int CountLines(const std::string& text) {
+    return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+}
+
+std::vector<int> Sorted(const nlohmann::json& groups) {
+    std::vector<int> all;
+    for (const auto& g : groups)
+        for (int n : g)
+            all.push_back(n);
+    std::sort(all.begin(), all.end());
+    return all;
+}
+
+std::vector<int> OneTo(int n) {
+    std::vector<int> v(n);
+    std::iota(v.begin(), v.end(), 1);
+    return v;
+}
+
+TEST(Cli, BadInputGivesOneMessageAndStatus2) {
+    CliRunner cli;
+    const std::string bad = cli.Write("bad.txt", "# c\n5 7\n9 1\n").string();
+    const std::string grid = cli.Write("grid.txt", "1 0 1\n0 1 1\n").string();
+    const std::string ok = cli.Write("ok.txt", kSmallList).string();
+    const struct {
+        const char* name;
+        std::vector<std::string> args;
+        std::string message;
+    } cases[] = {
+        {"missing file", {"solve", "missing.txt", "--threshold", "0.5"}, "missing.txt: cannot read"},
+        {"malformed file",
+         {"solve", bad, "--threshold", "0.5"},
+         bad + ":3: machine number 9 is out of range 1..5"},
+        {"forced format", {"solve", grid, "--threshold", "0.5", "--format", "list"}, grid + ":1: "},
+        {"threshold refused by ADD",
+         {"solve", ok, "--threshold", ".5"},
+         "--threshold '.5': 請輸入介於0到1的小數！"},
+        {"threshold refused by ADD, later one",
+         {"solve", ok, "--threshold", "0.5", "--threshold", "10.5"},
+         "--threshold '10.5': 請輸入介於0到1的小數！"},
+        {"capacity 0", {"solve", ok, "--threshold", "0.5", "--capacity", "0"}, "--capacity '0'"},
+        {"tenure not a number", {"solve", ok, "--threshold", "0.5", "--tenure", "abc"}, "--tenure 'abc'"},
+        {"iterations with a trailing blank",
+         {"solve", ok, "--threshold", "0.5", "--iterations", "5 "},
+         "--iterations '5 ': '5 ' is not a valid integer value"},
+        {"capacity out of range",
+         {"solve", ok, "--threshold", "0.5", "--capacity", "2147483648"},
+         "'2147483648' is not a valid integer value"},
+        {"log file in a missing folder",
+         {"solve", ok, "--threshold", "0.5", "--log-file", "no/log.txt"},
+         "--log-file 'no/log.txt'"},
+        {"sweep, malformed file", {"sweep", bad, "--seeds", "1"}, bad + ":3: "},
+        {"sweep, empty set", {"sweep", ok, "--thresholds", "0.3;;0.5"}, "set 2 is empty"},
+        {"sweep, threshold refused", {"sweep", ok, "--thresholds", "0.3;abc"}, "--threshold 'abc'"},
+        {"sweep, parameter refused",
+         {"sweep", ok, "--thresholds", "0.3", "--iterations", "0"},
+         "--iterations '0'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CliResult r = cli.Run(c.args);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(CountLines(r.err), 1) << r.err;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    }
+    // Nothing ran, so no log was saved.
+    EXPECT_FALSE(std::filesystem::exists(cli.dir() / "Debug.txt"));
+}
+
+TEST(Cli, SolveJsonHasEveryKeyAndRepeatsWithTheSeed) {
+    CliRunner cli;
+    const std::vector<std::string> args = {"solve", kStandard5x7, "--threshold", "0.5",    "--seed",
+                                           "1",     "--json",     "--log-file",  "log.txt"};
+    const CliResult r = cli.Run(args);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    const nlohmann::json j = nlohmann::json::parse(r.out);
+    for (const char* key :
+         {"status", "message", "seed", "threshold_line", "initial_families", "initial_cells",
+          "initial_efficacy", "final_efficacy", "best_families", "best_cells", "final_part_lines",
+          "final_cell_lines", "gridfinal", "cycles", "evaluations", "elapsed_ms", "log"})
+        EXPECT_TRUE(j.contains(key)) << key;
+    EXPECT_EQ(j["status"], "ok");
+    EXPECT_EQ(j["message"], "");
+    EXPECT_EQ(j["seed"], 1);
+    EXPECT_EQ(j["threshold_line"], " {0.50 }");
+    EXPECT_EQ(Sorted(j["best_families"]), OneTo(7));
+    EXPECT_EQ(Sorted(j["best_cells"]), OneTo(5));
+    ASSERT_EQ(j["gridfinal"].size(), 8u);
+    EXPECT_EQ(j["gridfinal"][0].size(), 6u);
+    EXPECT_EQ(j["gridfinal"][0][0], "P＼M");
+    EXPECT_GE(j["cycles"].get<int>(), 1);
+    EXPECT_GT(j["evaluations"].get<long long>(), 0);
+    EXPECT_GE(std::stod(j["final_efficacy"].get<std::string>()),
+              std::stod(j["initial_efficacy"].get<std::string>()));
+
+    // The log went to the file named, one CR LF line per log line.
+    std::ifstream log(cli.dir() / "log.txt", std::ios::binary);
+    const std::string saved((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(CountLines(saved), static_cast<int>(j["log"].size()));
+
+    // The same seed gives the same run.
+    nlohmann::json again = nlohmann::json::parse(cli.Run(args).out);
+    nlohmann::json first = j;
+    first.erase("elapsed_ms");
+    again.erase("elapsed_ms");
+    EXPECT_EQ(again, first);
+}
+
+TEST(Cli, StoppedRunsReportTheCheckAndStatus1) {
+    CliRunner cli;
+    const std::string ok = cli.Write("ok.txt", kSmallList).string();
+    const struct {
+        const char* name;
+        std::vector<std::string> thresholds;
+        const char* status;
+        const char* message;
+        int warnings;
+    } cases[] = {
+        {"every threshold dropped", {"1", "0", "7"}, "no_threshold", "未設定Product門檻值!!!", 3},
+        {"families and cells differ",
+         {"0.6"},
+         "group_count_mismatch",
+         "實驗中止，PART與CELL分群量不一致，請檢查門檻值的設定",
+         0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> args = {"solve", ok, "--json", "--seed", "3"};
+        for (const std::string& t : c.thresholds)
+            args.insert(args.end(), {"--threshold", t});
+        const CliResult r = cli.Run(args);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(CountLines(r.err), c.warnings) << r.err;
+        const nlohmann::json j = nlohmann::json::parse(r.out);
+        EXPECT_EQ(j["status"], c.status);
+        EXPECT_EQ(j["message"], c.message);
+        EXPECT_EQ(j["cycles"], 0);
+    }
+}
+
+TEST(Cli, DroppedThresholdsWarnAndTheRunGoesOn) {
+    CliRunner cli;
+    const std::string ok = cli.Write("ok.txt", kSmallList).string();
+    const CliResult r = cli.Run({"solve", ok, "--threshold", "0.5", "--threshold", "7", "--threshold", "0.50",
+                                 "--seed", "2", "--log-file", "log.txt"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(CountLines(r.err), 2) << r.err;
+    EXPECT_NE(r.err.find("warning: --threshold '7'"), std::string::npos);
+    EXPECT_NE(r.err.find("warning: --threshold '0.50'"), std::string::npos);
+    EXPECT_NE(r.out.find("thresholds  {0.50 }"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Final efficacy"), std::string::npos) << r.out;
+}
+
+TEST(Cli, ReadsGridFiles) {
+    CliRunner cli;
+    // The same 5 x 7 matrix as kSmallList, one line per part.
+    const std::string grid =
+        cli.Write("g.txt", "1,0,1,0,0\n0,1,0,1,0\n1,0,1,0,1\n0,1,0,0,0\n0,0,0,1,0\n1,0,0,0,1\n0,1,0,1,0\n")
+            .string();
+    const std::string list = cli.Write("l.txt", kSmallList).string();
+    const CliResult fromGrid = cli.Run({"solve", grid, "--threshold", "0.4", "--seed", "5", "--json"});
+    const CliResult fromList = cli.Run({"solve", list, "--threshold", "0.4", "--seed", "5", "--json"});
+    ASSERT_NE(fromGrid.status, 2) << fromGrid.err;
+    nlohmann::json a = nlohmann::json::parse(fromGrid.out);
+    nlohmann::json b = nlohmann::json::parse(fromList.out);
+    a.erase("elapsed_ms");
+    b.erase("elapsed_ms");
+    EXPECT_EQ(a, b);
+}
+
+}  // namespace
+}  // namespace cellform

@@ -1,0 +1,200 @@
+#include "io/matrix_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace cellform {
+namespace {
+
+namespace fs = std::filesystem;
+
+MatrixData Matrix(int machines, int parts, std::initializer_list<std::pair<int, int>> ones) {
+    MatrixData m{machines, parts, std::vector<std::uint8_t>(static_cast<std::size_t>(machines) * parts, 0)};
+    for (auto [machine, part] : ones)
+        m.entries[static_cast<std::size_t>(part - 1) * machines + (machine - 1)] = 1;
+    return m;
+}
+
+std::string Slurp(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class TempDir {
+  public:
+    TempDir() {
+        path_ = fs::temp_directory_path() / ("cellform_mf_" + std::to_string(::getpid()) + "_" +
+                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(path_);
+        fs::create_directories(path_);
+    }
+    ~TempDir() { fs::remove_all(path_); }
+    fs::path operator/(const std::string& name) const { return path_ / name; }
+    const fs::path& path() const { return path_; }
+
+  private:
+    fs::path path_;
+};
+
+// The matrix of the worked example: parts 1 and 2 on machine 1, part 3 on machines 2 and 3.
+const MatrixData kSmall = Matrix(3, 4, {{1, 1}, {1, 2}, {2, 3}, {3, 3}});
+
+TEST(MatrixFile, ReadsBothFormats) {
+    const struct {
+        const char* name;
+        std::string text;
+        MatrixData expected;
+    } cases[] = {
+        {"list", "# example\n3 4\n1 1 2\n2 3\n3 3\n", kSmall},
+        {"list, machines in any order, one with no part, one omitted", "5 3\n3 3\n1 2 1\n2 3\n4 # none\n",
+         Matrix(5, 3, {{3, 3}, {1, 2}, {1, 1}, {2, 3}})},
+        {"list, BOM, CRLF, tabs", "\xEF\xBB\xBF# c\r\n3\t4\r\n1 1 2\r\n\r\n2 3\r\n3 3\r\n", kSmall},
+        {"grid, blanks", "1 0 0\n1 0 0\n0 1 1\n0 0 0\n", kSmall},
+        {"grid, commas and tabs, comments, CRLF", "# grid\r\n1,0,0\r\n1\t0\t0\r\n0, 1, 1 # p3\r\n0,0,0\r\n",
+         kSmall},
+        {"grid, lone CR line ends", "1 0 0\r1 0 0\r0 1 1\r0 0 0\r", kSmall},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ParseMatrixText(c.text, "m.txt"), c.expected);
+    }
+}
+
+TEST(MatrixFile, TwoByTwoGridOfOnesIsAGridNotCounts) {
+    // Exactly two integers on the first line mean counts only when one of them is 2 or more.
+    EXPECT_EQ(ParseMatrixText("1 1\n0 1\n", "g.txt"), Matrix(2, 2, {{1, 1}, {2, 1}, {2, 2}}));
+    EXPECT_EQ(ParseMatrixText("2 2\n1 1\n", "l.txt"), Matrix(2, 2, {{1, 1}}));
+}
+
+TEST(MatrixFile, EachFaultNamesFileAndLine) {
+    std::string tooManyRows;
+    for (int i = 0; i < kMaxMatrixCount + 1; ++i)
+        tooManyRows += "0 1\n";
+    const struct {
+        const char* name;
+        std::string text;
+        MatrixFormat format;
+        int line;
+        const char* reason;
+    } cases[] = {
+        {"empty file", "", MatrixFormat::Auto, 0, "no matrix"},
+        {"comments only", "# a\n\n   # b\n", MatrixFormat::Auto, 0, "no matrix"},
+        {"malformed list line", "# c\n5 7\n1 2 x\n", MatrixFormat::Auto, 3, "'x' is not a whole number"},
+        {"negative part", "5 7\n1 -2\n", MatrixFormat::Auto, 2, "'-2' is not a whole number"},
+        {"machine number too high", "5 7\n1 1\n6 1\n", MatrixFormat::Auto, 3,
+         "machine number 6 is out of range 1..5"},
+        {"machine number 0", "5 7\n0 1\n", MatrixFormat::Auto, 2, "machine number 0"},
+        {"part number too high", "5 7\n1 1\n\n2 8\n", MatrixFormat::Auto, 4,
+         "part number 8 is out of range 1..7"},
+        {"number too long", "5 7\n1 99999999999\n", MatrixFormat::Auto, 2, "out of range"},
+        {"machine listed twice", "5 7\n1 1\n2 2\n1 3\n", MatrixFormat::Auto, 4,
+         "machine 1 is listed twice (first on line 2)"},
+        {"machine count below 2", "# c\n1 7\n1 1\n", MatrixFormat::Auto, 2,
+         "machine count 1 is out of range 2..2000"},
+        {"part count above 2000", "5 2001\n", MatrixFormat::Auto, 1, "part count 2001"},
+        {"rows of different lengths", "1 0 1\n0 1 1\n0 1\n", MatrixFormat::Auto, 3,
+         "row has 2 entries, expected 3"},
+        {"entry other than 0/1", "# g\n1 0 1\n0 2 1\n", MatrixFormat::Auto, 3, "entry '2' is not 0 or 1"},
+        {"grid of one part", "1 0 1\n", MatrixFormat::Auto, 1, "part count 1"},
+        {"grid of one machine", "1\n0\n", MatrixFormat::Auto, 1, "machine count 1"},
+        {"grid over 2000 parts", tooManyRows, MatrixFormat::Auto, kMaxMatrixCount + 1, "part count 2001"},
+        {"list forced on a grid", "1 0 1\n0 1 1\n", MatrixFormat::List, 1, "machine and part counts"},
+        {"grid forced on a list", "5 7\n1 1\n", MatrixFormat::Grid, 1, "entry '5' is not 0 or 1"},
+        {"CRLF keeps line numbers", "5 7\r\n1 1\r\n9 1\r\n", MatrixFormat::Auto, 3, "machine number 9"},
+        {"UTF-16 text",
+         std::string("\xFF\xFE"
+                     "5\0 \0"
+                     "7\0",
+                     8),
+         MatrixFormat::Auto, 1, "UTF-16"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            ParseMatrixText(c.text, "dir/m.txt", c.format);
+            ADD_FAILURE() << "accepted";
+        } catch (const MatrixFileError& e) {
+            EXPECT_EQ(e.file, "dir/m.txt");
+            EXPECT_EQ(e.line, c.line);
+            EXPECT_NE(e.reason.find(c.reason), std::string::npos) << e.reason;
+            const std::string prefix =
+                c.line > 0 ? "dir/m.txt:" + std::to_string(c.line) + ": " : "dir/m.txt: ";
+            EXPECT_EQ(std::string(e.what()), prefix + e.reason);
+        }
+    }
+}
+
+TEST(MatrixFile, UnreadableFileHasNoLine) {
+    TempDir dir;
+    for (const fs::path& path : {dir / "missing.txt", dir.path()}) {
+        SCOPED_TRACE(path.string());
+        try {
+            ReadMatrixFile(path.string());
+            ADD_FAILURE() << "accepted";
+        } catch (const MatrixFileError& e) {
+            EXPECT_EQ(e.line, 0);
+            EXPECT_EQ(std::string(e.what()).rfind(path.string() + ": cannot read", 0), 0u) << e.what();
+        }
+    }
+}
+
+TEST(MatrixFile, ListTextRoundTrips) {
+    const MatrixData fromGrid = ParseMatrixText("1 0 0\n1 0 0\n0 1 1\n0 0 0\n", "g.txt");
+    const std::string text = FormatMatrixList(fromGrid, "made by a test\nsecond line");
+    EXPECT_EQ(text, "# made by a test second line\n3 4\n1 1 2\n2 3\n3 3\n");
+    EXPECT_EQ(ParseMatrixText(text, "l.txt"), fromGrid);
+}
+
+TEST(MatrixFile, SavedFileReadsBackAndLeavesNoTemporary) {
+    TempDir dir;
+    const fs::path path = dir / "saved.txt";
+    MatrixData big{60, 90, {}};
+    for (int i = 0; i < 60 * 90; ++i)
+        big.entries.push_back((i * 7919) % 5 == 0 ? 1 : 0);
+    WriteMatrixFile(path.string(), kSmall, "first");
+    WriteMatrixFile(path.string(), big, "cellform test: 60 machines, 90 parts");
+    EXPECT_EQ(ReadMatrixFile(path.string()), big);
+    EXPECT_EQ(Slurp(path).rfind("# cellform test: 60 machines, 90 parts\n60 90\n", 0), 0u);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
+}
+
+TEST(MatrixFile, FailedSaveKeepsTheOldFile) {
+    TempDir dir;
+    const fs::path path = dir / "kept.txt";
+    WriteMatrixFile(path.string(), kSmall, "good");
+    const std::string before = Slurp(path);
+
+    // A folder that does not exist: nothing can be created.
+    EXPECT_THROW(WriteMatrixFile((dir / "no" / "kept.txt").string(), kSmall, "x"), std::runtime_error);
+
+    // A write that fails part-way (a file size limit, which binds even the superuser): the old file
+    // stays whole and the partial temporary file is removed.
+    MatrixData full{300, 300, std::vector<std::uint8_t>(300 * 300, 1)};
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = old;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    try {
+        WriteMatrixFile(path.string(), full, "too big");
+        ADD_FAILURE() << "the save succeeded";
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find(path.string()), std::string::npos) << e.what();
+    }
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_EQ(Slurp(path), before);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
+}
+
+}  // namespace
+}  // namespace cellform

@@ -1,0 +1,183 @@
+// Opening and saving matrix files through the form.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "io/matrix_file.h"
+#include "scripted_dialogs.h"
+#include "ui/form/frm_main.h"
+
+namespace cellform {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ScriptedDialogs;
+
+std::vector<std::string> AllCells(const Table& t) {
+    std::vector<std::string> cells;
+    for (int c = 0; c < t.ColCount(); ++c)
+        for (int r = 0; r < t.RowCount(); ++r)
+            cells.push_back(t.Cells(c, r));
+    return cells;
+}
+
+// Everything of the form that opening a file may change.
+struct Snapshot {
+    int machines, parts;
+    std::string title, label2;
+    int sourceCols, sourceRows, familyCols, familyRows;
+    std::vector<std::string> source, family;
+    std::vector<bool> visible;
+    bool operator==(const Snapshot&) const = default;
+
+    explicit Snapshot(const TFrm_Main& f)
+        : machines(f.MachineCount),
+          parts(f.PartCount),
+          title(f.Lbl_Source.caption),
+          label2(f.Label2.caption),
+          sourceCols(f.GridSource.ColCount()),
+          sourceRows(f.GridSource.RowCount()),
+          familyCols(f.GridFamily.ColCount()),
+          familyRows(f.GridFamily.RowCount()),
+          source(AllCells(f.GridSource)),
+          family(AllCells(f.GridFamily)),
+          visible{f.GridSource.visible, f.GridFamily.visible, f.Btn_FirstSol.visible, f.GridFS.visible,
+                  f.GroupFinal.visible, f.Label3.visible,     f.List_Part.visible,    f.N_Save.enabled} {}
+};
+
+std::string Slurp(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class OpenSave : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("cellform_os_" + std::to_string(::getpid()) + "_" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    fs::path Write(const std::string& name, const std::string& text) {
+        std::ofstream(dir / name, std::ios::binary) << text;
+        return dir / name;
+    }
+
+    fs::path dir;
+    ScriptedDialogs dialogs;
+    TFrm_Main form{dialogs};
+};
+
+TEST_F(OpenSave, OpenGivesWhatNewMatrixAndEditingGive) {
+    // Part 1 on machines 1 and 2, part 2 on machines 2 and 3, part 3 on none.
+    const fs::path file = Write("m.txt", "# t\n3 3\n1 1\n2 1 2\n3 2\n");
+    ASSERT_TRUE(form.OpenMatrixFile(file.string()));
+    EXPECT_TRUE(dialogs.messages.empty());
+
+    ScriptedDialogs handDialogs;
+    TFrm_Main byHand(handDialogs);
+    handDialogs.answers = {"3", "3"};
+    byHand.N3Click();
+    for (auto [m, p] : {std::pair{1, 1}, {2, 1}, {2, 2}, {3, 2}}) {
+        byHand.GridSource.Select(m, p);
+        byHand.Assignto11Click();
+    }
+    EXPECT_EQ(Snapshot(form), Snapshot(byHand));
+    EXPECT_EQ(form.GridFamily.Cells(1, 2), "0.33");
+    EXPECT_EQ(form.Lbl_Source.caption, "Source Matrix(Machines = 3,Products = 3)");
+}
+
+TEST_F(OpenSave, BadFileLeavesTheFormAsItWas) {
+    const fs::path good = Write("good.txt", "4 5\n1 1 2\n2 3\n3 4 5\n4 5\n");
+    ASSERT_TRUE(form.OpenMatrixFile(good.string()));
+    const Snapshot before(form);
+    const struct {
+        const char* name;
+        std::string text;
+        int line;  // 0: the fault has no line
+    } cases[] = {
+        {"empty", "", 0},
+        {"malformed line", "3 3\n1 a\n", 2},
+        {"machine out of range", "3 3\n4 1\n", 2},
+        {"part out of range", "3 3\n\n1 9\n", 3},
+        {"machine listed twice", "3 3\n1 1\n1 2\n", 3},
+        {"rows of different lengths", "1 0\n0 1 1\n", 2},
+        {"entry other than 0/1", "1 0\n0 x\n", 2},
+        {"count above 2000", "2001 3\n", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        dialogs.messages.clear();
+        const fs::path bad = Write("bad.txt", c.text);
+        EXPECT_FALSE(form.OpenMatrixFile(bad.string()));
+        ASSERT_EQ(dialogs.messages.size(), 1u);
+        const std::string where =
+            c.line > 0 ? bad.string() + ":" + std::to_string(c.line) + ": " : bad.string() + ": ";
+        EXPECT_EQ(dialogs.messages[0].rfind("無法開啟矩陣檔案：" + where, 0), 0u) << dialogs.messages[0];
+        EXPECT_TRUE(Snapshot(form) == before);
+    }
+    dialogs.messages.clear();
+    EXPECT_FALSE(form.OpenMatrixFile((dir / "missing.txt").string()));
+    EXPECT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_TRUE(Snapshot(form) == before);
+    EXPECT_TRUE(dialogs.errors.empty());
+}
+
+TEST_F(OpenSave, OpenSaveOpenKeepsTheStandardMatrix) {
+    const std::string instance =
+        std::string(CELLFORM_INSTANCES_DIR) + "/standard/5x7_King_Nakornchai(1982)[Figure-1a].txt";
+    ASSERT_TRUE(form.OpenMatrixFile(instance));
+    const MatrixData opened = form.CurrentMatrix();
+    EXPECT_EQ(opened, ReadMatrixFile(instance));
+
+    const fs::path saved = dir / "saved.txt";
+    ASSERT_TRUE(form.SaveMatrixFile(saved.string()));
+    EXPECT_EQ(Slurp(saved).rfind("# cellform matrix: 5 machines, 7 parts\n5 7\n", 0), 0u) << Slurp(saved);
+
+    ScriptedDialogs otherDialogs;
+    TFrm_Main other(otherDialogs);
+    ASSERT_TRUE(other.OpenMatrixFile(saved.string()));
+    EXPECT_EQ(other.CurrentMatrix(), opened);
+    EXPECT_TRUE(Snapshot(other) == Snapshot(form));
+    EXPECT_TRUE(dialogs.messages.empty());
+}
+
+TEST_F(OpenSave, FailedSaveSaysSoAndKeepsTheOldFile) {
+    const fs::path file = Write("m.txt", "# old\n2 2\n1 1\n2 2\n");
+    const std::string old = Slurp(file);
+    // A matrix whose list text is far larger than the limit set below.
+    form.LoadMatrix(MatrixData{300, 300, std::vector<std::uint8_t>(300 * 300, 1)});
+
+    // Writing stops part-way at a file size limit (which binds even the superuser).
+    rlimit limit{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limit), 0);
+    const rlimit old_limit = limit;
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    limit.rlim_cur = 4096;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    const bool saved = form.SaveMatrixFile(file.string());
+    setrlimit(RLIMIT_FSIZE, &old_limit);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_FALSE(saved);
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].rfind("無法儲存矩陣檔案：", 0), 0u) << dialogs.messages[0];
+    EXPECT_EQ(Slurp(file), old);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+}
+
+TEST_F(OpenSave, SaveWithoutAMatrixIsRefused) {
+    EXPECT_FALSE(form.SaveMatrixFile((dir / "none.txt").string()));
+    EXPECT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_FALSE(fs::exists(dir / "none.txt"));
+}
+
+}  // namespace
+}  // namespace cellform
