@@ -1,0 +1,82 @@
+#pragma once
+// The working representation of the optimiser: every machine and part in one of K cells (0-based),
+// with the counts that give the efficacy of moving one machine or one part in constant time.
+//
+//   inside        = ones of the matrix inside the blocks (e_in)
+//   area          = sum over cells of machines_k * parts_k (the blocks' size)
+//   efficacy      = inside / (ones + area - inside)
+//   partUse(p, k) = machines of cell k that part p uses
+//   machUse(m, k) = parts of family k that use machine m
+//
+// Moving part p from cell s to t changes inside by partUse(p,t) - partUse(p,s) and area by
+// machines_t - machines_s; a machine move is the mirror image. Applying a move updates the other
+// side's use counts along the moved element's ones only.
+#include <cstdint>
+#include <vector>
+
+#include "model/bit_matrix.h"
+#include "optimize/solution.h"
+
+namespace cellform::optimize {
+
+// The ones of the matrix as adjacency lists in both directions, 0-based (compressed rows).
+struct Incidence {
+    int machines = 0;
+    int parts = 0;
+    int ones = 0;
+    std::vector<int> partStart,
+        partMachines;  // machines of part p: partMachines[partStart[p]..partStart[p+1])
+    std::vector<int> machineStart, machineParts;  // parts of machine m
+};
+
+Incidence MakeIncidence(const BitMatrix& matrix);
+
+class CellState {
+  public:
+    CellState() = default;
+    // machineCell and partCell give each element's cell in 0..cellCount-1.
+    CellState(const Incidence& incidence, int cellCount, std::vector<int> machineCell,
+              std::vector<int> partCell);
+
+    int CellCount() const { return cells_; }
+    int MachineCell(int m) const { return machineCell_[static_cast<std::size_t>(m)]; }
+    int PartCell(int p) const { return partCell_[static_cast<std::size_t>(p)]; }
+    int MachinesIn(int k) const { return machineCount_[static_cast<std::size_t>(k)]; }
+    int PartsIn(int k) const { return partCount_[static_cast<std::size_t>(k)]; }
+    int PartUse(int p, int k) const { return partUse_[static_cast<std::size_t>(p) * cells_ + k]; }
+    int MachineUse(int m, int k) const { return machineUse_[static_cast<std::size_t>(m) * cells_ + k]; }
+    const std::vector<int>& MachineCells() const { return machineCell_; }
+    const std::vector<int>& PartCells() const { return partCell_; }
+    std::int64_t Inside() const { return inside_; }
+    std::int64_t Area() const { return area_; }
+
+    Ratio Efficacy() const { return Ratio::Of(inside_, ones_ + area_ - inside_); }
+    Ratio EfficacyAfterPartMove(int p, int t) const {
+        const int s = PartCell(p);
+        const std::int64_t inside = inside_ + PartUse(p, t) - PartUse(p, s);
+        return Ratio::Of(inside, ones_ + area_ + MachinesIn(t) - MachinesIn(s) - inside);
+    }
+    Ratio EfficacyAfterMachineMove(int m, int t) const {
+        const int s = MachineCell(m);
+        const std::int64_t inside = inside_ + MachineUse(m, t) - MachineUse(m, s);
+        return Ratio::Of(inside, ones_ + area_ + PartsIn(t) - PartsIn(s) - inside);
+    }
+
+    void MovePart(int p, int t);
+    void MoveMachine(int m, int t);
+
+    // The solution with 1-based numbers, cells ordered by their smallest machine, members ascending.
+    Solution ToSolution() const;
+
+  private:
+    const Incidence* incidence_ = nullptr;
+    int cells_ = 0;
+    std::int64_t ones_ = 0;
+    std::int64_t inside_ = 0;
+    std::int64_t area_ = 0;
+    std::vector<int> machineCell_, partCell_;
+    std::vector<int> machineCount_, partCount_;
+    std::vector<int> partUse_, machineUse_;
+};
+
+}  // namespace cellform::optimize

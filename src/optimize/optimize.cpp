@@ -1,0 +1,312 @@
+#include "optimize/optimize.h"
+
+#include <algorithm>
+#include <chrono>
+#include <mutex>
+#include <thread>
+
+#include "optimize/cell_state.h"
+#include "optimize/neighbourhood.h"
+
+namespace cellform::optimize {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using Index = std::size_t;
+Index Ix(int i) {
+    return static_cast<Index>(i);
+}
+
+double MsSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// The best efficacy over all workers, the time it was first reached, and the progress reports.
+struct SharedBest {
+    std::mutex mutex;
+    bool any = false;
+    Ratio best;
+    double timeToBestMs = 0.0;
+    std::atomic<bool> perfect{false};
+    Clock::time_point start;
+    const std::function<void(const ProgressInfo&)>* onProgress = nullptr;
+
+    void Offer(Ratio r, int cells) {
+        std::lock_guard lock(mutex);
+        if (any && !(r > best)) return;
+        any = true;
+        best = r;
+        timeToBestMs = MsSince(start);
+        if (r.num == r.den) perfect.store(true, std::memory_order_relaxed);
+        if (onProgress != nullptr && *onProgress)
+            (*onProgress)(ProgressInfo{r.Percent(), cells, timeToBestMs});
+    }
+};
+
+// Tuning of the search, in iterations and moves (never in time, for reproducibility).
+struct Tuning {
+    int stallLimit;       // iterations without improvement before a restart
+    int maxKick;          // largest number of random moves in one perturbation
+    double changeCells;   // chance that a perturbation splits or merges cells instead
+    double freshRestart;  // chance that a restart builds a new solution instead of reusing an elite
+};
+
+Tuning TuningFor(const Incidence& inc) {
+    const int size = inc.machines + inc.parts;
+    return Tuning{std::max(30, size), std::max(3, size / 12), 0.15, 0.3};
+}
+
+// Largest K that a construction builds: a construction costs about K * (ones + machines + parts)
+// steps and is not interrupted, so on very large matrices only the smaller K values are built and
+// the larger ones are reached by splitting cells.
+int ConstructibleCells(const Incidence& inc) {
+    constexpr std::int64_t kStepsPerConstruction = 20'000'000;
+    const std::int64_t perCell = std::int64_t{inc.ones} + inc.machines + inc.parts;
+    const std::int64_t cap =
+        std::max<std::int64_t>(2, kStepsPerConstruction / std::max<std::int64_t>(perCell, 1));
+    return static_cast<int>(std::min<std::int64_t>(cap, std::min(inc.machines, inc.parts)));
+}
+
+// K values tried by the first constructions: all of them when there are few, else a geometric grid
+// (splits and merges reach the K values in between).
+std::vector<int> ExploredCellCounts(int maxCells) {
+    std::vector<int> ks;
+    if (maxCells <= 64) {
+        for (int k = 1; k <= maxCells; ++k)
+            ks.push_back(k);
+        return ks;
+    }
+    for (int k = 1; k < maxCells; k = std::max(k + 1, k * 5 / 4))
+        ks.push_back(k);
+    ks.push_back(maxCells);
+    return ks;
+}
+
+class Worker {
+  public:
+    Worker(const Incidence& inc, SharedBest& shared, const OptimizeOptions& options, int index,
+           long long quota, StopCheck stop)
+        : inc_(inc),
+          shared_(shared),
+          options_(options),
+          index_(index),
+          quota_(quota),
+          stop_(stop),
+          rng_(options.seed * 0x9E3779B97F4A7C15ull +
+               static_cast<std::uint64_t>(index) * 0xD1B54A32D192ED03ull + 1),
+          tuning_(TuningFor(inc)),
+          maxCells_(std::min(inc.machines, inc.parts)),
+          constructible_(ConstructibleCells(inc)),
+          elite_(Ix(maxCells_) + 1) {}
+
+    void Run() {
+        for (const Solution& start : options_.starts) {
+            if (!Continue()) return;
+            Improve(MakeState(inc_, AssignmentFromSolution(inc_, start)));
+        }
+        int kind = index_;
+        for (int k : ExploredCellCounts(constructible_)) {
+            if (!Continue()) return;
+            Improve(Construct(k, kind++));
+        }
+        if (!Continue()) return;
+        CellState current = EliteState(BestEliteK());
+        int stall = 0;
+        while (Continue()) {
+            if (stall >= tuning_.stallLimit) {
+                current = Restart();
+                stall = 0;
+                continue;
+            }
+            CellState work = Perturb(current, stall);
+            LocalSearch(inc_, work, rng_, stop_);
+            Count(work);
+            const Ratio before = current.Efficacy();
+            const Ratio after = work.Efficacy();
+            if (after > before)
+                stall = 0;
+            else
+                ++stall;
+            if (!(after < before)) current = std::move(work);
+        }
+    }
+
+    bool found = false;
+    Ratio best;
+    Assignment bestAssignment;
+    long long iterations = 0;
+
+  private:
+    bool Continue() const {
+        if (quota_ > 0 && iterations >= quota_) return false;
+        if (quota_ < 0) return false;
+        if (found && best.num == best.den) return false;  // 100 % cannot be improved
+        if (iterations == 0 && index_ == 0) return true;  // always deliver one solution
+        if (options_.maxIterations == 0 && shared_.perfect.load(std::memory_order_relaxed)) return false;
+        return !stop_();
+    }
+
+    CellState Construct(int cells, int kind) {
+        switch (((kind % 3) + 3) % 3) {
+            case 0:
+                return MakeState(inc_, ConstructFromMachineSeeds(inc_, cells, rng_));
+            case 1:
+                return MakeState(inc_, ConstructFromPartSeeds(inc_, cells, rng_));
+            default:
+                return MakeState(inc_, ConstructRandom(inc_, cells, rng_));
+        }
+    }
+
+    void Improve(CellState state) {
+        LocalSearch(inc_, state, rng_, stop_);
+        Count(state);
+    }
+
+    // One iteration done: record the solution in the elite of its K and as the worker's best.
+    void Count(const CellState& state) {
+        ++iterations;
+        const Ratio r = state.Efficacy();
+        Elite& e = elite_[Ix(state.CellCount())];
+        if (!e.has || r > e.ratio) {
+            e.has = true;
+            e.ratio = r;
+            e.assignment = Assignment{state.CellCount(), state.MachineCells(), state.PartCells()};
+        }
+        if (!found || r > best) {
+            found = true;
+            best = r;
+            bestAssignment = e.assignment;
+            shared_.Offer(r, state.CellCount());
+        }
+    }
+
+    CellState Perturb(const CellState& current, int stall) {
+        const double u = rng_.Unit();
+        if (u < tuning_.changeCells) {
+            std::optional<Assignment> changed =
+                u < tuning_.changeCells / 2 ? SplitCell(inc_, current, rng_) : MergeCells(current, rng_);
+            if (changed) return MakeState(inc_, std::move(*changed));
+        }
+        CellState work = current;
+        const int reach = std::min(tuning_.maxKick, 2 + stall / 8);
+        PerturbRandom(work, 1 + rng_.Below(reach), rng_);
+        return work;
+    }
+
+    int BestEliteK() const {
+        int k = 0;
+        for (int c = 1; c <= maxCells_; ++c)
+            if (elite_[Ix(c)].has && (k == 0 || elite_[Ix(c)].ratio > elite_[Ix(k)].ratio)) k = c;
+        return k;
+    }
+
+    CellState EliteState(int k) const { return MakeState(inc_, elite_[Ix(k)].assignment); }
+
+    // A K drawn by the rank of its elite (halving chances down the ranking), then either that elite
+    // kicked harder or a new construction with that K.
+    CellState Restart() {
+        std::vector<int> ranked;
+        for (int c = 1; c <= maxCells_; ++c)
+            if (elite_[Ix(c)].has) ranked.push_back(c);
+        std::stable_sort(ranked.begin(), ranked.end(),
+                         [&](int a, int b) { return elite_[Ix(a)].ratio > elite_[Ix(b)].ratio; });
+        std::size_t rank = 0;
+        while (rank + 1 < ranked.size() && rng_.Below(2) == 0)
+            ++rank;
+        const int k = ranked[rank];
+        const bool fresh = rng_.Unit() < tuning_.freshRestart && k <= constructible_;
+        CellState state = fresh ? Construct(k, rng_.Below(3)) : EliteState(k);
+        PerturbRandom(state, 1 + rng_.Below(tuning_.maxKick), rng_);
+        LocalSearch(inc_, state, rng_, stop_);
+        Count(state);
+        return state;
+    }
+
+    struct Elite {
+        bool has = false;
+        Ratio ratio;
+        Assignment assignment;
+    };
+
+    const Incidence& inc_;
+    SharedBest& shared_;
+    const OptimizeOptions& options_;
+    int index_;
+    long long quota_;
+    StopCheck stop_;
+    Rng rng_;
+    Tuning tuning_;
+    int maxCells_;
+    int constructible_;
+    std::vector<Elite> elite_;
+};
+
+}  // namespace
+
+OptimizeResult Optimize(const BitMatrix& matrix, const OptimizeOptions& options) {
+    const Clock::time_point start = Clock::now();
+    const Incidence incidence = MakeIncidence(matrix);
+    OptimizeResult result;
+    result.seed = options.seed;
+    int threads =
+        options.threads > 0 ? options.threads : static_cast<int>(std::thread::hardware_concurrency());
+    threads = std::max(threads, 1);
+    result.threads = threads;
+
+    if (incidence.ones == 0) {
+        // Every solution has efficacy 0: one cell holding everything is as good as any.
+        Solution one{{{}}, {{}}};
+        for (int m = 1; m <= matrix.Machines(); ++m)
+            one.cells[0].push_back(m);
+        for (int p = 1; p <= matrix.Parts(); ++p)
+            one.families[0].push_back(p);
+        result.best = std::move(one);
+        result.iterations = 1;
+        result.elapsedMs = MsSince(start);
+        return result;
+    }
+
+    SharedBest shared;
+    shared.start = start;
+    shared.onProgress = &options.onProgress;
+    StopCheck stop;
+    stop.cancel = options.cancel;
+    if (options.timeLimitSeconds > 0)
+        stop.deadline = start + std::chrono::duration_cast<Clock::duration>(
+                                    std::chrono::duration<double>(options.timeLimitSeconds));
+
+    std::vector<std::unique_ptr<Worker>> workers;
+    for (int t = 0; t < threads; ++t) {
+        long long quota = 0;
+        if (options.maxIterations > 0) {
+            quota = options.maxIterations / threads + (t < options.maxIterations % threads ? 1 : 0);
+            if (quota == 0) quota = -1;  // nothing to do
+        }
+        workers.push_back(std::make_unique<Worker>(incidence, shared, options, t, quota, stop));
+    }
+    if (threads == 1) {
+        workers[0]->Run();
+    } else {
+        std::vector<std::thread> running;
+        for (auto& w : workers)
+            running.emplace_back([&w] { w->Run(); });
+        for (auto& t : running)
+            t.join();
+    }
+
+    const Worker* chosen = nullptr;
+    for (const auto& w : workers) {
+        result.iterations += w->iterations;
+        if (w->found && (chosen == nullptr || w->best > chosen->best)) chosen = w.get();
+    }
+    CellState state = MakeState(incidence, chosen->bestAssignment);
+    result.best = state.ToSolution();
+    result.ratio = chosen->best;
+    result.efficacy = chosen->best.Percent();
+    result.timeToBestMs = shared.timeToBestMs;
+    result.elapsedMs = MsSince(start);
+    return result;
+}
+
+}  // namespace cellform::optimize

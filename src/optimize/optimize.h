@@ -1,0 +1,60 @@
+#pragma once
+// The optimiser: an iterated local search for the cell formation problem that maximises grouping
+// efficacy over solutions of K cells (each with at least one machine and one part, cell i serving
+// family i) for every K from 1 to min(machines, parts).
+//
+// Each worker thread runs independently from its own seed and shares only its best solution:
+//  1. it improves the given start solutions, then one construction for every K;
+//  2. then it repeats: perturb the current solution (random moves, or a split or merge of cells,
+//     which changes K), improve it by best-response local search, and keep it when it is at least
+//     as good; after a run of iterations without improvement it restarts from the best solution
+//     of a K drawn with preference for the best K values, or from a fresh construction.
+// One iteration is one start, construction or perturbation followed by its local search.
+//
+// Reproducibility: with maxIterations > 0 the iterations are divided among the threads in advance
+// and no decision depends on time, so a seed and a thread count give the same result every time,
+// unless the time limit or the cancel flag ends the run first. With maxIterations = 0 the run ends
+// at the time limit (or when a thread reaches 100 %, which cannot be improved).
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "model/bit_matrix.h"
+#include "optimize/solution.h"
+
+namespace cellform::optimize {
+
+// Reported when the run's best solution improves; called from worker threads (under the lock that
+// guards the shared best, so calls arrive in order of improvement). Keep it cheap.
+struct ProgressInfo {
+    double efficacy = 0.0;  // percent, exact
+    int cells = 0;
+    double elapsedMs = 0.0;
+};
+
+struct OptimizeOptions {
+    double timeLimitSeconds = 1.0;  // <= 0: no time limit (then maxIterations or cancel must end it)
+    long long maxIterations = 0;    // 0: no limit
+    std::uint64_t seed = 1;
+    int threads = 0;               // 0: all cores
+    std::vector<Solution> starts;  // optional start solutions (repaired when not valid)
+    const std::atomic<bool>* cancel = nullptr;
+    std::function<void(const ProgressInfo&)> onProgress;
+};
+
+struct OptimizeResult {
+    Solution best;             // valid, cells ordered by their smallest machine, members ascending
+    Ratio ratio;               // exact efficacy of best
+    double efficacy = 0.0;     // percent, exact (not rounded)
+    long long iterations = 0;  // over all threads
+    double elapsedMs = 0.0;
+    double timeToBestMs = 0.0;  // when the best efficacy was first reached
+    std::uint64_t seed = 1;
+    int threads = 1;
+};
+
+// Requires at least one machine and one part.
+OptimizeResult Optimize(const BitMatrix& matrix, const OptimizeOptions& options);
+
+}  // namespace cellform::optimize
