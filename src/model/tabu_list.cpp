@@ -1,13 +1,15 @@
 #include "model/tabu_list.h"
 
 #include <cassert>
+#include <climits>
 
 namespace cellform {
 
 int FindTabu(const TabuList& list, int element, int fromGroup, int toGroup) {
     for (std::size_t i = 0; i < list.entries.size(); ++i) {
         const TabuEntry& e = list.entries[i];
-        if (e.element == element && e.fromGroup == fromGroup && e.toGroup == toGroup) return static_cast<int>(i);
+        if (e.element == element && e.fromGroup == fromGroup && e.toGroup == toGroup)
+            return static_cast<int>(i);
     }
     return kNoTabu;
 }
@@ -19,7 +21,11 @@ void AddTabu(TabuList& list, int element, int fromGroup, int toGroup, int tenure
 void AgeTabu(TabuList& list, int element, int fromGroup, int toGroup) {
     const int at = FindTabu(list, element, fromGroup, toGroup);
     if (at == kNoTabu) return;
-    if (--list.entries[static_cast<std::size_t>(at)].remaining == 0) RemoveTabu(list, at);
+    int& remaining = list.entries[static_cast<std::size_t>(at)].remaining;
+    // An entry added with a tenure below 1 only goes further below 0 and is never aged out; it stops
+    // at the lowest value instead of overflowing.
+    if (remaining == INT_MIN) return;
+    if (--remaining == 0) RemoveTabu(list, at);
 }
 
 void RemoveTabu(TabuList& list, int entry) {
@@ -27,6 +33,8 @@ void RemoveTabu(TabuList& list, int entry) {
     list.entries.erase(list.entries.begin() + entry);
 }
 
-void EmptyTabu(TabuList& list) { list.entries.clear(); }
+void EmptyTabu(TabuList& list) {
+    list.entries.clear();
+}
 
 }  // namespace cellform

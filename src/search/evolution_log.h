@@ -1,0 +1,49 @@
+#pragma once
+// The evolution log of a search run: the lines of the log view Mem_Debug, the fixed lines and the
+// lines the relocation passes write, the group dump, and the Big5 file the run saves at its end.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "model/form_state.h"
+#include "model/group_list.h"
+
+namespace cellform {
+
+// Fixed lines.
+inline constexpr std::string_view kInitialDataHeader = "                初始資料";
+inline constexpr std::string_view kSeparatorLine = "               ---------------";
+inline constexpr std::string_view kEvolutionHeader = "                演化開始";
+inline constexpr std::string_view kRuleLine =
+    "=============================================================================="
+    "=========================================================";
+static_assert(kRuleLine.size() == 135 && kRuleLine.find_first_not_of('=') == std::string_view::npos);
+
+// The log is the lines of Mem_Debug.
+void ClearLog(FormState& form);
+void AppendLog(FormState& form, std::string line);
+
+// Appends "(" members joined by ", " ")" for each group, nothing between the groups.
+void AppendGroupListText(std::string& out, const GroupList& list);
+
+// Appends five lines: previous and evolved families, the separator, previous and evolved cells. The
+// previous side is the incumbent (BestFamilies, BestCells); the evolved side is what is passed.
+void DumpGroupChanges(FormState& form, const GroupList& cells, const GroupList& families);
+
+// Lines written by the relocation passes.
+std::string MachineTryLine(int machine, int fromCell, int toCell);
+std::string PartTryLine(int part, int fromFamily, int toFamily);
+std::string IsolationLine(int machine, int part);
+std::string AcceptedLine(std::string_view efficacyText);
+std::string RejectedLine(std::string_view efficacyText);
+
+// UTF-8 to Big5 (code page 950). A character Big5 cannot hold, or a byte that is not valid UTF-8,
+// becomes "?".
+std::string ToBig5(std::string_view utf8);
+
+// Writes the lines to the file, replacing it: Big5, every line ended by CR LF (the last included), no
+// byte-order mark. Throws std::runtime_error("Cannot create file " + path) when the file cannot be
+// created or written.
+void SaveLog(const std::vector<std::string>& lines, const std::string& path);
+
+}  // namespace cellform

@@ -1,0 +1,119 @@
+#include "search/evolution_log.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+#include "scripted_dialogs.h"
+#include "ui/form/frm_main.h"
+
+namespace cellform {
+namespace {
+
+GroupList Groups(std::initializer_list<std::vector<int>> groups) {
+    GroupList list;
+    int id = 0;
+    for (const auto& members : groups)
+        list.groups.push_back(Group{++id, members});
+    return list;
+}
+
+std::string ReadBytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::string Sanitized(std::string name) {
+    for (char& c : name)
+        if (c == '/') c = '_';
+    return name;
+}
+
+std::filesystem::path TempPath(const std::string& name) {
+    return std::filesystem::temp_directory_path() /
+           (name + "_" + Sanitized(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".txt");
+}
+
+TEST(EvolutionLog, FixedLines) {
+    EXPECT_EQ(kInitialDataHeader, std::string(16, ' ') + "初始資料");
+    EXPECT_EQ(kSeparatorLine, std::string(15, ' ') + std::string(15, '-'));
+    EXPECT_EQ(kEvolutionHeader, std::string(16, ' ') + "演化開始");
+    EXPECT_EQ(kRuleLine, std::string(135, '='));
+}
+
+TEST(EvolutionLog, PassLines) {
+    EXPECT_EQ(MachineTryLine(3, 1, 2), "嘗試將M3從Cell1to 2");
+    EXPECT_EQ(PartTryLine(12, 10, 9), "嘗試將P12從Part10to 9");
+    EXPECT_EQ(IsolationLine(40, 100), "嘗試將M40及P100獨立出來");
+    EXPECT_EQ(AcceptedLine("66.67"), "演化成功，Eff=66.67%");
+    EXPECT_EQ(RejectedLine("100.00"), "演化失敗，Eff=100.00%");
+}
+
+TEST(EvolutionLog, DumpShowsTheIncumbentThenWhatIsPassed) {
+    testing::ScriptedDialogs dialogs;
+    TFrm_Main form(dialogs);
+    form.BestFamilies = Groups({{1, 2}, {3, 4, 5}});
+    form.BestCells = Groups({{1, 3}, {2, 4}});
+    ClearLog(form);
+    AppendLog(form, "x");
+    DumpGroupChanges(form, Groups({{1}, {2, 4, 3}}), Groups({{1, 3}, {2, 4, 5}}));
+    EXPECT_EQ(form.Mem_Debug.lines, (std::vector<std::string>{
+                                        "x",
+                                        "前一次的PART：{(1, 2)(3, 4, 5)}",
+                                        "演化後的PART：{(1, 3)(2, 4, 5)}",
+                                        "               ---------------",
+                                        "前一次的CELL：{(1, 3)(2, 4)}",
+                                        "演化後的CELL：{(1)(2, 4, 3)}",
+                                    }));
+    std::string text = "<";
+    AppendGroupListText(text, GroupList{});
+    EXPECT_EQ(text, "<");
+}
+
+TEST(EvolutionLog, TheLogStartsAsTheViewsName) {
+    testing::ScriptedDialogs dialogs;
+    TFrm_Main form(dialogs);
+    EXPECT_EQ(form.Mem_Debug.lines, std::vector<std::string>{"Mem_Debug"});
+}
+
+TEST(EvolutionLog, SaveWritesBig5WithCrLfAfterEveryLineAndReplacesTheFile) {
+    const auto path = TempPath("cellform_log");
+    {
+        std::ofstream old(path, std::ios::binary);
+        old << std::string(1000, 'z');
+    }
+    SaveLog({std::string(kInitialDataHeader), "演化失敗，Eff=62.50%", ""}, path.string());
+    const std::string expected = std::string(16, ' ') + "\xAA\xEC\xA9\x6C\xB8\xEA\xAE\xC6" + "\r\n" +
+                                 "\xBA\x74\xA4\xC6\xA5\xA2\xB1\xD1\xA1\x41" + "Eff=62.50%" + "\r\n" + "\r\n";
+    EXPECT_EQ(ReadBytes(path), expected);
+    SaveLog({}, path.string());
+    EXPECT_EQ(ReadBytes(path), "");
+    std::filesystem::remove(path);
+}
+
+TEST(EvolutionLog, TextWithoutABig5CodeBecomesQuestionMarks) {
+    EXPECT_EQ(ToBig5("a\xF0\x9F\x98\x80"
+                     "b"),
+              "a?b");  // an emoji
+    EXPECT_EQ(ToBig5("a\xFF"
+                     "b\xE4"),
+              "a?b?");  // invalid and truncated UTF-8
+    EXPECT_EQ(ToBig5("：，"), "\xA1\x47\xA1\x41");
+}
+
+TEST(EvolutionLog, ASaveThatCannotCreateTheFileThrowsNamingThePath) {
+    const std::string path =
+        (std::filesystem::temp_directory_path() / "cellform_no_such_dir" / "Debug.txt").string();
+    try {
+        SaveLog({"x"}, path);
+        FAIL() << "no error";
+    } catch (const std::runtime_error& e) {
+        EXPECT_EQ(std::string(e.what()), "Cannot create file " + path);
+    }
+}
+
+}  // namespace
+}  // namespace cellform
