@@ -1,6 +1,7 @@
 #pragma once
 // Helpers for driving the real window in tests: answers to modal dialogs written before the call
 // that opens them, menu choices by real clicks, and widget look-ups by their design names.
+#include <QAbstractButton>
 #include <QAbstractItemModel>
 #include <QAction>
 #include <QApplication>

@@ -2,6 +2,8 @@
 
 #include <QAction>
 #include <QEvent>
+#include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
@@ -139,6 +141,10 @@ void MainWindow::BuildMenus() {
         program->setEnabled(f.N1.enabled);
     });
     AddAction(program, "N3", f.N3, &TFrm_Main::N3Click);
+    connect(AddAction(program, "N_Open", f.N_Open, nullptr), &QAction::triggered, this,
+            [this] { OpenMatrix(); });
+    connect(AddAction(program, "N_Save", f.N_Save, nullptr), &QAction::triggered, this,
+            [this] { SaveMatrix(); });
     AddAction(program, "N2", f.N2, &TFrm_Main::N2Click);
 
     sourceMenu_ = new QMenu(this);
@@ -409,6 +415,38 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+QString MainWindow::AskMatrixPath(QFileDialog::AcceptMode mode) {
+    const bool open = mode == QFileDialog::AcceptOpen;
+    QFileDialog dialog(this, open ? QString("開啟矩陣") : QString("儲存矩陣"), matrixFolder_,
+                       "Matrix files (*.txt *.csv *.dat);;All files (*)");
+    dialog.setAcceptMode(mode);
+    dialog.setFileMode(open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    if (!open) dialog.setDefaultSuffix("txt");
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    const QString path = dialog.selectedFiles().constFirst();
+    matrixFolder_ = QFileInfo(path).absolutePath();
+    return path;
+}
+
+void MainWindow::OpenMatrix() {
+    const QString path = AskMatrixPath(QFileDialog::AcceptOpen);
+    if (!path.isEmpty()) OpenMatrixFile(path);
+}
+
+void MainWindow::SaveMatrix() {
+    const QString path = AskMatrixPath(QFileDialog::AcceptSave);
+    if (path.isEmpty()) return;
+    const std::string file = QFile::encodeName(path).toStdString();
+    Run([&file](TFrm_Main& form) { form.SaveMatrixFile(file); });
+}
+
+bool MainWindow::OpenMatrixFile(const QString& path) {
+    const std::string file = QFile::encodeName(path).toStdString();
+    bool opened = false;
+    Run([&file, &opened](TFrm_Main& form) { opened = form.OpenMatrixFile(file); });
+    return opened;
 }
 
 bool MainWindow::Run(void (TFrm_Main::*handler)()) {

@@ -2,6 +2,7 @@
 // The desktop window: real widgets at the places of the design, drawing the headless form. Every
 // event a control handles goes to its handler through the form's dispatcher; after every handler
 // the window brings each widget in line with the form. The window itself decides nothing.
+#include <QFileDialog>
 #include <QMainWindow>
 #include <functional>
 #include <memory>
@@ -34,6 +35,9 @@ class MainWindow : public QMainWindow {
     // Brings every widget in line with the form; closes the window once the form asks for it.
     void Refresh();
 
+    // Opens a matrix file as "開啟矩陣…" does once a file is chosen; returns whether it was opened.
+    bool OpenMatrixFile(const QString& path);
+
     // Width and height of the client area below the menu bar.
     static constexpr int kClientWidth = 932;
     static constexpr int kClientHeight = 697;
@@ -43,6 +47,10 @@ class MainWindow : public QMainWindow {
 
   private:
     void BuildMenus();
+    // The file dialogs of "開啟矩陣…" and "儲存矩陣…"; an empty path when cancelled.
+    QString AskMatrixPath(QFileDialog::AcceptMode mode);
+    void OpenMatrix();
+    void SaveMatrix();
     void BuildWindow(QWidget* client);
     void BuildProcessBody(QWidget* body);
     void BuildMessagePanel(QWidget* client);
@@ -58,6 +66,7 @@ class MainWindow : public QMainWindow {
     bool closed_ = false;
     QLabel* msgOkLabel_ = nullptr;
     QMenu* sourceMenu_ = nullptr;
+    QString matrixFolder_;
 };
 
 }  // namespace cellform::qt

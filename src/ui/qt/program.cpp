@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QFile>
 #include <QMessageBox>
 #include <QPixmap>
 #include <cstdio>
@@ -44,8 +45,10 @@ std::optional<StartOptions> ParseStartOptions(const QStringList& arguments, QStr
 }
 
 void ApplyStartOptions(MainWindow& window, const StartOptions& options) {
-    if (!options.logFile.isEmpty()) window.Form().logFilePath = options.logFile.toStdString();
+    if (!options.logFile.isEmpty())
+        window.Form().logFilePath = QFile::encodeName(options.logFile).toStdString();
     window.Refresh();
+    if (!options.matrixFile.isEmpty()) window.OpenMatrixFile(options.matrixFile);
 }
 
 bool SaveScreenshot(MainWindow& window, const QString& path) {

@@ -1,0 +1,189 @@
+// Matrix files in the window: open and save through the real file dialogs, a malformed file that
+// leaves the window as it was, and a matrix file given on the command line.
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <memory>
+
+#include "io/matrix_file.h"
+#include "ui/qt/look.h"
+#include "ui/qt/program.h"
+#include "window_test_support.h"
+
+using namespace cellform::qt;
+using namespace cellform::qt::testing;
+
+namespace {
+
+QString InstancePath(const char* file) {
+    const QString dir = qEnvironmentVariable("CELLFORM_INSTANCES_DIR");
+    return dir.isEmpty() ? QString() : dir + "/standard/" + file;
+}
+
+// What the window shows of the problem: title, tables and which of them are visible.
+QStringList Shown(MainWindow& window) {
+    QStringList out;
+    out << Child<QLabel>(window, "Lbl_Source")->text();
+    for (const char* name : {"GridSource", "GridFamily"}) {
+        GridView& grid = *Child<GridView>(window, name);
+        out << QString("%1 %2x%3 %4")
+                   .arg(name)
+                   .arg(grid.model()->columnCount())
+                   .arg(grid.model()->rowCount())
+                   .arg(grid.isVisible());
+        for (int c = 0; c < grid.model()->columnCount(); ++c)
+            for (int r = 0; r < grid.model()->rowCount(); ++r)
+                out << CellText(grid, c, r);
+    }
+    out << QString::number(Child<QAction>(window, "N_Save")->isEnabled());
+    return out;
+}
+
+// The matrix the window shows in GridSource.
+cellform::MatrixData ShownMatrix(MainWindow& window) {
+    GridView& grid = *Child<GridView>(window, "GridSource");
+    cellform::MatrixData m;
+    m.machines = grid.model()->columnCount() - 1;
+    m.parts = grid.model()->rowCount() - 1;
+    for (int p = 1; p <= m.parts; ++p)
+        for (int c = 1; c <= m.machines; ++c)
+            m.entries.push_back(CellText(grid, c, p) == "1" ? 1 : 0);
+    return m;
+}
+
+void ChooseFile(DialogScript& script, const QString& path) {
+    script.Handle([path](QWidget* w) {
+        auto* dialog = qobject_cast<QFileDialog*>(w);
+        if (!dialog) return false;
+        dialog->selectFile(path);
+        static_cast<QDialog*>(dialog)->accept();
+        return true;
+    });
+}
+
+}  // namespace
+
+class MatrixFilesTest : public QObject {
+    Q_OBJECT
+
+  private:
+    std::unique_ptr<MainWindow> window_;
+    std::unique_ptr<DialogScript> script_;
+    QTemporaryDir dir_;
+
+    bool OpenThroughMenu(const QString& path) {
+        ChooseFile(*script_, path);
+        return ClickMenuItem(*window_, "N1", "N_Open") && script_->Done();
+    }
+    QString WriteFile(const QString& name, const QByteArray& text) {
+        const QString path = dir_.filePath(name);
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly)) qFatal("cannot write %s", qPrintable(path));
+        file.write(text);
+        return path;
+    }
+
+  private slots:
+    void initTestCase() {
+        ApplyApplicationLook();
+        QuietOffscreenWarnings();
+        if (InstancePath("x").isEmpty()) QSKIP("CELLFORM_INSTANCES_DIR is not set");
+    }
+    void init() {
+        window_ = std::make_unique<MainWindow>();
+        window_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+        script_ = std::make_unique<DialogScript>();
+    }
+    void cleanup() {
+        QCOMPARE(script_->unexpected, 0);
+        script_.reset();
+        window_.reset();
+    }
+
+    void saveIsDisabledUntilAMatrixExists() {
+        QVERIFY(!Child<QAction>(*window_, "N_Save")->isEnabled());
+        QVERIFY(Child<QAction>(*window_, "N_Open")->isEnabled());
+        QCOMPARE(MenuTexts(*Child<QMenu>(*window_, "N1")).mid(0, 3),
+                 (QStringList{"新的矩陣", "開啟矩陣…", "儲存矩陣…"}));
+        QCOMPARE(MenuTexts(*Child<QMenu>(*window_, "N1")).last(), QString("結束"));
+    }
+
+    void openSaveOpenGivesTheSameMatrix() {
+        const QString source = InstancePath("10x10_Mosier_Taube(1985a).txt");
+        const cellform::MatrixData expected =
+            cellform::ReadMatrixFile(QFile::encodeName(source).toStdString());
+        QVERIFY(OpenThroughMenu(source));
+        QCOMPARE(Child<QLabel>(*window_, "Lbl_Source")->text(),
+                 QString("Source Matrix(Machines = 10,Products = 10)"));
+        QVERIFY(Child<GridView>(*window_, "GridSource")->isVisible());
+        QVERIFY(ShownMatrix(*window_) == expected);
+        QCOMPARE(CellText(*Child<GridView>(*window_, "GridFamily"), 4, 1), QString("0.50"));
+
+        const QString saved = dir_.filePath("saved.txt");
+        ChooseFile(*script_, saved);
+        QVERIFY(ClickMenuItem(*window_, "N1", "N_Save"));
+        QVERIFY(script_->Done());
+        QVERIFY(QFile::exists(saved));
+
+        QVERIFY(NewMatrix(*window_, *script_, 2, 2));
+        QVERIFY(!(ShownMatrix(*window_) == expected));
+        QVERIFY(OpenThroughMenu(saved));
+        QVERIFY(ShownMatrix(*window_) == expected);
+        QVERIFY(script_->Messages().isEmpty());
+    }
+
+    void malformedFileLeavesTheWindowAsItWas_data() {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QString>("line");  // ":N:" when the fault has a line
+        QTest::newRow("not a number") << QByteArray("# c\n3 3\n1 1 x\n") << ":3:";
+        QTest::newRow("part out of range") << QByteArray("# c\n3 3\n1 7\n") << ":3:";
+        QTest::newRow("machine twice") << QByteArray("3 3\n1 1\n1 2\n") << ":3:";
+        QTest::newRow("count below 2") << QByteArray("# c\n# d\n1 1\n") << ":3:";
+        QTest::newRow("grid entry not 0 or 1") << QByteArray("0 1 1\n1 2 0\n") << ":2:";
+        QTest::newRow("empty") << QByteArray("") << "";
+    }
+    void malformedFileLeavesTheWindowAsItWas() {
+        QFETCH(QByteArray, text);
+        QFETCH(QString, line);
+        QVERIFY(OpenThroughMenu(InstancePath("5x7_King_Nakornchai(1982)[Figure-1a].txt")));
+        const QStringList before = Shown(*window_);
+        const QString bad = WriteFile("bad.txt", text);
+        ChooseFile(*script_, bad);
+        script_->Ok();
+        QVERIFY(ClickMenuItem(*window_, "N1", "N_Open") && script_->Done());
+        QCOMPARE(script_->Messages().size(), 1);
+        const QString message = script_->Messages().front();
+        QVERIFY2(message.contains(bad + line), qPrintable(message));
+        QCOMPARE(Shown(*window_), before);
+    }
+
+    void saveThatFailsSaysSo() {
+        QVERIFY(NewMatrix(*window_, *script_, 2, 3));
+        script_->Ok();
+        QVERIFY(window_->Run([this](cellform::TFrm_Main& form) {
+            form.SaveMatrixFile(QFile::encodeName(dir_.filePath("no-such-folder/m.txt")).toStdString());
+        }));
+        QCOMPARE(script_->Messages().size(), 1);
+        QVERIFY(!QFile::exists(dir_.filePath("no-such-folder/m.txt")));
+    }
+
+    void commandLineFileOpensWithTheMatrix() {
+        const QString source = InstancePath("5x7_King_Nakornchai(1982)[Figure-1a].txt");
+        QString error;
+        const auto options =
+            ParseStartOptions({"cellform", "--log-file", dir_.filePath("log.txt"), source}, error);
+        QVERIFY2(options.has_value(), qPrintable(error));
+        MainWindow window;
+        ApplyStartOptions(window, *options);
+        QCOMPARE(Child<QLabel>(window, "Lbl_Source")->text(),
+                 QString("Source Matrix(Machines = 5,Products = 7)"));
+        QVERIFY(ShownMatrix(window) == cellform::ReadMatrixFile(QFile::encodeName(source).toStdString()));
+        QCOMPARE(window.Form().logFilePath, QFile::encodeName(dir_.filePath("log.txt")).toStdString());
+        QVERIFY(!ParseStartOptions({"cellform", "a.txt", "b.txt"}, error));
+    }
+};
+
+QTEST_MAIN(MatrixFilesTest)
+#include "matrix_files_test.moc"
