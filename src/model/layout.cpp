@@ -44,6 +44,42 @@ TextId TextIn(const Table& source, TextId id, const Table& target) {
     return &source.Pool() == &target.Pool() ? id : target.Pool().Intern(source.Pool().Text(id));
 }
 
+struct Counts {
+    int ones = 0;     // e
+    int onesIn = 0;   // e - e_out
+    int zerosIn = 0;  // e_void
+};
+
+// Adds the counts of rows 1..rows-1 of one column whose machine is in cell `cell`. The rows go in
+// blocks of a fixed length so that the compiler turns the comparisons into vector code.
+void CountColumn(const TextId* column, const int* familyOfRow, int cell, int rows, TextId one, TextId zero,
+                 Counts& counts) {
+    constexpr int kBlock = 16;
+    int r = 1;
+    for (; r + kBlock <= rows; r += kBlock) {
+        int ones = 0;
+        int onesIn = 0;
+        int zerosIn = 0;
+        for (int i = 0; i < kBlock; ++i) {
+            const int isOne = column[r + i] == one;
+            const int in = familyOfRow[r + i] == cell;
+            ones += isOne;
+            onesIn += isOne & in;
+            zerosIn += (column[r + i] == zero) & in;
+        }
+        counts.ones += ones;
+        counts.onesIn += onesIn;
+        counts.zerosIn += zerosIn;
+    }
+    for (; r < rows; ++r) {
+        const int isOne = column[r] == one;
+        const int in = familyOfRow[r] == cell;
+        counts.ones += isOne;
+        counts.onesIn += isOne & in;
+        counts.zerosIn += (column[r] == zero) & in;
+    }
+}
+
 }  // namespace
 
 std::string ComputeEfficacy(const Table& table, const GroupOfArray& partFamilyOf,
@@ -69,22 +105,14 @@ std::string ComputeEfficacy(const Table& table, const GroupOfArray& partFamilyOf
             GroupAt(machineCellOf, HeaderNumber(pool, table.CellId(c, 0)), kNoCell);
     }
 
-    int e = 0;
-    int eOut = 0;
-    int eVoid = 0;
-    const int* family = familyOfRow.data();
+    Counts counts;
     for (int c = 1; c < cols; ++c) {
-        const int cell = cellOfColumn[static_cast<std::size_t>(c)];
-        const TextId* column = table.ColumnIds(c);
-        for (int r = 1; r < rows; ++r) {
-            const int isOne = column[r] == one;
-            const int isZero = column[r] == zero;
-            const int inBlock = family[r] == cell;
-            e += isOne;
-            eOut += isOne & (inBlock ^ 1);
-            eVoid += isZero & inBlock;
-        }
+        CountColumn(table.ColumnIds(c), familyOfRow.data(), cellOfColumn[static_cast<std::size_t>(c)], rows,
+                    one, zero, counts);
     }
+    const int e = counts.ones;
+    const int eOut = counts.ones - counts.onesIn;
+    const int eVoid = counts.zerosIn;
     if (e + eVoid == 0) return "0.00";
     // The ratio is kept in single precision; its value times 100 is formatted.
     const float ratio = static_cast<float>(static_cast<double>(e - eOut) / static_cast<double>(e + eVoid));
@@ -99,11 +127,15 @@ void FillLayoutBody(const Table& source, Table& layout, int machineCount, int pa
     // Part numbers of the rows and machine numbers of the columns, converted in the order in which
     // a cell-by-cell walk (column by column, the row header before the column header) reads them.
     // Numbers outside the source table give empty cells.
-    std::vector<int> partOfRow(static_cast<std::size_t>(parts) + 1, -1);
+    // A row whose part is outside the source reads row 0 here and is emptied afterwards.
+    std::vector<int> partOfRow(static_cast<std::size_t>(parts) + 1, 0);
+    std::vector<int> rowsOutside;
     std::vector<int> machineOfColumn(static_cast<std::size_t>(machines) + 1, -1);
     auto readPart = [&](int r) {
         const int p = HeaderNumber(pool, layout.CellId(0, r));
-        partOfRow[static_cast<std::size_t>(r)] = p >= 1 && p < source.RowCount() ? p : -1;
+        const bool inside = p >= 1 && p < source.RowCount();
+        partOfRow[static_cast<std::size_t>(r)] = inside ? p : 0;
+        if (!inside) rowsOutside.push_back(r);
     };
     auto readMachine = [&](int c) {
         const int m = HeaderNumber(pool, layout.CellId(c, 0));
@@ -128,11 +160,13 @@ void FillLayoutBody(const Table& source, Table& layout, int machineCount, int pa
         const TextId* from = source.ColumnIds(m);
         if (samePool) {
             for (int r = 1; r <= parts; ++r)
-                target[r] = partOf[r] >= 0 ? from[partOf[r]] : TextId{0};
+                target[r] = from[partOf[r]];
         } else {
             for (int r = 1; r <= parts; ++r)
-                target[r] = partOf[r] >= 0 ? TextIn(source, from[partOf[r]], layout) : 0;
+                target[r] = TextIn(source, from[partOf[r]], layout);
         }
+        for (int r : rowsOutside)
+            target[r] = 0;
     }
 }
 

@@ -45,6 +45,18 @@ Table Square(int n, F one) {
     return Layout(numbers, numbers, body);
 }
 
+// One machine in cell 1 and `parts` parts in family 1, the first `ones` of them using the machine:
+// ones / parts.
+Table OneBlockColumn(int ones, int parts) {
+    std::vector<int> numbers;
+    std::vector<std::vector<std::string>> body;
+    for (int p = 1; p <= parts; ++p) {
+        numbers.push_back(p);
+        body.push_back({p <= ones ? "1" : "0"});
+    }
+    return Layout({1}, numbers, body);
+}
+
 TEST(ComputeEfficacy, Examples) {
     struct Case {
         const char* name;
@@ -72,6 +84,10 @@ TEST(ComputeEfficacy, Examples) {
              return a;
          }(),
          "3.13"},
+        // The ratio is kept in single precision: 9 / 160 = 0.05625 is stored just below and shows
+        // 5.62, 3 / 160 just above and shows 1.88.
+        {"9/160", OneBlockColumn(9, 160), GroupOfArray(161, 1), {0, 1}, "5.62"},
+        {"3/160", OneBlockColumn(3, 160), GroupOfArray(161, 1), {0, 1}, "1.88"},
         {"block matrix",
          Square(4, [](int c, int r) { return (c <= 2) == (r <= 2); }),
          {0, 1, 1, 2, 2},
