@@ -126,8 +126,8 @@ void FillLayoutBody(const Table& source, Table& layout, int machineCount, int pa
     TextPool& pool = layout.Pool();
     // Part numbers of the rows and machine numbers of the columns, converted in the order in which
     // a cell-by-cell walk (column by column, the row header before the column header) reads them.
-    // Numbers outside the source table give empty cells.
-    // A row whose part is outside the source reads row 0 here and is emptied afterwards.
+    // Numbers outside the source table give empty cells: such a row reads row 0 below and is
+    // emptied afterwards.
     std::vector<int> partOfRow(static_cast<std::size_t>(parts) + 1, 0);
     std::vector<int> rowsOutside;
     std::vector<int> machineOfColumn(static_cast<std::size_t>(machines) + 1, -1);
