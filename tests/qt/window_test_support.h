@@ -84,6 +84,8 @@ class DialogScript : public QObject {
 
     std::vector<SeenDialog> seen;
     int unexpected = 0;
+    // Modal dialogs the test drives itself (by object name); the script leaves them alone.
+    QStringList ignored{"OptimizeProgress"};
     bool Done() const { return steps_.empty(); }
 
     QStringList Messages() const {
@@ -96,7 +98,7 @@ class DialogScript : public QObject {
   private:
     void Poll() {
         QWidget* w = QApplication::activeModalWidget();
-        if (!w || !w->isVisible()) return;
+        if (!w || !w->isVisible() || ignored.contains(w->objectName())) return;
         Record(w);
         if (!steps_.empty() && steps_.front()(w)) {
             steps_.pop_front();

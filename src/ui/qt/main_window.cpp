@@ -1,6 +1,8 @@
 #include "ui/qt/main_window.h"
 
 #include <QAction>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QEvent>
 #include <QFile>
 #include <QFileInfo>
@@ -14,13 +16,19 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QVBoxLayout>
+#include <algorithm>
 
+#include "optimize/optimize.h"
+#include "search/search_run.h"
 #include "ui/qt/grid_view.h"
 #include "ui/qt/look.h"
+#include "ui/qt/optimizer_runner.h"
 
 namespace cellform::qt {
 
@@ -114,7 +122,8 @@ MainWindow::MainWindow(QWidget* parent)
 }
 
 MainWindow::~MainWindow() {
-    // The widgets read the form; they go first.
+    // A worker still running is stopped; the widgets read the form, so they go before it.
+    optimizer_.reset();
     refreshing_ = true;
     delete takeCentralWidget();
 }
@@ -145,6 +154,8 @@ void MainWindow::BuildMenus() {
             [this] { OpenMatrix(); });
     connect(AddAction(program, "N_Save", f.N_Save, nullptr), &QAction::triggered, this,
             [this] { SaveMatrix(); });
+    connect(AddAction(program, "N_Optimize", f.N_Optimize, nullptr), &QAction::triggered, this,
+            [this] { StartOptimizer(); });
     AddAction(program, "N2", f.N2, &TFrm_Main::N2Click);
 
     sourceMenu_ = new QMenu(this);
@@ -447,6 +458,91 @@ bool MainWindow::OpenMatrixFile(const QString& path) {
     bool opened = false;
     Run([&file, &opened](TFrm_Main& form) { opened = form.OpenMatrixFile(file); });
     return opened;
+}
+
+void MainWindow::BuildProgressDialog() {
+    progress_ = new QDialog(this);
+    progress_->setObjectName("OptimizeProgress");
+    progress_->setWindowTitle("進階最佳化");
+    progress_->setWindowModality(Qt::WindowModal);
+    auto* layout = new QVBoxLayout(progress_);
+    progressBest_ = new QLabel(progress_);
+    progressBest_->setObjectName("OptimizeBest");
+    progressElapsed_ = new QLabel(progress_);
+    progressElapsed_->setObjectName("OptimizeElapsed");
+    progressBar_ = new QProgressBar(progress_);
+    progressBar_->setTextVisible(false);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Cancel, progress_);
+    buttons->button(QDialogButtonBox::Cancel)->setText("Cancel");
+    layout->addWidget(progressBest_);
+    layout->addWidget(progressElapsed_);
+    layout->addWidget(progressBar_);
+    layout->addWidget(buttons);
+    progress_->setMinimumWidth(280);
+    // Cancel, Escape and the close box all stop the worker; its best solution is still offered.
+    connect(buttons, &QDialogButtonBox::rejected, progress_, &QDialog::reject);
+    connect(progress_, &QDialog::rejected, this, [this] {
+        if (optimizer_) optimizer_->Cancel();
+    });
+    progressTimer_.setInterval(100);
+    connect(&progressTimer_, &QTimer::timeout, this, [this] { UpdateOptimizerProgress(); });
+}
+
+void MainWindow::StartOptimizer() {
+    if (optimizer_) return;
+    TFrm_Main& f = *form_;
+    optimize::OptimizeOptions options;
+    options.timeLimitSeconds = optimizeSeconds_;
+    options.seed = static_cast<std::uint64_t>(f.clocks.calendarSeconds());
+    if (!f.BestCells.groups.empty() && !f.BestFamilies.groups.empty())
+        options.starts.push_back(optimize::SolutionFromGroupLists(f.BestCells, f.BestFamilies));
+
+    // The run locks what a Start locks; the Start button gets back the state its check gave it.
+    startEnabledBeforeRun_ = f.Btn_FirstSol.enabled;
+    Run([](TFrm_Main& form) { SetRunControlsEnabled(form, false); });
+    optimizer_ = std::make_unique<OptimizerRunner>(f.sourceBits, std::move(options));
+    connect(optimizer_.get(), &OptimizerRunner::finished, this, [this] { FinishOptimizer(); });
+
+    if (!progress_) BuildProgressDialog();
+    optimizeClock_.start();
+    UpdateOptimizerProgress();
+    progress_->show();
+    progressTimer_.start();
+    optimizer_->Start();
+}
+
+void MainWindow::UpdateOptimizerProgress() {
+    if (!optimizer_) return;
+    const std::optional<optimize::ProgressInfo> info = optimizer_->Progress();
+    progressBest_->setText(info ? QString("最佳 Efficacy：%1%").arg(info->efficacy, 0, 'f', 2)
+                                : QString("最佳 Efficacy：—"));
+    const double seconds = static_cast<double>(optimizeClock_.elapsed()) / 1000.0;
+    progressElapsed_->setText(QString("經過時間：%1 秒").arg(seconds, 0, 'f', 1));
+    if (optimizeSeconds_ > 0) {
+        progressBar_->setRange(0, 1000);
+        progressBar_->setValue(static_cast<int>(std::min(1.0, seconds / optimizeSeconds_) * 1000));
+    } else {
+        progressBar_->setRange(0, 0);
+    }
+}
+
+void MainWindow::FinishOptimizer() {
+    progressTimer_.stop();
+    progress_->hide();
+    const optimize::OptimizeResult result = optimizer_->Result();
+    const std::exception_ptr error = optimizer_->Error();
+    // The runner is the sender of this call; it goes once control is back in the event loop.
+    optimizer_.release()->deleteLater();
+
+    const bool startEnabled = startEnabledBeforeRun_;
+    Run([&](TFrm_Main& form) {
+        SetRunControlsEnabled(form, true);
+        form.Btn_FirstSol.enabled = startEnabled;
+        if (error) std::rethrow_exception(error);
+        if (result.best.cells.empty()) return;
+        form.OfferSolution(optimize::CellsAsGroupList(result.best),
+                           optimize::FamiliesAsGroupList(result.best), "ILS");
+    });
 }
 
 bool MainWindow::Run(void (TFrm_Main::*handler)()) {

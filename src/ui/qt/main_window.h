@@ -2,8 +2,10 @@
 // The desktop window: real widgets at the places of the design, drawing the headless form. Every
 // event a control handles goes to its handler through the form's dispatcher; after every handler
 // the window brings each widget in line with the form. The window itself decides nothing.
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QMainWindow>
+#include <QTimer>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -14,10 +16,13 @@
 class QAction;
 class QMenu;
 class QLabel;
+class QDialog;
+class QProgressBar;
 
 namespace cellform::qt {
 
 class GridView;
+class OptimizerRunner;
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
@@ -38,6 +43,10 @@ class MainWindow : public QMainWindow {
     // Opens a matrix file as "開啟矩陣…" does once a file is chosen; returns whether it was opened.
     bool OpenMatrixFile(const QString& path);
 
+    // How long "進階最佳化…" searches; 0 or less searches until Cancel.
+    void SetOptimizeSeconds(double seconds) { optimizeSeconds_ = seconds; }
+    bool OptimizerRunning() const { return optimizer_ != nullptr; }
+
     // Width and height of the client area below the menu bar.
     static constexpr int kClientWidth = 932;
     static constexpr int kClientHeight = 697;
@@ -51,6 +60,11 @@ class MainWindow : public QMainWindow {
     QString AskMatrixPath(QFileDialog::AcceptMode mode);
     void OpenMatrix();
     void SaveMatrix();
+    // "進階最佳化…": the optimiser on a worker thread from the incumbent, with a progress dialog.
+    void StartOptimizer();
+    void UpdateOptimizerProgress();
+    void FinishOptimizer();
+    void BuildProgressDialog();
     void BuildWindow(QWidget* client);
     void BuildProcessBody(QWidget* body);
     void BuildMessagePanel(QWidget* client);
@@ -67,6 +81,16 @@ class MainWindow : public QMainWindow {
     QLabel* msgOkLabel_ = nullptr;
     QMenu* sourceMenu_ = nullptr;
     QString matrixFolder_;
+
+    std::unique_ptr<OptimizerRunner> optimizer_;
+    double optimizeSeconds_ = 5.0;
+    bool startEnabledBeforeRun_ = true;
+    QDialog* progress_ = nullptr;
+    QLabel* progressBest_ = nullptr;
+    QLabel* progressElapsed_ = nullptr;
+    QProgressBar* progressBar_ = nullptr;
+    QTimer progressTimer_;
+    QElapsedTimer optimizeClock_;
 };
 
 }  // namespace cellform::qt

@@ -1,0 +1,142 @@
+// "進階最佳化…" in the window: disabled until a matrix exists, runs on a worker thread with a progress
+// dialog while the run controls stay locked, and Cancel stops it promptly keeping the incumbent.
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <memory>
+
+#include "ui/qt/look.h"
+#include "window_test_support.h"
+
+using namespace cellform::qt;
+using namespace cellform::qt::testing;
+
+class OptimizeTest : public QObject {
+    Q_OBJECT
+
+  private:
+    std::unique_ptr<MainWindow> window_;
+    std::unique_ptr<DialogScript> script_;
+    QTemporaryDir dir_;
+
+    template <typename W>
+    W* Get(const char* name) {
+        W* w = Child<W>(*window_, name);
+        if (!w) qFatal("no widget %s", name);
+        return w;
+    }
+    QString Text(const char* name) { return Get<QLabel>(name)->text(); }
+    QStringList Log() { return Get<QPlainTextEdit>("Mem_Debug")->toPlainText().split('\n'); }
+    bool Open(const char* file) {
+        return window_->OpenMatrixFile(qEnvironmentVariable("CELLFORM_INSTANCES_DIR") + "/standard/" + file);
+    }
+
+  private slots:
+    void initTestCase() {
+        ApplyApplicationLook();
+        QuietOffscreenWarnings();
+        if (qEnvironmentVariable("CELLFORM_INSTANCES_DIR").isEmpty())
+            QSKIP("CELLFORM_INSTANCES_DIR is not set");
+    }
+    void init() {
+        window_ = std::make_unique<MainWindow>();
+        window_->Form().logFilePath = QFile::encodeName(dir_.filePath("log.txt")).toStdString();
+        window_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+        script_ = std::make_unique<DialogScript>();
+    }
+    void cleanup() {
+        QCOMPARE(script_->unexpected, 0);
+        script_.reset();
+        window_.reset();
+    }
+
+    void disabledUntilAMatrixExists() {
+        QAction* optimize = Get<QAction>("N_Optimize");
+        QCOMPARE(optimize->text(), QString("進階最佳化…"));
+        QVERIFY(!optimize->isEnabled());
+        QVERIFY(NewMatrix(*window_, *script_, 3, 3));
+        QVERIFY(optimize->isEnabled());
+    }
+
+    void finishedRunShowsItsSolutionAsTheIncumbent() {
+        QVERIFY(Open("5x7_King_Nakornchai(1982)[Figure-1a].txt"));
+        window_->SetOptimizeSeconds(0.2);
+        QVERIFY(ClickMenuItem(*window_, "N1", "N_Optimize"));
+        QVERIFY(QTest::qWaitFor([this] { return !window_->OptimizerRunning(); }, 30000));
+        QVERIFY(Get<QWidget>("GroupFinal")->isVisible());
+        QVERIFY(Get<QWidget>("GridFinal")->isVisible());
+        // The best known efficacy of this matrix is 82.35 %.
+        QCOMPARE(Text("Lbl_Final"), QString("Efficacy:82.35%"));
+        QCOMPARE(Log().last(), QString("進階最佳化(ILS)，Eff=82.35%"));
+        QVERIFY(Get<QAction>("N3")->isEnabled());
+        QVERIFY(Get<QPushButton>("Btn_FirstSol")->isEnabled());
+    }
+
+    void cancelStopsTheWorkerAndKeepsTheIncumbent() {
+        QVERIFY(Open("10x10_Mosier_Taube(1985a).txt"));
+        script_->Type("0.5");
+        QTest::mouseClick(Get<QPushButton>("Btn_add1"), Qt::LeftButton);
+        QTest::mouseClick(Get<QPushButton>("Btn_FirstSol"), Qt::LeftButton);
+        const QString incumbent = Text("Lbl_Final");
+        const double before =
+            window_->Form().EfficacyText.empty() ? 0 : std::stod(window_->Form().EfficacyText);
+        QVERIFY(before > 0);
+        const int logLines = Log().size();
+
+        // No time limit: only Cancel can end this run.
+        window_->SetOptimizeSeconds(0);
+        QVERIFY(ClickMenuItem(*window_, "N1", "N_Optimize"));
+        auto* progress = Get<QDialog>("OptimizeProgress");
+        QVERIFY(progress->isVisible());
+        QVERIFY(window_->OptimizerRunning());
+        // The window keeps handling events while the worker runs, with the run controls locked.
+        QVERIFY(QTest::qWaitFor([this] { return Text("OptimizeBest").contains('%'); }, 10000));
+        for (const char* locked :
+             {"Btn_FirstSol", "Btn_add1", "Btn_reset1", "Edit_Capacity", "Edit_TabuTimes", "Edit_Iteration"})
+            QVERIFY2(!Get<QWidget>(locked)->isEnabled(), locked);
+        for (const char* locked : {"N3", "N_Open", "N_Save", "N_Optimize", "N2"})
+            QVERIFY2(!Get<QAction>(locked)->isEnabled(), locked);
+
+        auto* buttons = progress->findChild<QDialogButtonBox*>();
+        QTest::mouseClick(buttons->button(QDialogButtonBox::Cancel), Qt::LeftButton);
+        QVERIFY(QTest::qWaitFor([this] { return !window_->OptimizerRunning(); }, 30000));
+        QVERIFY(!progress->isVisible());
+
+        const double after = std::stod(window_->Form().EfficacyText);
+        QVERIFY(after >= before);
+        if (after > before) {
+            QCOMPARE(Log().size(), logLines + 1);
+            QVERIFY(Log().last().startsWith("進階最佳化(ILS)，Eff="));
+        } else {
+            QCOMPARE(Text("Lbl_Final"), incumbent);
+            QCOMPARE(Log().size(), logLines);
+        }
+        QCOMPARE(Text("Lbl_Final"),
+                 QString("Efficacy:%1%").arg(QString::fromStdString(window_->Form().EfficacyText)));
+        for (const char* unlocked : {"Btn_FirstSol", "Btn_add1", "Edit_Capacity"})
+            QVERIFY2(Get<QWidget>(unlocked)->isEnabled(), unlocked);
+        QVERIFY(Get<QAction>("N_Optimize")->isEnabled());
+    }
+
+    void startStaysDisabledAfterARunWhenItsFieldsAreInvalid() {
+        QVERIFY(Open("5x7_King_Nakornchai(1982)[Figure-1a].txt"));
+        auto* capacity = Get<QLineEdit>("Edit_Capacity");
+        capacity->setFocus();
+        QTest::keyClick(capacity, Qt::Key_Backspace);
+        QVERIFY(!Get<QPushButton>("Btn_FirstSol")->isEnabled());
+        window_->SetOptimizeSeconds(0.1);
+        QVERIFY(ClickMenuItem(*window_, "N1", "N_Optimize"));
+        QVERIFY(QTest::qWaitFor([this] { return !window_->OptimizerRunning(); }, 30000));
+        QVERIFY(!Get<QPushButton>("Btn_FirstSol")->isEnabled());
+        QVERIFY(Get<QWidget>("Edit_Capacity")->isEnabled());
+    }
+};
+
+QTEST_MAIN(OptimizeTest)
+#include "optimize_test.moc"
