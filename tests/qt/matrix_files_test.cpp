@@ -2,6 +2,7 @@
 // leaves the window as it was, and a matrix file given on the command line.
 #include <QFile>
 #include <QFileDialog>
+#include <QImage>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <memory>
@@ -182,6 +183,16 @@ class MatrixFilesTest : public QObject {
         QVERIFY(ShownMatrix(window) == cellform::ReadMatrixFile(QFile::encodeName(source).toStdString()));
         QCOMPARE(window.Form().logFilePath, QFile::encodeName(dir_.filePath("log.txt")).toStdString());
         QVERIFY(!ParseStartOptions({"cellform", "a.txt", "b.txt"}, error));
+    }
+
+    void screenshotOptionSavesTheWindowWithTheMatrix() {
+        const QString png = dir_.filePath("shot.png");
+        const QString source = InstancePath("5x7_King_Nakornchai(1982)[Figure-1a].txt");
+        QCOMPARE(
+            RunProgram({"cellform", "--log-file", dir_.filePath("log.txt"), "--screenshot", png, source}), 0);
+        const QImage image(png);
+        QCOMPARE(image.width(), MainWindow::kClientWidth);
+        QVERIFY(image.height() > MainWindow::kClientHeight);
     }
 };
 
