@@ -2,6 +2,7 @@
 // The incidence matrix as bits: one row of 64-bit words per part, bit m-1 set when the part uses
 // machine m. Kept beside the text cells of the source table so that similarities and usage counts
 // are popcounts instead of text reads.
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <vector>
@@ -9,7 +10,7 @@
 namespace cellform {
 
 class BitMatrix {
-public:
+  public:
     BitMatrix() = default;
     BitMatrix(int machines, int parts) { Reset(machines, parts); }
 
@@ -34,15 +35,18 @@ public:
     }
     void Clear() { std::fill(bits_.begin(), bits_.end(), 0); }
 
-    const std::uint64_t* Row(int part) const { return bits_.data() + static_cast<std::size_t>(part - 1) * words_; }
+    const std::uint64_t* Row(int part) const {
+        return bits_.data() + static_cast<std::size_t>(part - 1) * words_;
+    }
     std::uint64_t* Row(int part) { return bits_.data() + static_cast<std::size_t>(part - 1) * words_; }
     int CountOnes() const {
         int n = 0;
-        for (std::uint64_t w : bits_) n += std::popcount(w);
+        for (std::uint64_t w : bits_)
+            n += std::popcount(w);
         return n;
     }
 
-private:
+  private:
     int machines_ = 0;
     int parts_ = 0;
     int words_ = 0;

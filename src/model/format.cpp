@@ -1,14 +1,43 @@
 #include "model/format.h"
 
 #include <cmath>
+#include <limits>
 
 namespace cellform {
 
-// long double holds 64 mantissa bits: value * 100 of any double is exact there, and so is the added
-// half for the magnitudes that matter, so the floor below rounds the exact expansion half up.
+namespace {
+__extension__ typedef unsigned __int128 Wide;
+}  // namespace
+
+// Floors value * 100 + 1/2 without rounding on the way.
 std::int64_t RoundHundredths(long double value) {
+    static_assert(std::numeric_limits<long double>::digits <= 64, "the mantissa must fit 64 bits");
+    if (!std::isfinite(value) || value == 0) return 0;
     if (value < 0) return -RoundHundredths(-value);
-    return static_cast<std::int64_t>(std::floor(value * 100.0L + 0.5L));
+    if (value < 0x1p40L && static_cast<long double>(static_cast<double>(value)) == value &&
+        std::numeric_limits<long double>::digits >= 60) {
+        // A double has 53 significant bits: times 100 it needs at most 60, and adding 1/2 to a value
+        // from 1/4 up needs no more than 64, so both steps are exact in a 64-bit mantissa; below 1/4
+        // any rounding of the sum stays below 1 and the floor is 0 either way.
+        return static_cast<std::int64_t>(std::floor(value * 100.0L + 0.5L));
+    }
+    // General case: the value is m * 2^(e - 64) with a 64-bit integer m, so value * 100 + 1/2 is
+    // (200m + 2^(64-e)) / 2^(65-e), floored exactly in 128-bit integer arithmetic.
+    int e = 0;
+    const long double fraction = std::frexp(value, &e);  // value = fraction * 2^e, fraction in [0.5, 1)
+    const auto m = static_cast<std::uint64_t>(std::ldexp(fraction, 64));
+    const Wide twice = Wide{m} * 200u;  // below 2^72
+    const int shift = 65 - e;
+    if (shift <= 0) {
+        // value >= 2^64: beyond every count this program formats; saturate.
+        return std::numeric_limits<std::int64_t>::max();
+    }
+    if (shift >= 74) return 0;  // value * 100 < 1/4
+    const Wide result = (twice + (Wide{1} << (shift - 1))) >> shift;
+    if (result > static_cast<Wide>(std::numeric_limits<std::int64_t>::max())) {
+        return std::numeric_limits<std::int64_t>::max();
+    }
+    return static_cast<std::int64_t>(result);
 }
 
 std::string HundredthsText(std::int64_t hundredths) {
@@ -21,7 +50,9 @@ std::string HundredthsText(std::int64_t hundredths) {
     return sign + std::to_string(hundredths / 100) + (frac < 10 ? ".0" : ".") + std::to_string(frac);
 }
 
-std::string FormatFloat2(long double value) { return HundredthsText(RoundHundredths(value)); }
+std::string FormatFloat2(long double value) {
+    return HundredthsText(RoundHundredths(value));
+}
 
 std::string FormatMilliseconds(std::uint32_t ms) {
     const std::uint32_t frac = ms % 1000;

@@ -1,19 +1,24 @@
 #include "model/number_text.h"
 
-#include <cerrno>
+#include <charconv>
 #include <climits>
-#include <cstdlib>
+#include <cmath>
+#include <system_error>
 
 namespace cellform {
 namespace {
 
 std::string_view TrimControl(std::string_view t) {
-    while (!t.empty() && static_cast<unsigned char>(t.front()) <= 32) t.remove_prefix(1);
-    while (!t.empty() && static_cast<unsigned char>(t.back()) <= 32) t.remove_suffix(1);
+    while (!t.empty() && static_cast<unsigned char>(t.front()) <= 32)
+        t.remove_prefix(1);
+    while (!t.empty() && static_cast<unsigned char>(t.back()) <= 32)
+        t.remove_suffix(1);
     return t;
 }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 bool DigitsWithPointAt(std::string_view text, bool allowPoint) {
     std::string_view t = TrimControl(text);
@@ -38,37 +43,47 @@ bool IsFloatShape(std::string_view t) {
     std::size_t i = 0;
     if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
     std::size_t digits = 0;
-    while (i < t.size() && IsDigit(t[i])) ++i, ++digits;
+    while (i < t.size() && IsDigit(t[i]))
+        ++i, ++digits;
     if (i < t.size() && t[i] == '.') {
         ++i;
-        while (i < t.size() && IsDigit(t[i])) ++i, ++digits;
+        while (i < t.size() && IsDigit(t[i]))
+            ++i, ++digits;
     }
     if (digits == 0) return false;
     if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
         ++i;
         if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
         std::size_t expDigits = 0;
-        while (i < t.size() && IsDigit(t[i])) ++i, ++expDigits;
+        while (i < t.size() && IsDigit(t[i]))
+            ++i, ++expDigits;
         if (expDigits == 0) return false;
     }
     return i == t.size();
 }
 
 std::string_view TrimBlanks(std::string_view t) {
-    while (!t.empty() && t.front() == ' ') t.remove_prefix(1);
-    while (!t.empty() && t.back() == ' ') t.remove_suffix(1);
+    while (!t.empty() && t.front() == ' ')
+        t.remove_prefix(1);
+    while (!t.empty() && t.back() == ' ')
+        t.remove_suffix(1);
     return t;
 }
 
 }  // namespace
 
-bool IsIntegerText(std::string_view text) { return DigitsWithPointAt(text, false); }
+bool IsIntegerText(std::string_view text) {
+    return DigitsWithPointAt(text, false);
+}
 
-bool IsDecimalText(std::string_view text) { return DigitsWithPointAt(text, true); }
+bool IsDecimalText(std::string_view text) {
+    return DigitsWithPointAt(text, true);
+}
 
 int StrToInt(std::string_view text) {
     std::string_view t = text;
-    while (!t.empty() && t.front() == ' ') t.remove_prefix(1);
+    while (!t.empty() && t.front() == ' ')
+        t.remove_prefix(1);
     bool negative = false;
     if (!t.empty() && (t.front() == '+' || t.front() == '-')) {
         negative = t.front() == '-';
@@ -87,21 +102,21 @@ int StrToInt(std::string_view text) {
 }
 
 long double StrToFloat(std::string_view text) {
-    std::string t(TrimBlanks(text));
+    std::string_view t = TrimBlanks(text);
     if (!IsFloatShape(t)) FailFloat(text);
-    errno = 0;
-    long double v = std::strtold(t.c_str(), nullptr);
-    if (errno == ERANGE) FailFloat(text);
-    return v;
+    // from_chars reads "." as the decimal point whatever the process locale says.
+    const bool negative = t.front() == '-';
+    if (t.front() == '+' || t.front() == '-') t.remove_prefix(1);
+    long double v = 0;
+    const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
+    if (ec != std::errc() || end != t.data() + t.size()) FailFloat(text);
+    return negative ? -v : v;
 }
 
 float StrToSingle(std::string_view text) {
-    std::string t(TrimBlanks(text));
-    if (!IsFloatShape(t)) FailFloat(text);
-    errno = 0;
-    float v = std::strtof(t.c_str(), nullptr);
-    if (errno == ERANGE && v != 0.0f) FailFloat(text);
-    return v;
+    const long double v = StrToFloat(text);
+    if (std::isinf(static_cast<float>(v))) FailFloat(text);
+    return static_cast<float>(v);
 }
 
 }  // namespace cellform

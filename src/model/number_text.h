@@ -8,7 +8,7 @@ namespace cellform {
 
 // A conversion failure; what() is the message the error box shows.
 class ConversionError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
@@ -22,10 +22,11 @@ bool IsDecimalText(std::string_view text);
 // ConversionError "'text' is not a valid integer value".
 int StrToInt(std::string_view text);
 // Decimal conversion: skips blanks (code 32 only) at both ends, reads an optional sign, digits with
-// "." as decimal point and an optional exponent. Throws ConversionError
-// "'text' is not a valid floating point value".
+// "." as decimal point (in any locale) and an optional exponent. Throws ConversionError
+// "'text' is not a valid floating point value", also for a value outside the range.
 long double StrToFloat(std::string_view text);
-// The decimal conversion narrowed to the nearest single-precision value.
+// The decimal conversion narrowed to the nearest single-precision value; a value too large for
+// single precision fails like the conversion.
 float StrToSingle(std::string_view text);
 
 }  // namespace cellform

@@ -2,39 +2,76 @@
 
 #include <array>
 #include <bit>
+#include <cmath>
+#include <cstdint>
+#include <vector>
 
 #include "model/format.h"
+
+// The pair loop is compiled twice where the compiler can pick a version at load time: once for
+// processors with a population-count instruction and once for the plain instruction set.
+#if defined(__GNUC__) && defined(__x86_64__) && defined(__ELF__)
+#define CELLFORM_POPCOUNT_CLONES __attribute__((target_clones("popcnt", "default")))
+#else
+#define CELLFORM_POPCOUNT_CLONES
+#endif
 
 namespace cellform {
 
 int SimilarityHundredths(int both, int either) {
     if (either == 0) return 0;
     const float s = static_cast<float>(static_cast<double>(both) / static_cast<double>(either));
-    return static_cast<int>(RoundHundredths(s));
+    // s has 24 significant bits, so s * 100 and the added half are exact in double precision and
+    // the floor rounds the exact expansion of s half up.
+    return static_cast<int>(std::floor(static_cast<double>(s) * 100.0 + 0.5));
 }
+
+namespace {
+
+// Shared machines of part i with every part j > i, as hundredths of the similarity.
+CELLFORM_POPCOUNT_CLONES
+void RowHundredths(const BitMatrix& bits, const std::vector<int>& ones, int i,
+                   std::vector<std::uint8_t>& out) {
+    const int parts = bits.Parts();
+    const int words = bits.WordsPerPart();
+    const std::uint64_t* a = bits.Row(i);
+    const int onesI = ones[static_cast<std::size_t>(i)];
+    for (int j = i + 1; j <= parts; ++j) {
+        const std::uint64_t* b = bits.Row(j);
+        int both = 0;
+        for (int w = 0; w < words; ++w)
+            both += std::popcount(a[w] & b[w]);
+        const int either = onesI + ones[static_cast<std::size_t>(j)] - both;
+        out[static_cast<std::size_t>(j)] = static_cast<std::uint8_t>(SimilarityHundredths(both, either));
+    }
+}
+
+CELLFORM_POPCOUNT_CLONES
+int CountOnes(const std::uint64_t* row, int words) {
+    int n = 0;
+    for (int w = 0; w < words; ++w)
+        n += std::popcount(row[w]);
+    return n;
+}
+
+}  // namespace
 
 void RecomputeSimilarity(const BitMatrix& bits, Table& gridFamily) {
     const int parts = bits.Parts();
     const int words = bits.WordsPerPart();
     // Ids of the 101 texts "0.00" .. "1.00".
     std::array<TextId, 101> textIds{};
-    for (int h = 0; h <= 100; ++h) textIds[static_cast<std::size_t>(h)] = gridFamily.Pool().Intern(HundredthsText(h));
+    for (int h = 0; h <= 100; ++h)
+        textIds[static_cast<std::size_t>(h)] = gridFamily.Pool().Intern(HundredthsText(h));
     std::vector<int> ones(static_cast<std::size_t>(parts) + 1, 0);
-    for (int p = 1; p <= parts; ++p) {
-        const std::uint64_t* row = bits.Row(p);
-        int n = 0;
-        for (int w = 0; w < words; ++w) n += std::popcount(row[w]);
-        ones[static_cast<std::size_t>(p)] = n;
-    }
+    for (int p = 1; p <= parts; ++p)
+        ones[static_cast<std::size_t>(p)] = CountOnes(bits.Row(p), words);
+    std::vector<std::uint8_t> row(static_cast<std::size_t>(parts) + 1, 0);
     for (int i = 1; i < parts; ++i) {
-        const std::uint64_t* a = bits.Row(i);
+        RowHundredths(bits, ones, i, row);
         TextId* column = gridFamily.ColumnIds(i);
         for (int j = i + 1; j <= parts; ++j) {
-            const std::uint64_t* b = bits.Row(j);
-            int both = 0;
-            for (int w = 0; w < words; ++w) both += std::popcount(a[w] & b[w]);
-            const int either = ones[static_cast<std::size_t>(i)] + ones[static_cast<std::size_t>(j)] - both;
-            const TextId id = textIds[static_cast<std::size_t>(SimilarityHundredths(both, either))];
+            const TextId id = textIds[row[static_cast<std::size_t>(j)]];
             column[j] = id;
             gridFamily.SetCellId(j, i, id);
         }

@@ -9,15 +9,15 @@ namespace cellform {
 
 TextPool::TextPool() {
     texts_.emplace_back();
-    ids_.emplace(std::string(), 0);
+    ids_.emplace(std::string_view(texts_.front()), 0);
 }
 
 TextId TextPool::Intern(std::string_view text) {
     auto it = ids_.find(text);
     if (it != ids_.end()) return it->second;
     auto id = static_cast<TextId>(texts_.size());
-    texts_.emplace_back(text);
-    ids_.emplace(std::string(text), id);
+    const std::string& stored = texts_.emplace_back(text);
+    ids_.emplace(std::string_view(stored), id);
     return id;
 }
 
@@ -25,7 +25,8 @@ TextId TextPool::NumberId(int n) {
     assert(n >= 0);
     constexpr int kCached = 1 << 16;
     if (n >= kCached) return Intern(std::to_string(n));
-    if (static_cast<std::size_t>(n) >= numberIds_.size()) numberIds_.resize(static_cast<std::size_t>(n) + 1, 0);
+    if (static_cast<std::size_t>(n) >= numberIds_.size())
+        numberIds_.resize(static_cast<std::size_t>(n) + 1, 0);
     TextId& id = numberIds_[static_cast<std::size_t>(n)];
     if (id == 0) id = Intern(std::to_string(n));
     return id;

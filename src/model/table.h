@@ -3,6 +3,7 @@
 // Cells are stored as 32-bit ids into a text pool that the tables of one window share, so a
 // 2000 x 2000 table costs 16 MB and copying a cell between tables of one pool copies an id.
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -13,10 +14,16 @@ namespace cellform {
 
 using TextId = std::uint32_t;
 
-// Distinct cell texts, each stored once. Id 0 is the empty text.
+// Distinct cell texts, each stored once. Id 0 is the empty text. Texts never move once interned,
+// so a reference returned by Text() stays valid while the pool lives.
 class TextPool {
-public:
+  public:
     TextPool();
+    // The index views the stored texts, so a pool is moved (which keeps them in place), never copied.
+    TextPool(const TextPool&) = delete;
+    TextPool& operator=(const TextPool&) = delete;
+    TextPool(TextPool&&) = default;
+    TextPool& operator=(TextPool&&) = default;
     TextId Intern(std::string_view text);
     const std::string& Text(TextId id) const { return texts_[id]; }
     // Id of the plain decimal text of n (n >= 0), cached for small numbers.
@@ -24,20 +31,17 @@ public:
     // Integer value of a text holding a plain decimal integer, cached per id; 0 for other texts.
     int IntValue(TextId id);
 
-private:
-    struct Hash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-    };
-    std::vector<std::string> texts_;
-    std::unordered_map<std::string, TextId, Hash, std::equal_to<>> ids_;
+  private:
+    std::deque<std::string> texts_;
+    // Keys view the strings in texts_.
+    std::unordered_map<std::string_view, TextId> ids_;
     std::vector<TextId> numberIds_;
     std::vector<int> intValues_;
     std::vector<std::uint8_t> intKnown_;
 };
 
 class Table {
-public:
+  public:
     explicit Table(std::shared_ptr<TextPool> pool = std::make_shared<TextPool>());
 
     int ColCount() const { return cols_; }
@@ -67,9 +71,10 @@ public:
 
     bool visible = false;
 
-private:
+  private:
     std::size_t Index(int col, int row) const {
-        return static_cast<std::size_t>(col) * static_cast<std::size_t>(rows_) + static_cast<std::size_t>(row);
+        return static_cast<std::size_t>(col) * static_cast<std::size_t>(rows_) +
+               static_cast<std::size_t>(row);
     }
     std::shared_ptr<TextPool> pool_;
     int cols_ = 1;

@@ -16,7 +16,8 @@ bool ContainsThreshold(const ThresholdList& list, float value) {
 }
 
 void InsertThreshold(ThresholdList& list, float value) {
-    if (value > 1.0f || value < 0.0f || ContainsThreshold(list, value)) return;
+    // The negated test also ignores a NaN, which no comparison would place.
+    if (!(value >= 0.0f && value <= 1.0f) || ContainsThreshold(list, value)) return;
     // Append, then bubble towards the head past every smaller value; the head's 1.0 never moves.
     list.values.push_back(value);
     ++list.count;
@@ -25,7 +26,9 @@ void InsertThreshold(ThresholdList& list, float value) {
     }
 }
 
-bool ThresholdsEmpty(const ThresholdList& list) { return list.values.size() < 2 || list.values[1] == 0.0f; }
+bool ThresholdsEmpty(const ThresholdList& list) {
+    return list.values.size() < 2 || list.values[1] == 0.0f;
+}
 
 std::string ThresholdDisplayLine(const ThresholdList& list) {
     if (ThresholdsEmpty(list)) return "{NULL}";

@@ -17,6 +17,12 @@ std::string ErrorBoxText(std::string message) {
         message += '.';
     return message;
 }
+
+// The editing commands act on the current cell of GridSource, which exists once New matrix has
+// succeeded; before that the table is hidden and has no body, and the commands do nothing.
+bool HasMatrix(const FormState& form) {
+    return form.MachineCount >= 1 && form.PartCount >= 1;
+}
 }  // namespace
 
 bool TFrm_Main::Dispatch(const std::function<void()>& handler) {
@@ -80,7 +86,8 @@ void TFrm_Main::CreateMatrix(int machines, int parts) {
     GridSource.Resize(MachineCount + 1, PartCount + 1);
     GridFamily.Resize(PartCount + 1, PartCount + 1);
     TextPool& p = *pool;
-    for (int m = 1; m <= MachineCount; ++m) GridSource.SetCells(m, 0, "M" + std::to_string(m));
+    for (int m = 1; m <= MachineCount; ++m)
+        GridSource.SetCells(m, 0, "M" + std::to_string(m));
     for (int q = 1; q <= PartCount; ++q) {
         const TextId label = p.Intern("P" + std::to_string(q));
         GridSource.SetCellId(0, q, label);
@@ -88,22 +95,29 @@ void TFrm_Main::CreateMatrix(int machines, int parts) {
         GridFamily.SetCellId(q, 0, label);
     }
     const TextId zero = p.Intern("0");
-    for (int m = 1; m <= MachineCount; ++m) std::fill_n(GridSource.ColumnIds(m) + 1, PartCount, zero);
+    for (int m = 1; m <= MachineCount; ++m)
+        std::fill_n(GridSource.ColumnIds(m) + 1, PartCount, zero);
     const TextId zeroSimilarity = p.Intern("0.00");
-    for (int i = 1; i <= PartCount; ++i) std::fill_n(GridFamily.ColumnIds(i) + 1, PartCount, zeroSimilarity);
+    for (int i = 1; i <= PartCount; ++i)
+        std::fill_n(GridFamily.ColumnIds(i) + 1, PartCount, zeroSimilarity);
     sourceBits.Reset(MachineCount, PartCount);
 }
 
-void TFrm_Main::N2Click() { closeRequested = true; }
+void TFrm_Main::N2Click() {
+    closeRequested = true;
+}
 
 void TFrm_Main::SetSourceEntry(int machine, int part, bool one) {
     GridSource.SetCells(machine, part, one ? "1" : "0");
     sourceBits.Set(machine, part, one);
 }
 
-void TFrm_Main::RecomputeSimilarity() { cellform::RecomputeSimilarity(sourceBits, GridFamily); }
+void TFrm_Main::RecomputeSimilarity() {
+    cellform::RecomputeSimilarity(sourceBits, GridFamily);
+}
 
 void TFrm_Main::GridSourceDblClick() {
+    if (!HasMatrix(*this)) return;
     const int m = GridSource.Col();
     const int p = GridSource.Row();
     SetSourceEntry(m, p, GridSource.Cells(m, p) == "0");
@@ -111,18 +125,21 @@ void TFrm_Main::GridSourceDblClick() {
 }
 
 void TFrm_Main::Assign1Click() {
+    if (!HasMatrix(*this)) return;
     SetSourceEntry(GridSource.Col(), GridSource.Row(), false);
     RecomputeSimilarity();
 }
 
 void TFrm_Main::Assignto11Click() {
+    if (!HasMatrix(*this)) return;
     SetSourceEntry(GridSource.Col(), GridSource.Row(), true);
     RecomputeSimilarity();
 }
 
 void TFrm_Main::Clear1Click() {
     const TextId zero = pool->Intern("0");
-    for (int m = 1; m <= MachineCount; ++m) std::fill_n(GridSource.ColumnIds(m) + 1, PartCount, zero);
+    for (int m = 1; m <= MachineCount; ++m)
+        std::fill_n(GridSource.ColumnIds(m) + 1, PartCount, zero);
     sourceBits.Clear();
     // The similarities follow the cleared matrix at once, so a Start never groups by a matrix that
     // is no longer on screen.
@@ -148,10 +165,18 @@ void TFrm_Main::ResetThresholdDisplay(ThresholdList& list, Memo& memo) {
     memo.scrollBars = ScrollBars::None;
 }
 
-void TFrm_Main::Btn_add1Click() { AddThreshold(ProductThresholds, Mem_Pth, "Product門檻值"); }
-void TFrm_Main::Btn_reset1Click() { ResetThresholdDisplay(ProductThresholds, Mem_Pth); }
-void TFrm_Main::Btn_add2Click() { AddThreshold(MachineThresholds, Mem_Mth, "Machine門檻值"); }
-void TFrm_Main::Btn_reset2Click() { ResetThresholdDisplay(MachineThresholds, Mem_Mth); }
+void TFrm_Main::Btn_add1Click() {
+    AddThreshold(ProductThresholds, Mem_Pth, "Product門檻值");
+}
+void TFrm_Main::Btn_reset1Click() {
+    ResetThresholdDisplay(ProductThresholds, Mem_Pth);
+}
+void TFrm_Main::Btn_add2Click() {
+    AddThreshold(MachineThresholds, Mem_Mth, "Machine門檻值");
+}
+void TFrm_Main::Btn_reset2Click() {
+    ResetThresholdDisplay(MachineThresholds, Mem_Mth);
+}
 
 void TFrm_Main::Edit_CapacityChange() {
     Btn_FirstSol.enabled = true;
@@ -174,8 +199,12 @@ void TFrm_Main::Edit_CapacityChange() {
     }
 }
 
-void TFrm_Main::Edit_TabuTimesChange() { Edit_CapacityChange(); }
-void TFrm_Main::Edit_IterationChange() { Edit_CapacityChange(); }
+void TFrm_Main::Edit_TabuTimesChange() {
+    Edit_CapacityChange();
+}
+void TFrm_Main::Edit_IterationChange() {
+    Edit_CapacityChange();
+}
 
 void TFrm_Main::Lbl_Msg_OKMouseMove() {
     Shp_Msg_OK.visible = true;
