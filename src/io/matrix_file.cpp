@@ -263,9 +263,20 @@ int CreateTemporaryBeside(const std::string& path, std::string& tempPath) {
 
 void WriteMatrixFile(const std::string& path, const MatrixData& matrix, const std::string& comment) {
     const std::string text = FormatMatrixList(matrix, comment);
+    // Through a symbolic link the file it names is replaced, not the link; an existing file keeps
+    // its permissions.
+    std::string target = path;
+    std::error_code ec;
+    if (std::filesystem::is_symlink(path, ec) && std::filesystem::exists(path, ec))
+        target = std::filesystem::canonical(path, ec).string();
+    if (ec) target = path;
+    struct stat existing {};
+    const bool hadFile = ::stat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode);
+
     std::string tempPath;
-    const int fd = CreateTemporaryBeside(path, tempPath);
+    const int fd = CreateTemporaryBeside(target, tempPath);
     if (fd < 0) FailWrite(path, errno);
+    if (hadFile) ::fchmod(fd, existing.st_mode & 07777);
 
     std::size_t written = 0;
     int err = 0;
@@ -280,7 +291,7 @@ void WriteMatrixFile(const std::string& path, const MatrixData& matrix, const st
     }
     if (err == 0 && ::fsync(fd) != 0) err = errno;
     if (::close(fd) != 0 && err == 0) err = errno;
-    if (err == 0 && ::rename(tempPath.c_str(), path.c_str()) != 0) err = errno;
+    if (err == 0 && ::rename(tempPath.c_str(), target.c_str()) != 0) err = errno;
     if (err != 0) {
         ::unlink(tempPath.c_str());
         FailWrite(path, err);

@@ -165,6 +165,20 @@ TEST(MatrixFile, SavedFileReadsBackAndLeavesNoTemporary) {
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
 }
 
+TEST(MatrixFile, SaveThroughALinkReplacesTheFileItNamesAndKeepsItsMode) {
+    TempDir dir;
+    const fs::path file = dir / "real.txt";
+    const fs::path link = dir / "link.txt";
+    WriteMatrixFile(file.string(), kSmall, "first");
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+    fs::create_symlink(file, link);
+    const MatrixData other = Matrix(2, 2, {{2, 2}});
+    WriteMatrixFile(link.string(), other, "second");
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(ReadMatrixFile(file.string()), other);
+    EXPECT_EQ(fs::status(file).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+}
+
 TEST(MatrixFile, FailedSaveKeepsTheOldFile) {
     TempDir dir;
     const fs::path path = dir / "kept.txt";

@@ -1,0 +1,42 @@
+// The sweep on the 40-machine x 100-part standard instance: the default threshold grid (every single
+// threshold 0.05..0.95 and every pair) with the default seeds 1..3, that is 570 complete Starts per
+// iteration, on 1 and 2 worker threads. Reports runs per second.
+#include <benchmark/benchmark.h>
+
+#include "cli/sweep_run.h"
+
+namespace {
+
+using namespace cellform;
+using namespace cellform::cli;
+
+SweepPlan DefaultPlan() {
+    SweepPlan plan;
+    plan.matrix = ReadMatrixFile(std::string(CELLFORM_INSTANCES_DIR) +
+                                 "/standard/40x100_Chandrasekharan_Rajagopalan(1987).txt");
+    plan.sets = DefaultThresholdSets();
+    plan.seeds = {1, 2, 3};
+    plan.settings.logFilePath = "/dev/null";
+    return plan;
+}
+
+void BM_Sweep40x100(benchmark::State& state) {
+    const SweepPlan plan = DefaultPlan();
+    const int threads = static_cast<int>(state.range(0));
+    std::size_t runs = 0;
+    std::size_t completed = 0;
+    for (auto _ : state) {
+        const std::vector<SweepRun> results = RunSweep(plan, threads);
+        runs += results.size();
+        for (const SweepRun& r : results)
+            completed += r.status == RunStatus::Ok ? 1 : 0;
+        benchmark::DoNotOptimize(results.data());
+    }
+    state.counters["runs_per_s"] = benchmark::Counter(static_cast<double>(runs), benchmark::Counter::kIsRate);
+    state.counters["completed_share"] = static_cast<double>(completed) / static_cast<double>(runs);
+}
+BENCHMARK(BM_Sweep40x100)->Arg(1)->Arg(2)->ArgName("threads")->UseRealTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
