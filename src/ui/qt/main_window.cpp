@@ -75,8 +75,10 @@ class RingShape : public QWidget {
 void ApplyScrollBars(QPlainTextEdit* edit, ScrollBars bars) {
     const bool horizontal = bars == ScrollBars::Horizontal || bars == ScrollBars::Both;
     const bool vertical = bars == ScrollBars::Vertical || bars == ScrollBars::Both;
-    edit->setHorizontalScrollBarPolicy(horizontal ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
-    edit->setVerticalScrollBarPolicy(vertical ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    const Qt::ScrollBarPolicy h = horizontal ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff;
+    const Qt::ScrollBarPolicy v = vertical ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff;
+    if (edit->horizontalScrollBarPolicy() != h) edit->setHorizontalScrollBarPolicy(h);
+    if (edit->verticalScrollBarPolicy() != v) edit->setVerticalScrollBarPolicy(v);
     // Without a horizontal scroll bar long lines wrap at the edge, as in a classic memo.
     edit->setLineWrapMode(horizontal ? QPlainTextEdit::NoWrap : QPlainTextEdit::WidgetWidth);
 }
