@@ -2,11 +2,14 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <stdexcept>
+#include <unordered_map>
 
 namespace cellform {
 
@@ -26,22 +29,55 @@ void AppendNumber(std::string& out, int n) {
     out.append(buf, end);
 }
 
-// Each group writes at most 11 characters per member plus its brackets.
-std::size_t GroupListTextBound(const GroupList& list) {
+std::size_t DecimalLength(int n) {
+    std::size_t len = n < 0 ? 2 : 1;
+    for (unsigned u = n < 0 ? 0u - static_cast<unsigned>(n) : static_cast<unsigned>(n); u >= 10; u /= 10)
+        ++len;
+    return len;
+}
+
+// The exact length of the group list text, so that a log line is allocated once, at its size.
+std::size_t GroupListTextLength(const GroupList& list) {
     std::size_t n = 0;
-    for (const Group& g : list.groups)
-        n += 2 + g.members.size() * 13;
+    for (const Group& g : list.groups) {
+        n += 2;
+        if (!g.members.empty()) n += 2 * (g.members.size() - 1);
+        for (int m : g.members)
+            n += DecimalLength(m);
+    }
     return n;
 }
 
+// Writes the group list text into [out, out + GroupListTextLength(list)).
+void WriteGroupListText(char* out, const GroupList& list) {
+    for (const Group& g : list.groups) {
+        *out++ = '(';
+        bool first = true;
+        for (int m : g.members) {
+            if (!first) {
+                *out++ = ',';
+                *out++ = ' ';
+            }
+            first = false;
+            out = std::to_chars(out, out + 11, m).ptr;
+        }
+        *out++ = ')';
+    }
+}
+
+// prefix, the group list text, "}": sized once and written in place.
 std::string GroupLine(std::string_view prefix, const GroupList& list) {
-    std::string line;
-    line.reserve(prefix.size() + GroupListTextBound(list) + 1);
-    line.append(prefix);
-    AppendGroupListText(line, list);
-    line += '}';
+    std::string line(prefix.size() + GroupListTextLength(list) + 1, '\0');
+    std::copy(prefix.begin(), prefix.end(), line.begin());
+    WriteGroupListText(line.data() + prefix.size(), list);
+    line.back() = '}';
     return line;
 }
+
+constexpr std::string_view kPreviousParts = "前一次的PART：{";
+constexpr std::string_view kEvolvedParts = "演化後的PART：{";
+constexpr std::string_view kPreviousCells = "前一次的CELL：{";
+constexpr std::string_view kEvolvedCells = "演化後的CELL：{";
 
 std::string NumberedLine(std::string_view a, int x, std::string_view b, int y, std::string_view c, int z) {
     std::string line;
@@ -88,28 +124,114 @@ class Converter {
     iconv_t cd_;
 };
 
+// Appends the Big5 bytes of one run of non-ASCII UTF-8. A character without a Big5 code, or bytes
+// that are not valid UTF-8, become one "?" each.
+void ConvertRun(iconv_t cd, std::string_view run, std::string& out) {
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    // Big5 never takes more bytes than UTF-8 for the same characters, nor "?" more than what it replaces.
+    const std::size_t start = out.size();
+    out.resize(start + run.size());
+    char* in = const_cast<char*>(run.data());
+    std::size_t inLeft = run.size();
+    char* dst = out.data() + start;
+    std::size_t outLeft = run.size();
+    while (inLeft > 0) {
+        if (iconv(cd, &in, &inLeft, &dst, &outLeft) != static_cast<std::size_t>(-1)) break;
+        if (errno == E2BIG || outLeft == 0) break;  // cannot happen by the size rule above
+        *dst++ = '?';
+        --outLeft;
+        std::size_t skip = std::min(Utf8Length(static_cast<unsigned char>(*in)), inLeft);
+        for (std::size_t i = 1; i < skip; ++i) {
+            if ((static_cast<unsigned char>(in[i]) & 0xC0) != 0x80) {
+                skip = i;
+                break;
+            }
+        }
+        in += skip;
+        inLeft -= skip;
+        iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    }
+    out.resize(out.size() - outLeft);
+}
+
+// UTF-8 to Big5, text by text. ASCII is the same in both and is copied; every run of other bytes is
+// converted once and remembered, since the log repeats a handful of Chinese prefixes.
+class Big5Encoder {
+  public:
+    void Append(std::string& out, std::string_view utf8) {
+        std::size_t i = 0;
+        while (i < utf8.size()) {
+            std::size_t j = i;
+            while (j < utf8.size() && static_cast<unsigned char>(utf8[j]) < 0x80)
+                ++j;
+            out.append(utf8.substr(i, j - i));
+            i = j;
+            while (j < utf8.size() && static_cast<unsigned char>(utf8[j]) >= 0x80)
+                ++j;
+            if (j == i) continue;
+            const std::string_view run = utf8.substr(i, j - i);
+            auto it = cache_.find(run);
+            if (it == cache_.end()) {
+                std::string converted;
+                ConvertRun(cd_.Get(), run, converted);
+                it = cache_.emplace(std::string(run), std::move(converted)).first;
+            }
+            out.append(it->second);
+            i = j;
+        }
+    }
+
+  private:
+    struct Hash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    Converter cd_{"BIG5", "UTF-8"};
+    std::unordered_map<std::string, std::string, Hash, std::equal_to<>> cache_;
+};
+
 }  // namespace
 
 void AppendGroupListText(std::string& out, const GroupList& list) {
-    for (const Group& g : list.groups) {
-        out += '(';
-        bool first = true;
-        for (int m : g.members) {
-            if (!first) out.append(", ");
-            first = false;
-            AppendNumber(out, m);
-        }
-        out += ')';
-    }
+    const std::size_t at = out.size();
+    out.resize(at + GroupListTextLength(list));
+    WriteGroupListText(out.data() + at, list);
 }
 
 void DumpGroupChanges(FormState& form, const GroupList& cells, const GroupList& families) {
     auto& lines = form.Mem_Debug.lines;
-    lines.push_back(GroupLine("前一次的PART：{", form.BestFamilies));
-    lines.push_back(GroupLine("演化後的PART：{", families));
+    lines.push_back(GroupLine(kPreviousParts, form.BestFamilies));
+    lines.push_back(GroupLine(kEvolvedParts, families));
     lines.emplace_back(kSeparatorLine);
-    lines.push_back(GroupLine("前一次的CELL：{", form.BestCells));
-    lines.push_back(GroupLine("演化後的CELL：{", cells));
+    lines.push_back(GroupLine(kPreviousCells, form.BestCells));
+    lines.push_back(GroupLine(kEvolvedCells, cells));
+}
+
+const std::string& IncumbentLines::Line(Side& side, const GroupList& list, std::string_view prefix) {
+    if (!side.valid || side.list != list) {
+        side.list = list;
+        side.line = GroupLine(prefix, list);
+        side.valid = true;
+    }
+    return side.line;
+}
+
+const std::string& IncumbentLines::PartsLine(const GroupList& families) {
+    return Line(families_, families, kPreviousParts);
+}
+
+const std::string& IncumbentLines::CellsLine(const GroupList& cells) {
+    return Line(cells_, cells, kPreviousCells);
+}
+
+void DumpGroupChanges(FormState& form, const GroupList& cells, const GroupList& families,
+                      IncumbentLines& incumbent) {
+    auto& lines = form.Mem_Debug.lines;
+    lines.push_back(incumbent.PartsLine(form.BestFamilies));
+    lines.push_back(GroupLine(kEvolvedParts, families));
+    lines.emplace_back(kSeparatorLine);
+    lines.push_back(incumbent.CellsLine(form.BestCells));
+    lines.push_back(GroupLine(kEvolvedCells, cells));
 }
 
 std::string MachineTryLine(int machine, int fromCell, int toCell) {
@@ -140,64 +262,31 @@ std::string RejectedLine(std::string_view efficacyText) {
 }
 
 std::string ToBig5(std::string_view utf8) {
-    Converter cd("BIG5", "UTF-8");
-
-    // Big5 never takes more bytes than UTF-8 for the same text (ASCII 1:1, others 2 for 2..4).
-    std::string out(utf8.size(), '\0');
-    char* in = const_cast<char*>(utf8.data());
-    std::size_t inLeft = utf8.size();
-    char* dst = out.data();
-    std::size_t outLeft = out.size();
-    while (inLeft > 0) {
-        if (iconv(cd.Get(), &in, &inLeft, &dst, &outLeft) != static_cast<std::size_t>(-1)) break;
-        if (errno == E2BIG) {
-            const std::size_t used = out.size() - outLeft;
-            out.resize(out.size() * 2 + 16);
-            dst = out.data() + used;
-            outLeft = out.size() - used;
-            continue;
-        }
-        // A character without a Big5 code, or invalid or truncated UTF-8: one "?" in its place.
-        if (outLeft == 0) {
-            const std::size_t used = out.size();
-            out.resize(out.size() * 2 + 16);
-            dst = out.data() + used;
-            outLeft = out.size() - used;
-        }
-        *dst++ = '?';
-        --outLeft;
-        std::size_t skip = Utf8Length(static_cast<unsigned char>(*in));
-        if (skip > inLeft) skip = inLeft;
-        for (std::size_t i = 1; i < skip; ++i) {
-            if ((static_cast<unsigned char>(in[i]) & 0xC0) != 0x80) {
-                skip = i;
-                break;
-            }
-        }
-        in += skip;
-        inLeft -= skip;
-        iconv(cd.Get(), nullptr, nullptr, nullptr, nullptr);
-    }
-    out.resize(out.size() - outLeft);
+    Big5Encoder encoder;
+    std::string out;
+    encoder.Append(out, utf8);
     return out;
 }
 
 void SaveLog(const std::vector<std::string>& lines, const std::string& path) {
-    std::size_t size = 0;
-    for (const std::string& l : lines)
-        size += l.size() + 2;
-    std::string text;
-    text.reserve(size);
-    for (const std::string& l : lines) {
-        text.append(l);
-        text.append("\r\n");
-    }
-    const std::string bytes = ToBig5(text);
-
     const std::string failure = "Cannot create file " + path;
+    Big5Encoder encoder;
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "wb"), &std::fclose);
     if (!file) throw std::runtime_error(failure);
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file.get()) == bytes.size();
+    // The lines are converted into one buffer that is written whenever it fills.
+    constexpr std::size_t kChunk = std::size_t{1} << 16;
+    std::string buffer;
+    buffer.reserve(2 * kChunk);
+    bool written = true;
+    for (const std::string& l : lines) {
+        encoder.Append(buffer, l);
+        buffer.append("\r\n");
+        if (buffer.size() >= kChunk) {
+            written = written && std::fwrite(buffer.data(), 1, buffer.size(), file.get()) == buffer.size();
+            buffer.clear();
+        }
+    }
+    written = written && std::fwrite(buffer.data(), 1, buffer.size(), file.get()) == buffer.size();
     if (std::fclose(file.release()) != 0 || !written) throw std::runtime_error(failure);
 }
 

@@ -30,6 +30,29 @@ void AppendGroupListText(std::string& out, const GroupList& list);
 // previous side is the incumbent (BestFamilies, BestCells); the evolved side is what is passed.
 void DumpGroupChanges(FormState& form, const GroupList& cells, const GroupList& families);
 
+// The incumbent's two "previous" dump lines, remembered with the lists they were made from and made
+// again only when the incumbent differs, so that repeated dumps against one incumbent do not format
+// it each time.
+class IncumbentLines {
+  public:
+    const std::string& PartsLine(const GroupList& families);
+    const std::string& CellsLine(const GroupList& cells);
+
+  private:
+    struct Side {
+        bool valid = false;
+        GroupList list;
+        std::string line;
+    };
+    static const std::string& Line(Side& side, const GroupList& list, std::string_view prefix);
+    Side families_;
+    Side cells_;
+};
+
+// The same five lines as DumpGroupChanges, the incumbent's taken from `incumbent`.
+void DumpGroupChanges(FormState& form, const GroupList& cells, const GroupList& families,
+                      IncumbentLines& incumbent);
+
 // Lines written by the relocation passes.
 std::string MachineTryLine(int machine, int fromCell, int toCell);
 std::string PartTryLine(int part, int fromFamily, int toFamily);

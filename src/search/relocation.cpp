@@ -1,5 +1,9 @@
 #include "search/relocation.h"
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "model/layout.h"
 #include "model/number_text.h"
 #include "model/tabu_list.h"
@@ -8,11 +12,43 @@
 namespace cellform {
 namespace {
 
-// The working arrays of one pass, sized once and refilled for every candidate.
-struct Arrays {
+// What GridTemp and the final list boxes show after the incumbent has been laid out. A rejected
+// candidate is taken off the screen by copying this back, which leaves exactly what laying the
+// incumbent out again would leave.
+struct IncumbentView {
+    bool valid = false;
+    std::vector<TextId> grid;  // columns 0..MachineCount of GridTemp, rows 0..PartCount each
+    std::vector<std::string> cellLines;
+    std::vector<std::string> partLines;
+
+    void Capture(const FormState& form) {
+        // A table smaller than the layout (never the case in a run) is always laid out afresh.
+        valid = form.GridTemp.ColCount() > form.MachineCount && form.GridTemp.RowCount() > form.PartCount;
+        if (!valid) return;
+        const auto rows = static_cast<std::size_t>(form.PartCount) + 1;
+        grid.resize((static_cast<std::size_t>(form.MachineCount) + 1) * rows);
+        for (int c = 0; c <= form.MachineCount; ++c)
+            std::copy_n(form.GridTemp.ColumnIds(c), rows, grid.data() + static_cast<std::size_t>(c) * rows);
+        cellLines = form.List_FinalCell.items;
+        partLines = form.List_FinalPart.items;
+    }
+
+    void Restore(FormState& form) const {
+        const auto rows = static_cast<std::size_t>(form.PartCount) + 1;
+        for (int c = 0; c <= form.MachineCount; ++c)
+            std::copy_n(grid.data() + static_cast<std::size_t>(c) * rows, rows, form.GridTemp.ColumnIds(c));
+        form.List_FinalCell.items = cellLines;
+        form.List_FinalPart.items = partLines;
+    }
+};
+
+// The working data of one pass, sized once and refilled for every candidate.
+struct Workspace {
     GroupOfArray machineCellOf;
     GroupOfArray partFamilyOf;
-    Arrays(int machines, int parts)
+    IncumbentView incumbent;
+    IncumbentLines incumbentLines;
+    Workspace(int machines, int parts)
         : machineCellOf(static_cast<std::size_t>(machines) + 1, 0),
           partFamilyOf(static_cast<std::size_t>(parts) + 1, 0) {}
 };
@@ -28,25 +64,32 @@ void FillGroupOf(GroupOfArray& groupOf, const GroupList& list) {
     }
 }
 
-bool Evaluate(FormState& form, GroupList& cells, GroupList& families, Arrays& arrays) {
-    FillGroupOf(arrays.machineCellOf, cells);
-    FillGroupOf(arrays.partFamilyOf, families);
+bool Evaluate(FormState& form, GroupList& cells, GroupList& families, Workspace& work) {
+    FillGroupOf(work.machineCellOf, cells);
+    FillGroupOf(work.partFamilyOf, families);
     RenderCandidate(form, cells, families);
-    DumpGroupChanges(form, cells, families);
-    std::string candidateText = ComputeEfficacy(form.GridTemp, arrays.partFamilyOf, arrays.machineCellOf);
+    DumpGroupChanges(form, cells, families, work.incumbentLines);
+    std::string candidateText = ComputeEfficacy(form.GridTemp, work.partFamilyOf, work.machineCellOf);
     if (StrToFloat(candidateText) > StrToFloat(form.EfficacyText)) {
         form.EfficacyText = std::move(candidateText);
         form.Lbl_Final.caption = "Efficacy:" + form.EfficacyText + "%";
         CopyGrid(form.GridTemp, form.GridFinal, form.MachineCount, form.PartCount);
-        form.BestCells = CloneGroupList(cells);
-        form.BestFamilies = CloneGroupList(families);
+        // Copy-assignment makes the same deep copies as releasing and cloning, reusing the storage.
+        form.BestCells = cells;
+        form.BestFamilies = families;
+        work.incumbent.Capture(form);  // GridTemp and the list boxes show the new incumbent
         AppendLog(form, AcceptedLine(form.EfficacyText));
         AppendLog(form, std::string(kRuleLine));
         return true;
     }
-    cells = CloneGroupList(form.BestCells);
-    families = CloneGroupList(form.BestFamilies);
-    RenderCandidate(form, form.BestCells, form.BestFamilies);
+    cells = form.BestCells;
+    families = form.BestFamilies;
+    if (work.incumbent.valid) {
+        work.incumbent.Restore(form);
+    } else {
+        RenderCandidate(form, form.BestCells, form.BestFamilies);
+        work.incumbent.Capture(form);
+    }
     AppendLog(form, RejectedLine(form.EfficacyText));
     AppendLog(form, std::string(kRuleLine));
     return false;
@@ -60,6 +103,14 @@ int FindGroupById(const GroupList& list, int id) {
     return kNoGroup;
 }
 
+// A deep copy with room for the group the isolation step may append.
+GroupList CloneWithRoom(const GroupList& list) {
+    GroupList copy;
+    copy.groups.reserve(list.groups.size() + 1);
+    copy = list;
+    return copy;
+}
+
 int LastId(const GroupList& list) {
     return list.groups.empty() ? 0 : list.groups.back().id;
 }
@@ -67,8 +118,8 @@ int LastId(const GroupList& list) {
 int RelocationPass(FormState& form, bool movesMachine) {
     const int capacity = StrToInt(form.Edit_Capacity.caption);
     const int tenure = StrToInt(form.Edit_TabuTimes.caption);
-    GroupList cells = CloneGroupList(form.BestCells);
-    GroupList families = CloneGroupList(form.BestFamilies);
+    GroupList cells = CloneWithRoom(form.BestCells);
+    GroupList families = CloneWithRoom(form.BestFamilies);
     const int column = form.random.Next() % form.MachineCount + 1;
     const int row = form.random.Next() % form.PartCount + 1;
     const int part = StrToInt(form.GridTemp.Cells(0, row));
@@ -82,7 +133,7 @@ int RelocationPass(FormState& form, bool movesMachine) {
     const int follower = movesMachine ? part : machine;
     TabuList& tabu = movesMachine ? form.CellTabuList : form.PartTabuList;
 
-    Arrays arrays(form.MachineCount, form.PartCount);
+    Workspace work(form.MachineCount, form.PartCount);
     int evaluations = 0;
 
     for (int j = 1; j <= capacity; ++j) {
@@ -118,7 +169,7 @@ int RelocationPass(FormState& form, bool movesMachine) {
         }
 
         ++evaluations;
-        if (Evaluate(form, cells, families, arrays)) improved = true;
+        if (Evaluate(form, cells, families, work)) improved = true;
     }
 
     if (improved) return evaluations;
@@ -135,7 +186,7 @@ int RelocationPass(FormState& form, bool movesMachine) {
     if (followerHome != kNoGroup) MoveMember(other, follower, followerHome, CountGroups(other) - 1);
     AppendLog(form, IsolationLine(machine, part));
     ++evaluations;
-    Evaluate(form, cells, families, arrays);
+    Evaluate(form, cells, families, work);
     return evaluations;
 }
 
@@ -150,8 +201,8 @@ int PartRelocationPass(FormState& form) {
 }
 
 bool EvaluateCandidate(FormState& form, GroupList& cells, GroupList& families) {
-    Arrays arrays(form.MachineCount, form.PartCount);
-    return Evaluate(form, cells, families, arrays);
+    Workspace work(form.MachineCount, form.PartCount);
+    return Evaluate(form, cells, families, work);
 }
 
 }  // namespace cellform

@@ -1,0 +1,93 @@
+// A complete Start on the 40 x 100 instance of Chandrasekharan and Rajagopalan (1987): initial
+// solution, cycles of relocation passes with their log, and the saved log file. Reports the candidate
+// evaluations per second of CPU time and the time of one run (use the median of the repetitions).
+//
+// With 40 machines, the initial cells equal the initial families in number only when there are 40
+// families (one machine per cell): a search over one to four thresholds found no other case. The
+// single threshold 0.81 gives that, with an initial efficacy of 0.00.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+
+#include "model/threshold_list.h"
+#include "search/search_run.h"
+#include "ui/form/frm_main.h"
+
+namespace {
+
+using namespace cellform;
+
+const char* const kInstance = "40x100_Chandrasekharan_Rajagopalan(1987).txt";
+constexpr float kThreshold = 0.81f;
+
+// The list format: "#" comments, "machines parts", then per machine its number and its parts.
+void LoadInstance(TFrm_Main& form, const std::string& file) {
+    std::ifstream in(std::string(CELLFORM_INSTANCES_DIR) + "/standard/" + file);
+    if (!in) throw std::runtime_error("cannot read " + file);
+    std::string line;
+    bool sized = false;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream fields(line);
+        if (!sized) {
+            int machines = 0;
+            int parts = 0;
+            fields >> machines >> parts;
+            form.CreateMatrix(machines, parts);
+            sized = true;
+            continue;
+        }
+        int machine = 0;
+        int part = 0;
+        fields >> machine;
+        while (fields >> part)
+            form.SetSourceEntry(machine, part, true);
+    }
+    form.RecomputeSimilarity();
+}
+
+// Args: capacity, tenure, iterations. Every run is seeded with the same second, so all repetitions
+// run the same search.
+void BM_Start(benchmark::State& state) {
+    SilentDialogs dialogs;
+    Clocks clocks = SystemClocks();
+    clocks.calendarSeconds = [] { return std::int64_t{1}; };
+    TFrm_Main form(dialogs, clocks);
+    LoadInstance(form, kInstance);
+    InsertThreshold(form.ProductThresholds, kThreshold);
+    form.Edit_Capacity.caption = std::to_string(state.range(0));
+    form.Edit_TabuTimes.caption = std::to_string(state.range(1));
+    form.Edit_Iteration.caption = std::to_string(state.range(2));
+    const auto log = std::filesystem::temp_directory_path() / "cellform_bench_search_log.txt";
+    form.logFilePath = log.string();
+
+    RunStats stats;
+    long long evaluations = 0;
+    for (auto _ : state) {
+        RunSearch(form, dialogs, form.clocks, &stats);
+        evaluations += stats.evaluations;
+    }
+    if (form.Lbl_SpTime.caption.empty()) state.SkipWithError("the run stopped before its cycles");
+    state.counters["evaluations/s"] =
+        benchmark::Counter(static_cast<double>(evaluations), benchmark::Counter::kIsRate);
+    state.counters["evaluations/run"] = static_cast<double>(stats.evaluations);
+    state.counters["cycles/run"] = stats.cycles;
+    state.counters["log lines"] = static_cast<double>(form.Mem_Debug.lines.size());
+    std::filesystem::remove(log);
+}
+
+BENCHMARK(BM_Start)
+    ->ArgNames({"capacity", "tenure", "iterations"})
+    ->Args({5, 3, 10})    // the parameters the window starts with
+    ->Args({20, 3, 100})  // a long run, where the evaluations dominate
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+}  // namespace
+
+BENCHMARK_MAIN();
