@@ -6,6 +6,9 @@
 int main(int argc, char** argv) {
     CLI::App app{"cellform-cli: machine-part cell formation without a window"};
     app.require_subcommand(1);
+    app.footer(
+        "Exit status: 0 a run completed (sweep: at least one), 1 stopped by one of Start's checks (sweep: "
+        "every run), 2 bad input (nothing was run), 3 an error ended the run.");
     cellform::cli::ExitStatus status;
     cellform::cli::AddSolveCommand(app, status);
     cellform::cli::AddSweepCommand(app, status);

@@ -18,6 +18,8 @@ namespace {
 
 // Seeds 1..3 unless told otherwise: a few seeds show how much a set depends on the random draws.
 constexpr int kDefaultSeeds = 3;
+// Every run's result is kept until the report, so a sweep is bounded.
+constexpr std::size_t kMaxRuns = 1000000;
 
 struct SweepOptions {
     std::string matrixPath;
@@ -152,6 +154,10 @@ int Sweep(const SweepOptions& options) {
     }
     try {
         plan.sets = options.thresholds ? ParseThresholdSets(*options.thresholds) : DefaultThresholdSets();
+        if (plan.sets.size() * plan.seeds.size() > kMaxRuns)
+            throw InputError(std::to_string(plan.sets.size()) + " threshold sets x " +
+                             std::to_string(plan.seeds.size()) + " seeds is more than " +
+                             std::to_string(kMaxRuns) + " runs");
         plan.matrix = ReadMatrixInput(options.matrixPath, FormatFromName(options.format));
         for (const std::string& warning : CheckSweep(plan))
             std::cerr << "cellform-cli: " << warning << "\n";
@@ -199,7 +205,7 @@ void AddSweepCommand(CLI::App& app, ExitStatus& status) {
                              ->check(CLI::Range(1, 1000000))
                              ->capture_default_str();
     CLI::Option* seedList =
-        cmd->add_option("--seed-list", options->seedList, "Run each set with these seeds")->delimiter(',');
+        cmd->add_option("--seed-list", options->seedList, "Run each set with these seeds, given as a,b,c")->delimiter(',');
     seeds->excludes(seedList);
     cmd->add_option("--capacity", options->settings.capacity, "Candidate list capacity")
         ->capture_default_str();
