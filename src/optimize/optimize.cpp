@@ -40,7 +40,7 @@ struct SharedBest {
         timeToBestMs = MsSince(start);
         if (r.num == r.den) perfect.store(true, std::memory_order_relaxed);
         if (onProgress != nullptr && *onProgress)
-            (*onProgress)(ProgressInfo{r.Percent(), cells, timeToBestMs});
+            (*onProgress)(ProgressInfo{r, r.Percent(), cells, timeToBestMs});
     }
 };
 
@@ -61,7 +61,7 @@ Tuning TuningFor(const Incidence& inc) {
 // steps and is not interrupted, so on very large matrices only the smaller K values are built and
 // the larger ones are reached by splitting cells.
 int ConstructibleCells(const Incidence& inc) {
-    constexpr std::int64_t kStepsPerConstruction = 20'000'000;
+    constexpr std::int64_t kStepsPerConstruction = 10'000'000;
     const std::int64_t perCell = std::int64_t{inc.ones} + inc.machines + inc.parts;
     const std::int64_t cap =
         std::max<std::int64_t>(2, kStepsPerConstruction / std::max<std::int64_t>(perCell, 1));
@@ -262,6 +262,7 @@ OptimizeResult Optimize(const BitMatrix& matrix, const OptimizeOptions& options)
         for (int p = 1; p <= matrix.Parts(); ++p)
             one.families[0].push_back(p);
         result.best = std::move(one);
+        result.ratio = Ratio::Of(0, std::int64_t{matrix.Machines()} * matrix.Parts());
         result.iterations = 1;
         result.elapsedMs = MsSince(start);
         return result;

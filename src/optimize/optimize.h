@@ -28,6 +28,7 @@ namespace cellform::optimize {
 // Reported when the run's best solution improves; called from worker threads (under the lock that
 // guards the shared best, so calls arrive in order of improvement). Keep it cheap.
 struct ProgressInfo {
+    Ratio ratio;            // the efficacy as an exact fraction
     double efficacy = 0.0;  // percent, exact
     int cells = 0;
     double elapsedMs = 0.0;

@@ -1,0 +1,119 @@
+// Time for the optimiser to reach the best known grouping efficacy: 84.03 % on the 40 x 100 matrix
+// with all cores, and the best known value of a few harder standard matrices. Each repetition is one
+// run with its own seed, stopped as soon as the efficacy text reaches the target; the time reported
+// is the time to reach it (manual time), so the median over repetitions is the median time-to-best.
+// A run that misses the target within the limit counts the whole limit and reached = 0.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <atomic>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "io/matrix_file.h"
+#include "model/format.h"
+#include "model/number_text.h"
+#include "optimize/optimize.h"
+
+namespace {
+
+using namespace cellform;
+
+const std::string kInstances = CELLFORM_INSTANCES_DIR;
+constexpr double kLimitSeconds = 5.0;
+
+BitMatrix ReadBits(const std::string& file) {
+    const MatrixData data = ReadMatrixFile(kInstances + "/standard/" + file);
+    BitMatrix bits(data.machines, data.parts);
+    for (int p = 1; p <= data.parts; ++p)
+        for (int m = 1; m <= data.machines; ++m)
+            if (data.At(m, p)) bits.Set(m, p, true);
+    return bits;
+}
+
+// best_efficacy_pct of best_known.tsv by file name.
+std::map<std::string, std::string> BestKnown() {
+    std::map<std::string, std::string> best;
+    std::ifstream in(kInstances + "/best_known.tsv");
+    std::string line;
+    std::getline(in, line);
+    while (std::getline(in, line)) {
+        std::istringstream fields(line);
+        std::string id, file, machines, parts, ones, pct;
+        std::getline(fields, id, '\t');
+        std::getline(fields, file, '\t');
+        std::getline(fields, machines, '\t');
+        std::getline(fields, parts, '\t');
+        std::getline(fields, ones, '\t');
+        std::getline(fields, pct, '\t');
+        best[file] = pct;
+    }
+    return best;
+}
+
+// The efficacy text the window shows for an exact efficacy: the ratio in single precision, times 100,
+// "0.00".
+long double EfficacyTextValue(const optimize::Ratio& r) {
+    const float ratio = static_cast<float>(static_cast<double>(r.num) / static_cast<double>(r.den));
+    return StrToFloat(FormatFloat2(static_cast<long double>(ratio) * 100.0L));
+}
+
+void TimeToTarget(benchmark::State& state, const std::string& file, long double target, int threads,
+                  const std::shared_ptr<std::uint64_t>& seed) {
+    const BitMatrix bits = ReadBits(file);
+    for (auto _ : state) {
+        std::atomic<bool> reached{false};
+        double at = kLimitSeconds * 1000.0;
+        optimize::OptimizeOptions o;
+        o.timeLimitSeconds = kLimitSeconds;
+        o.threads = threads;
+        o.seed = ++*seed;
+        o.cancel = &reached;
+        o.onProgress = [&](const optimize::ProgressInfo& info) {
+            if (!reached && EfficacyTextValue(info.ratio) >= target) {
+                at = info.elapsedMs;
+                reached = true;
+            }
+        };
+        benchmark::DoNotOptimize(optimize::Optimize(bits, o));
+        state.SetIterationTime(at / 1000.0);
+        state.counters["reached"] = reached ? 1 : 0;
+    }
+}
+
+void Register(const std::string& name, const std::string& file, long double target, int threads) {
+    auto seed = std::make_shared<std::uint64_t>(0);
+    benchmark::RegisterBenchmark(name.c_str(),
+                                 [=](benchmark::State& s) { TimeToTarget(s, file, target, threads, seed); })
+        ->UseManualTime()
+        ->Iterations(1)
+        ->Repetitions(15)
+        ->ReportAggregatesOnly(true)
+        ->ComputeStatistics(
+            "max", [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); })
+        ->Unit(benchmark::kMillisecond);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    // 0 = all cores.
+    Register("TimeTo84.03/40x100/all_threads", "40x100_Chandrasekharan_Rajagopalan(1987).txt", 84.03L, 0);
+    const std::map<std::string, std::string> best = BestKnown();
+    for (const char* file :
+         {"30x90_King_Nakornchai(1982).txt", "30x41_Kumar_Vanelli(1987)[Figure-11].txt",
+          "24x40_Chandrasekharan_Rajagopalan(1989)[Dataset-7].txt", "28x46_Carrie(1973).txt",
+          "30x50_Stanfel(1985)[Figure-6].txt", "16x43_King(1980).txt"}) {
+        const std::string f = file;
+        Register("TimeToBestKnown/" + f.substr(0, f.size() - 4) + "/all_threads", f, StrToFloat(best.at(f)),
+                 0);
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

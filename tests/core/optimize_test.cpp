@@ -1,0 +1,303 @@
+// The optimiser: incremental efficacy against the full count, valid results the window can hold,
+// reproducible iteration-bounded runs, known optima of small matrices, offering a solution to the
+// window, and cancelling a run.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "io/matrix_file.h"
+#include "optimize/cell_state.h"
+#include "optimize/neighbourhood.h"
+#include "optimize/optimize.h"
+#include "scripted_dialogs.h"
+#include "search/evolution_log.h"
+#include "ui/form/frm_main.h"
+
+namespace cellform::optimize {
+namespace {
+
+MatrixData ReadInstance(const std::string& file) {
+    return ReadMatrixFile(std::string(CELLFORM_INSTANCES_DIR) + "/standard/" + file);
+}
+
+MatrixData RandomMatrix(int machines, int parts, double density, std::uint64_t seed) {
+    Rng rng(seed);
+    MatrixData m{machines, parts, std::vector<std::uint8_t>(static_cast<std::size_t>(machines) * parts, 0)};
+    for (auto& entry : m.entries)
+        entry = rng.Unit() < density ? 1 : 0;
+    return m;
+}
+
+BitMatrix Bits(const MatrixData& data) {
+    BitMatrix bits(data.machines, data.parts);
+    for (int p = 1; p <= data.parts; ++p)
+        for (int m = 1; m <= data.machines; ++m)
+            if (data.At(m, p)) bits.Set(m, p, true);
+    return bits;
+}
+
+struct NamedMatrix {
+    const char* name;
+    MatrixData data;
+};
+
+std::vector<NamedMatrix> TestMatrices() {
+    return {
+        {"40x100", ReadInstance("40x100_Chandrasekharan_Rajagopalan(1987).txt")},
+        {"37x53 dense", ReadInstance("37x53_McCormick(1972).txt")},
+        {"random 70x9 (two words per part)", RandomMatrix(70, 9, 0.4, 3)},
+        {"random 13x17 sparse", RandomMatrix(13, 17, 0.08, 4)},
+    };
+}
+
+// Long random sequences of single moves, cells allowed to empty: after every move the efficacy is
+// the one predicted for it, and now and then it, the counts and the use tables equal a full count.
+TEST(OptimizeState, IncrementalEfficacyEqualsFullCount) {
+    for (const NamedMatrix& nm : TestMatrices()) {
+        SCOPED_TRACE(nm.name);
+        const BitMatrix bits = Bits(nm.data);
+        const Incidence inc = MakeIncidence(bits);
+        Rng rng(11);
+        const int cells = 1 + rng.Below(std::min(bits.Machines(), bits.Parts()));
+        CellState state = MakeState(inc, ConstructRandom(inc, cells, rng));
+        for (int step = 1; step <= 20000; ++step) {
+            const int t = rng.Below(cells);
+            Ratio predicted;
+            if (rng.Below(2) == 0) {
+                const int m = rng.Below(bits.Machines());
+                predicted = state.EfficacyAfterMachineMove(m, t);
+                state.MoveMachine(m, t);
+            } else {
+                const int p = rng.Below(bits.Parts());
+                predicted = state.EfficacyAfterPartMove(p, t);
+                state.MovePart(p, t);
+            }
+            ASSERT_EQ(state.Efficacy().num, predicted.num) << "step " << step;
+            ASSERT_EQ(state.Efficacy().den, predicted.den) << "step " << step;
+            if (step % 1000 != 0) continue;
+            const Ratio full = FullEfficacy(bits, state.ToSolution());
+            ASSERT_EQ(state.Efficacy().num, full.num) << "step " << step;
+            ASSERT_EQ(state.Efficacy().den, full.den) << "step " << step;
+            const CellState fresh(inc, cells, state.MachineCells(), state.PartCells());
+            ASSERT_EQ(state.Area(), fresh.Area());
+            for (int k = 0; k < cells; ++k) {
+                ASSERT_EQ(state.MachinesIn(k), fresh.MachinesIn(k));
+                ASSERT_EQ(state.PartsIn(k), fresh.PartsIn(k));
+                for (int p = 0; p < bits.Parts(); ++p)
+                    ASSERT_EQ(state.PartUse(p, k), fresh.PartUse(p, k));
+                for (int m = 0; m < bits.Machines(); ++m)
+                    ASSERT_EQ(state.MachineUse(m, k), fresh.MachineUse(m, k));
+            }
+        }
+    }
+}
+
+OptimizeOptions Bounded(long long iterations, int threads, std::uint64_t seed = 1) {
+    OptimizeOptions o;
+    o.timeLimitSeconds = 0;
+    o.maxIterations = iterations;
+    o.threads = threads;
+    o.seed = seed;
+    return o;
+}
+
+// A valid partition with cell i paired with family i, which the window's group lists hold as they
+// are and lay out with the efficacy the optimiser reported.
+void ExpectWindowCanHold(const MatrixData& data, const OptimizeResult& r) {
+    const BitMatrix bits = Bits(data);
+    ASSERT_TRUE(IsValidSolution(bits, r.best));
+    EXPECT_EQ(FullEfficacy(bits, r.best).num, r.ratio.num);
+    EXPECT_EQ(FullEfficacy(bits, r.best).den, r.ratio.den);
+    const GroupList cells = CellsAsGroupList(r.best), families = FamiliesAsGroupList(r.best);
+    ASSERT_EQ(CountGroups(cells), CountGroups(families));
+    for (int i = 0; i < CountGroups(cells); ++i) {
+        EXPECT_EQ(cells.groups[static_cast<std::size_t>(i)].id, i + 1);
+        EXPECT_EQ(families.groups[static_cast<std::size_t>(i)].id, i + 1);
+    }
+    for (int m = 1; m <= data.machines; ++m)
+        EXPECT_NE(FindGroupOfMember(cells, m), kNoGroup);
+    for (int p = 1; p <= data.parts; ++p)
+        EXPECT_NE(FindGroupOfMember(families, p), kNoGroup);
+
+    testing::ScriptedDialogs dialogs;
+    TFrm_Main form(dialogs);
+    form.LoadMatrix(data);
+    ASSERT_TRUE(form.OfferSolution(cells, families, "ILS"));
+    EXPECT_EQ(form.BestCells, cells);
+    EXPECT_EQ(form.BestFamilies, families);
+    EXPECT_NEAR(std::stod(form.EfficacyText), r.efficacy, 0.005 + 1e-9);
+}
+
+TEST(Optimize, ReturnsPartitionsTheWindowCanHold) {
+    std::vector<NamedMatrix> matrices = TestMatrices();
+    matrices.push_back({"all zero", RandomMatrix(6, 5, 0.0, 1)});
+    matrices.push_back({"all one", RandomMatrix(4, 7, 1.1, 1)});
+    matrices.push_back({"two machines", RandomMatrix(2, 30, 0.5, 5)});
+    MatrixData emptyLines = RandomMatrix(12, 15, 0.3, 6);
+    for (int p = 1; p <= 15; ++p)
+        emptyLines.entries[static_cast<std::size_t>(p - 1) * 12 + 4] = 0;  // machine 5 unused
+    for (int m = 0; m < 12; ++m)
+        emptyLines.entries[static_cast<std::size_t>(7) * 12 + m] = 0;  // part 8 unused
+    matrices.push_back({"unused machine and part", emptyLines});
+    for (const NamedMatrix& nm : matrices) {
+        SCOPED_TRACE(nm.name);
+        ExpectWindowCanHold(nm.data, Optimize(Bits(nm.data), Bounded(300, 2)));
+    }
+}
+
+// Start solutions are repaired when they are not valid: missing, repeated and unknown numbers,
+// unequal counts of cells and families, a cell without a part.
+TEST(Optimize, RepairsStartSolutions) {
+    const MatrixData data = ReadInstance("7x11_Boctor(1991)[Example-1].txt");
+    OptimizeOptions o = Bounded(1, 1);
+    o.starts = {Solution{{{1, 2, 2, 99}, {3, 4}, {5}}, {{1, 2, 3}, {4, 5, 6, 7, 8, 9}}}};
+    ExpectWindowCanHold(data, Optimize(Bits(data), o));
+}
+
+TEST(Optimize, SameSeedAndThreadsGiveTheSameResult) {
+    for (const char* file :
+         {"30x90_King_Nakornchai(1982).txt", "24x40_Chandrasekharan_Rajagopalan(1989)[Dataset-7].txt"}) {
+        SCOPED_TRACE(file);
+        const BitMatrix bits = Bits(ReadInstance(file));
+        for (int threads : {1, 2}) {
+            const OptimizeResult a = Optimize(bits, Bounded(1500, threads, 42));
+            const OptimizeResult b = Optimize(bits, Bounded(1500, threads, 42));
+            EXPECT_EQ(a.best, b.best);
+            EXPECT_EQ(a.iterations, b.iterations);
+            EXPECT_EQ(a.iterations, 1500);
+        }
+    }
+}
+
+// The efficacy text that the window shows for the optimiser's result on a fresh form.
+std::string WindowEfficacy(const MatrixData& data, const OptimizeResult& r) {
+    testing::ScriptedDialogs dialogs;
+    TFrm_Main form(dialogs);
+    form.LoadMatrix(data);
+    form.OfferSolution(CellsAsGroupList(r.best), FamiliesAsGroupList(r.best), "ILS");
+    return form.EfficacyText;
+}
+
+TEST(Optimize, ReachesTheKnownOptimumOfSmallMatrices) {
+    const struct {
+        const char* file;
+        const char* optimum;
+    } cases[] = {
+        {"5x7_King_Nakornchai(1982)[Figure-1a].txt", "82.35"},
+        {"7x11_Boctor(1991)[Example-1].txt", "70.83"},
+        {"10x10_Mosier_Taube(1985a).txt", "75.00"},
+        {"8x20_Chandrasekharan_Rajagopalan(1986b).txt", "58.72"},
+        {"14x24_Askin_Subramanian(1987).txt", "72.06"},
+        {"16x24_McCormick_et_al(1972).txt", "53.26"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const MatrixData data = ReadInstance(c.file);
+        EXPECT_EQ(WindowEfficacy(data, Optimize(Bits(data), Bounded(3000, 1))), c.optimum);
+    }
+}
+
+// Everything an offer may change, to see that a refused offer changes nothing.
+struct Shown {
+    std::string efficacy, finalCaption;
+    GroupList cells, families;
+    std::vector<std::string> finalCells, finalParts, log, temp, final;
+    bool operator==(const Shown&) const = default;
+
+    static std::vector<std::string> Texts(const Table& t) {
+        std::vector<std::string> texts;
+        for (int c = 0; c < t.ColCount(); ++c)
+            for (int r = 0; r < t.RowCount(); ++r)
+                texts.push_back(t.Cells(c, r));
+        return texts;
+    }
+    explicit Shown(const TFrm_Main& f)
+        : efficacy(f.EfficacyText),
+          finalCaption(f.Lbl_Final.caption),
+          cells(f.BestCells),
+          families(f.BestFamilies),
+          finalCells(f.List_FinalCell.items),
+          finalParts(f.List_FinalPart.items),
+          log(f.Mem_Debug.lines),
+          temp(Texts(f.GridTemp)),
+          final(Texts(f.GridFinal)) {}
+};
+
+GroupList Groups(std::vector<std::vector<int>> members) {
+    return CellsAsGroupList(Solution{std::move(members), {}});
+}
+
+TEST(OfferSolution, TakesOnlyAStrictlyBetterSolution) {
+    testing::ScriptedDialogs dialogs;
+    TFrm_Main form(dialogs);
+    form.LoadMatrix(ReadInstance("5x7_King_Nakornchai(1982)[Figure-1a].txt"));
+
+    // No incumbent yet: one cell of everything (14 ones in 35 entries) is taken.
+    ASSERT_TRUE(form.OfferSolution(Groups({{1, 2, 3, 4, 5}}), Groups({{1, 2, 3, 4, 5, 6, 7}}), "ILS"));
+    EXPECT_EQ(form.EfficacyText, "40.00");
+    EXPECT_EQ(form.Mem_Debug.lines.back(), "進階最佳化(ILS)，Eff=40.00%");
+
+    // The optimum, 82.35 %, is taken and shown as an accepted candidate is.
+    const GroupList cells = Groups({{1, 4}, {2, 3, 5}}), families = Groups({{2, 4, 5, 6}, {1, 3, 7}});
+    const std::size_t logLines = form.Mem_Debug.lines.size();
+    ASSERT_TRUE(form.OfferSolution(cells, families, "ILS"));
+    EXPECT_EQ(form.EfficacyText, "82.35");
+    EXPECT_EQ(form.Lbl_Final.caption, "Efficacy:82.35%");
+    EXPECT_EQ(form.BestCells, cells);
+    EXPECT_EQ(form.BestFamilies, families);
+    EXPECT_EQ(form.List_FinalCell.items, (std::vector<std::string>{"1 : (1,4)", "2 : (2,3,5)"}));
+    EXPECT_EQ(form.List_FinalPart.items, (std::vector<std::string>{"1 : (2,4,5,6)", "2 : (1,3,7)"}));
+    EXPECT_TRUE(form.GroupFinal.visible);
+    EXPECT_TRUE(form.GridFinal.visible);
+    ASSERT_EQ(form.Mem_Debug.lines.size(), logLines + 1);
+    EXPECT_EQ(form.Mem_Debug.lines.back(), "進階最佳化(ILS)，Eff=82.35%");
+    ASSERT_EQ(form.GridFinal.ColCount(), 6);
+    ASSERT_EQ(form.GridFinal.RowCount(), 8);
+    EXPECT_EQ(form.GridFinal.Cells(2, 0), "4");  // machines in cell order: 1, 4, 2, 3, 5
+    EXPECT_EQ(form.GridFinal.Cells(0, 5), "1");  // parts in family order: 2, 4, 5, 6, 1, 3, 7
+    EXPECT_EQ(form.GridFinal.Cells(1, 1), "1");  // machine 1 uses part 2
+
+    // Equal (the same blocks in the other order) and worse solutions change nothing.
+    const Shown before(form);
+    EXPECT_FALSE(form.OfferSolution(Groups({{2, 3, 5}, {1, 4}}), Groups({{1, 3, 7}, {2, 4, 5, 6}}), "ILS"));
+    EXPECT_FALSE(form.OfferSolution(Groups({{1, 2, 3, 4, 5}}), Groups({{1, 2, 3, 4, 5, 6, 7}}), "ILS"));
+    // Nor does a solution that leaves out a machine.
+    EXPECT_FALSE(form.OfferSolution(Groups({{1}, {2, 3, 5}}), families, "ILS"));
+    EXPECT_TRUE(Shown(form) == before);
+}
+
+// A flag set from another thread ends a run that has no other limit; the result is the best found.
+TEST(Optimize, CancelKeepsTheBestFound) {
+    const MatrixData data = RandomMatrix(150, 300, 0.06, 9);
+    const BitMatrix bits = Bits(data);
+    std::atomic<bool> cancel{false};
+    std::atomic<int> reports{0};
+    double lastReported = -1;  // written under the optimiser's lock, read after it returns
+    OptimizeOptions o;
+    o.timeLimitSeconds = 0;
+    o.threads = 2;
+    o.cancel = &cancel;
+    o.onProgress = [&](const ProgressInfo& info) {
+        lastReported = info.efficacy;
+        ++reports;
+    };
+    std::thread canceller([&] {
+        while (reports.load() < 3)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        cancel = true;
+    });
+    const OptimizeResult r = Optimize(bits, o);
+    canceller.join();
+    ExpectWindowCanHold(data, r);
+    EXPECT_GE(reports.load(), 3);
+    EXPECT_EQ(r.efficacy, lastReported);
+
+    // Already cancelled before it starts: still one valid solution.
+    const OptimizeResult early = Optimize(bits, o);
+    ExpectWindowCanHold(data, early);
+}
+
+}  // namespace
+}  // namespace cellform::optimize
