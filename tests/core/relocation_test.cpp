@@ -163,6 +163,10 @@ struct PassCase {
     Lines log;
 };
 
+void PrintTo(const PassCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class PassCases : public PassTest, public ::testing::WithParamInterface<PassCase> {};
 
 TEST_P(PassCases, WritesTheExpectedLog) {
@@ -176,8 +180,15 @@ TEST_P(PassCases, WritesTheExpectedLog) {
     else
         PartRelocationPass(form);
     EXPECT_EQ(form.Mem_Debug.lines, k.log);
-    // After the pass the candidate side is gone: the incumbent is what GridTemp shows.
+    // After the pass the candidate side is gone: GridTemp and the list boxes show the incumbent, and
+    // laying it out again changes nothing.
     EXPECT_EQ(Cells(form.GridTemp), Cells(form.GridFinal));
+    const auto cellLines = form.List_FinalCell.items;
+    const auto partLines = form.List_FinalPart.items;
+    RenderCandidate(form, form.BestCells, form.BestFamilies);
+    EXPECT_EQ(Cells(form.GridTemp), Cells(form.GridFinal));
+    EXPECT_EQ(form.List_FinalCell.items, cellLines);
+    EXPECT_EQ(form.List_FinalPart.items, partLines);
 }
 
 // Every case keeps its incumbent, so the rejected lines show its efficacy.
@@ -362,6 +373,10 @@ struct VerdictCase {
     const char* incumbentText;
     bool accepted;
 };
+
+void PrintTo(const VerdictCase& c, std::ostream* os) {
+    *os << c.incumbentText;
+}
 
 class Verdict : public PassTest, public ::testing::WithParamInterface<VerdictCase> {};
 

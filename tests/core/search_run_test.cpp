@@ -117,7 +117,7 @@ const std::vector<std::vector<int>> kExample = {{1, 3, 4}, {1, 3, 4}, {1, 2, 3, 
 // Seeded with 4 the first draw is 1385; 1385 mod 4 + 1 = 2, the column of machine 3.
 constexpr std::int64_t kExampleSeconds = 4;
 
-void ExpectConsistentResult(const TFrm_Main& form) {
+void ExpectConsistentResult(TFrm_Main& form) {
     EXPECT_TRUE(form.CellTabuList.entries.empty());
     EXPECT_TRUE(form.PartTabuList.entries.empty());
     std::vector<int> machineSeen(static_cast<std::size_t>(form.MachineCount) + 1, 0);
@@ -141,6 +141,15 @@ void ExpectConsistentResult(const TFrm_Main& form) {
     EXPECT_EQ(form.EfficacyText, ComputeEfficacy(form.GridFinal, GroupOf(form.BestFamilies, form.PartCount),
                                                  GroupOf(form.BestCells, form.MachineCount)));
     EXPECT_EQ(form.Lbl_Final.caption, "Efficacy:" + form.EfficacyText + "%");
+    for (int c = 0; c <= form.MachineCount; ++c)
+        for (int r = 0; r <= form.PartCount; ++r)
+            ASSERT_EQ(form.GridTemp.Cells(c, r), form.GridFinal.Cells(c, r));
+    // GridTemp and the final list boxes show the incumbent: laying it out again changes nothing.
+    const Lines cellLines = form.List_FinalCell.items;
+    const Lines partLines = form.List_FinalPart.items;
+    RenderCandidate(form, form.BestCells, form.BestFamilies);
+    EXPECT_EQ(form.List_FinalCell.items, cellLines);
+    EXPECT_EQ(form.List_FinalPart.items, partLines);
     for (int c = 0; c <= form.MachineCount; ++c)
         for (int r = 0; r <= form.PartCount; ++r)
             ASSERT_EQ(form.GridTemp.Cells(c, r), form.GridFinal.Cells(c, r));
@@ -270,6 +279,10 @@ struct CycleCase {
     int cycles;
 };
 
+void PrintTo(const CycleCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class Cycles : public ::testing::TestWithParam<CycleCase> {};
 
 TEST_P(Cycles, EndWhenACycleLeavesTheEfficacyTextUnchanged) {
@@ -311,6 +324,10 @@ struct InstanceCase {
     const char* file;
     float threshold;
 };
+
+void PrintTo(const InstanceCase& c, std::ostream* os) {
+    *os << c.file << " " << c.threshold;
+}
 
 class Instances : public ::testing::TestWithParam<InstanceCase> {};
 

@@ -25,6 +25,10 @@ struct SequenceCase {
     const char* outcomes;  // the same move proposed once per character
 };
 
+void PrintTo(const SequenceCase& c, std::ostream* os) {
+    *os << "tenure " << c.tenure;
+}
+
 class TabuSequence : public ::testing::TestWithParam<SequenceCase> {};
 
 TEST_P(TabuSequence, RefusesTheNextTenureProposalsThenTriesAgain) {
