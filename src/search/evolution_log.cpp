@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -154,6 +156,18 @@ void ConvertRun(iconv_t cd, std::string_view run, std::string& out) {
     out.resize(out.size() - outLeft);
 }
 
+// The end of the run of ASCII bytes starting at i, eight bytes at a time while no high bit is set.
+std::size_t EndOfAscii(std::string_view text, std::size_t i) {
+    constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+    for (std::uint64_t word = 0; i + 8 <= text.size(); i += 8) {
+        std::memcpy(&word, text.data() + i, 8);
+        if (word & kHighBits) break;
+    }
+    while (i < text.size() && static_cast<unsigned char>(text[i]) < 0x80)
+        ++i;
+    return i;
+}
+
 // UTF-8 to Big5, text by text. ASCII is the same in both and is copied; every run of other bytes is
 // converted once and remembered, since the log repeats a handful of Chinese prefixes.
 class Big5Encoder {
@@ -161,9 +175,7 @@ class Big5Encoder {
     void Append(std::string& out, std::string_view utf8) {
         std::size_t i = 0;
         while (i < utf8.size()) {
-            std::size_t j = i;
-            while (j < utf8.size() && static_cast<unsigned char>(utf8[j]) < 0x80)
-                ++j;
+            std::size_t j = EndOfAscii(utf8, i);
             out.append(utf8.substr(i, j - i));
             i = j;
             while (j < utf8.size() && static_cast<unsigned char>(utf8[j]) >= 0x80)
