@@ -254,6 +254,10 @@ OptimizeResult Optimize(const BitMatrix& matrix, const OptimizeOptions& options)
     threads = std::max(threads, 1);
     result.threads = threads;
 
+    if (incidence.machines < 1 || incidence.parts < 1) {
+        result.elapsedMs = MsSince(start);
+        return result;  // nothing to group
+    }
     if (incidence.ones == 0) {
         // Every solution has efficacy 0: one cell holding everything is as good as any.
         Solution one{{{}}, {{}}};

@@ -55,7 +55,7 @@ struct OptimizeResult {
     int threads = 1;
 };
 
-// Requires at least one machine and one part.
+// A matrix without machines or parts gives an empty solution.
 OptimizeResult Optimize(const BitMatrix& matrix, const OptimizeOptions& options);
 
 }  // namespace cellform::optimize
