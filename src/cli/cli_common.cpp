@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <iostream>
 #include <system_error>
 
 #include "model/format.h"
@@ -260,6 +261,10 @@ std::vector<std::string> SplitList(const std::string& text, char separator) {
         start = end + 1;
     }
     return items;
+}
+
+void PrintProblem(const std::string& text) {
+    std::cerr << "cellform-cli: " << text << "\n";
 }
 
 bool StderrIsTerminal() {

@@ -104,6 +104,10 @@ nlohmann::ordered_json SolveJson(const Session& session, const RunOutcome& outco
 // A few lines for a person: efficacies, families, cells, time.
 std::string SolveSummary(const std::string& path, const Session& session, const RunOutcome& outcome);
 
+// Writes "cellform-cli: " + text as one line to stderr: a warning, refused input, or the error that
+// ended a run.
+void PrintProblem(const std::string& text);
+
 // Comma-separated values, each trimmed of blanks; empty items are kept as "".
 std::vector<std::string> SplitList(const std::string& text, char separator);
 bool StderrIsTerminal();

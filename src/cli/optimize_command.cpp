@@ -42,7 +42,7 @@ std::string Members(const std::vector<int>& members) {
 
 int RunOptimize(const OptimizeCommandOptions& options) {
     if (options.maxIterations < 0 || options.threads < 0 || (options.timeLimit && *options.timeLimit < 0)) {
-        std::cerr << "cellform-cli: --time-limit, --max-iterations and --threads must not be negative\n";
+        PrintProblem("--time-limit, --max-iterations and --threads must not be negative");
         return kExitBadInput;
     }
     // --max-iterations alone runs without a time limit, so the result depends on nothing but the
@@ -51,14 +51,14 @@ int RunOptimize(const OptimizeCommandOptions& options) {
                              : options.maxIterations > 0 ? 0.0
                                                          : kDefaultTimeLimitSeconds;
     if (timeLimit <= 0 && options.maxIterations == 0) {
-        std::cerr << "cellform-cli: --time-limit 0 (no limit) needs --max-iterations\n";
+        PrintProblem("--time-limit 0 (no limit) needs --max-iterations");
         return kExitBadInput;
     }
     MatrixData matrix;
     try {
         matrix = ReadMatrixInput(options.matrixPath, FormatFromName(options.format));
     } catch (const InputError& e) {
-        std::cerr << "cellform-cli: " << e.what() << "\n";
+        PrintProblem(e.what());
         return kExitBadInput;
     }
     SilentDialogs dialogs;

@@ -26,18 +26,18 @@ int Solve(const SolveOptions& options) {
         const MatrixData matrix = ReadMatrixInput(options.matrixPath, FormatFromName(options.format));
         session = std::make_unique<Session>(matrix, settings);
     } catch (const InputError& e) {
-        std::cerr << "cellform-cli: " << e.what() << "\n";
+        PrintProblem(e.what());
         return kExitBadInput;
     }
     for (const std::string& warning : session->warnings)
-        std::cerr << "cellform-cli: " << warning << "\n";
+        PrintProblem(warning);
 
     const RunOutcome outcome = RunStart(*session);
     if (options.json)
         std::cout << SolveJson(*session, outcome).dump(2) << "\n";
     else
         std::cout << SolveSummary(options.matrixPath, *session, outcome);
-    if (outcome.status == RunStatus::Failed) std::cerr << "cellform-cli: " << outcome.message << "\n";
+    if (outcome.status == RunStatus::Failed) PrintProblem(outcome.message);
     return ExitCodeOf(outcome.status);
 }
 

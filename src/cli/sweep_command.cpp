@@ -160,9 +160,9 @@ int Sweep(const SweepOptions& options) {
                              std::to_string(kMaxRuns) + " runs");
         plan.matrix = ReadMatrixInput(options.matrixPath, FormatFromName(options.format));
         for (const std::string& warning : CheckSweep(plan))
-            std::cerr << "cellform-cli: " << warning << "\n";
+            PrintProblem(warning);
     } catch (const InputError& e) {
-        std::cerr << "cellform-cli: " << e.what() << "\n";
+        PrintProblem(e.what());
         return kExitBadInput;
     }
 
@@ -205,7 +205,8 @@ void AddSweepCommand(CLI::App& app, ExitStatus& status) {
                              ->check(CLI::Range(1, 1000000))
                              ->capture_default_str();
     CLI::Option* seedList =
-        cmd->add_option("--seed-list", options->seedList, "Run each set with these seeds, given as a,b,c")->delimiter(',');
+        cmd->add_option("--seed-list", options->seedList, "Run each set with these seeds, given as a,b,c")
+            ->delimiter(',');
     seeds->excludes(seedList);
     cmd->add_option("--capacity", options->settings.capacity, "Candidate list capacity")
         ->capture_default_str();

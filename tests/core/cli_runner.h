@@ -3,12 +3,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
+
+#include "test_support.h"
 
 namespace cellform::testing {
 
@@ -20,26 +21,18 @@ struct CliResult {
 
 class CliRunner {
   public:
-    CliRunner() {
-        dir_ =
-            std::filesystem::temp_directory_path() / ("cellform_cli_" + std::to_string(::getpid()) + "_" +
-                                                      std::to_string(reinterpret_cast<std::uintptr_t>(this)));
-        std::filesystem::create_directories(dir_);
-    }
-    ~CliRunner() { std::filesystem::remove_all(dir_); }
-    CliRunner(const CliRunner&) = delete;
-    CliRunner& operator=(const CliRunner&) = delete;
+    // The folder's name holds this runner's address too, so two runners of one test never share it.
+    CliRunner() : dir_("cellform_cli_" + std::to_string(reinterpret_cast<std::uintptr_t>(this))) {}
 
-    const std::filesystem::path& dir() const { return dir_; }
+    const std::filesystem::path& dir() const { return dir_.path(); }
 
     std::filesystem::path Write(const std::string& name, const std::string& text) const {
-        std::ofstream(dir_ / name, std::ios::binary) << text;
-        return dir_ / name;
+        return dir_.Write(name, text);
     }
 
     // Runs the program with these arguments, the scratch folder as working directory.
     CliResult Run(const std::vector<std::string>& args) const {
-        std::string command = "cd " + Quote(dir_.string()) + " && " + Quote(CELLFORM_CLI_PATH);
+        std::string command = "cd " + Quote(dir().string()) + " && " + Quote(CELLFORM_CLI_PATH);
         for (const std::string& a : args)
             command += " " + Quote(a);
         command += " >" + Quote((dir_ / "stdout.txt").string()) + " 2>" +
@@ -47,8 +40,8 @@ class CliRunner {
         CliResult result;
         const int raw = std::system(command.c_str());
         result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        result.out = Slurp(dir_ / "stdout.txt");
-        result.err = Slurp(dir_ / "stderr.txt");
+        result.out = ReadBytes(dir_ / "stdout.txt");
+        result.err = ReadBytes(dir_ / "stderr.txt");
         return result;
     }
 
@@ -59,13 +52,7 @@ class CliRunner {
             q += c == '\'' ? std::string("'\\''") : std::string(1, c);
         return q + "'";
     }
-    static std::string Slurp(const std::filesystem::path& path) {
-        std::ifstream in(path, std::ios::binary);
-        std::ostringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
-    std::filesystem::path dir_;
+    ScratchDir dir_;
 };
 
 }  // namespace cellform::testing

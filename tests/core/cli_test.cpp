@@ -13,8 +13,7 @@ namespace {
 using testing::CliResult;
 using testing::CliRunner;
 
-const std::string kStandard5x7 =
-    std::string(CELLFORM_INSTANCES_DIR) + "/standard/5x7_King_Nakornchai(1982)[Figure-1a].txt";
+const std::string kStandard5x7 = testing::StandardInstance("5x7_King_Nakornchai(1982)[Figure-1a].txt");
 // Thresholds 0.6 give four initial families but three cells on this matrix.
 const char* const kSmallList = "5 7\n1 1 3 6\n2 2 4 7\n3 1 3\n4 2 5 7\n5 3 6\n";
 

@@ -4,38 +4,18 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <stdexcept>
 
 #include "scripted_dialogs.h"
+#include "test_support.h"
 #include "ui/form/frm_main.h"
 
 namespace cellform {
 namespace {
 
-GroupList Groups(std::initializer_list<std::vector<int>> groups) {
-    GroupList list;
-    int id = 0;
-    for (const auto& members : groups)
-        list.groups.push_back(Group{++id, members});
-    return list;
-}
-
-std::string ReadBytes(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-std::string Sanitized(std::string name) {
-    for (char& c : name)
-        if (c == '/') c = '_';
-    return name;
-}
-
-std::filesystem::path TempPath(const std::string& name) {
-    return std::filesystem::temp_directory_path() /
-           (name + "_" + Sanitized(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".txt");
-}
+using testing::Groups;
+using testing::ReadBytes;
+using testing::TempPath;
 
 TEST(EvolutionLog, FixedLines) {
     EXPECT_EQ(kInitialDataHeader, std::string(16, ' ') + "初始資料");

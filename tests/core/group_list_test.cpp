@@ -4,12 +4,17 @@
 
 #include <vector>
 
+#include "test_support.h"
+
 namespace cellform {
 namespace {
 
-using Members = std::vector<std::vector<int>>;
+using testing::Ids;
+using testing::Members;
+using testing::MembersOf;
 
-// A list with ids 1..k in order and the given members.
+// A list with ids 1..k in order and the given members, built through AppendGroup and AddMember so
+// that the tests exercise them (testing::Groups writes the list directly).
 GroupList MakeList(const Members& members) {
     GroupList list;
     for (std::size_t g = 0; g < members.size(); ++g) {
@@ -19,20 +24,6 @@ GroupList MakeList(const Members& members) {
             AddMember(list, id, n);
     }
     return list;
-}
-
-std::vector<int> Ids(const GroupList& list) {
-    std::vector<int> ids;
-    for (const Group& g : list.groups)
-        ids.push_back(g.id);
-    return ids;
-}
-
-Members MembersOf(const GroupList& list) {
-    Members m;
-    for (const Group& g : list.groups)
-        m.push_back(g.members);
-    return m;
 }
 
 TEST(GroupList, EmptyList) {

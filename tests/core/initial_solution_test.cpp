@@ -7,26 +7,15 @@
 #include <vector>
 
 #include "scripted_dialogs.h"
+#include "test_support.h"
 #include "ui/form/frm_main.h"
 
 namespace cellform {
 namespace {
 
-using Members = std::vector<std::vector<int>>;
-
-Members MembersOf(const GroupList& list) {
-    Members m;
-    for (const Group& g : list.groups)
-        m.push_back(g.members);
-    return m;
-}
-
-std::vector<int> Ids(const GroupList& list) {
-    std::vector<int> ids;
-    for (const Group& g : list.groups)
-        ids.push_back(g.id);
-    return ids;
-}
+using testing::Ids;
+using testing::Members;
+using testing::MembersOf;
 
 struct Similarity {
     int k, j;

@@ -7,10 +7,13 @@
 
 #include "model/number_text.h"
 #include "scripted_dialogs.h"
+#include "test_support.h"
 #include "ui/form/frm_main.h"
 
 namespace cellform {
 namespace {
+
+using testing::Groups;
 
 // A laid-out table: machine numbers in row 0, part numbers in column 0, body rows given as texts
 // (body[r][c] is the cell of part row r + 1 and machine column c + 1).
@@ -153,15 +156,6 @@ struct FormFixture : ::testing::Test {
         form.GridFinal.Resize(machines + 1, parts + 1);
     }
 };
-
-GroupList Groups(const std::vector<std::vector<int>>& members) {
-    GroupList list;
-    for (std::size_t g = 0; g < members.size(); ++g) {
-        AppendGroup(list, static_cast<int>(g) + 1);
-        list.groups.back().members = members[g];
-    }
-    return list;
-}
 
 using RenderCandidateTest = FormFixture;
 

@@ -8,10 +8,13 @@
 #include "model/format.h"
 #include "model/similarity.h"
 #include "scripted_dialogs.h"
+#include "test_support.h"
 #include "ui/form/frm_main.h"
 
 namespace cellform {
 namespace {
+
+using testing::AllCells;
 
 struct Form {
     testing::ScriptedDialogs dialogs;
@@ -25,14 +28,6 @@ struct Form {
     }
     const std::string& Sim(int i, int j) const { return form.GridFamily.Cells(i, j); }
 };
-
-std::vector<std::string> Texts(const Table& t) {
-    std::vector<std::string> out;
-    for (int c = 0; c < t.ColCount(); ++c)
-        for (int r = 0; r < t.RowCount(); ++r)
-            out.push_back(t.Cells(c, r));
-    return out;
-}
 
 // The similarity of two parts computed from the texts of the source table, step by step.
 std::string LiteralSimilarity(const TFrm_Main& w, int i, int j) {
@@ -108,15 +103,15 @@ TEST(Similarity, DiagonalStaysZeroWhateverTheMatrix) {
 TEST(Editing, ToggleTwiceRestoresMatrixAndSimilarities) {
     Form f(3, 3);
     f.One(1, 1), f.One(2, 2), f.One(1, 3);
-    const auto source = Texts(f.form.GridSource);
-    const auto family = Texts(f.form.GridFamily);
+    const auto source = AllCells(f.form.GridSource);
+    const auto family = AllCells(f.form.GridFamily);
     ASSERT_TRUE(f.form.GridSource.Select(2, 1));
     f.form.GridSourceDblClick();
     EXPECT_EQ(f.form.GridSource.Cells(2, 1), "1");
     EXPECT_EQ(f.Sim(1, 2), "0.50");
     f.form.GridSourceDblClick();
-    EXPECT_EQ(Texts(f.form.GridSource), source);
-    EXPECT_EQ(Texts(f.form.GridFamily), family);
+    EXPECT_EQ(AllCells(f.form.GridSource), source);
+    EXPECT_EQ(AllCells(f.form.GridFamily), family);
 }
 
 TEST(Editing, AssignWritesWhateverTheCellHeld) {

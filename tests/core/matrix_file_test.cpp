@@ -5,13 +5,15 @@
 
 #include <csignal>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+
+#include "test_support.h"
 
 namespace cellform {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::ReadBytes;
+using testing::ScratchDir;
 
 MatrixData Matrix(int machines, int parts, std::initializer_list<std::pair<int, int>> ones) {
     MatrixData m{machines, parts, std::vector<std::uint8_t>(static_cast<std::size_t>(machines) * parts, 0)};
@@ -19,29 +21,6 @@ MatrixData Matrix(int machines, int parts, std::initializer_list<std::pair<int, 
         m.entries[static_cast<std::size_t>(part - 1) * machines + (machine - 1)] = 1;
     return m;
 }
-
-std::string Slurp(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-class TempDir {
-  public:
-    TempDir() {
-        path_ = fs::temp_directory_path() / ("cellform_mf_" + std::to_string(::getpid()) + "_" +
-                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(path_);
-        fs::create_directories(path_);
-    }
-    ~TempDir() { fs::remove_all(path_); }
-    fs::path operator/(const std::string& name) const { return path_ / name; }
-    const fs::path& path() const { return path_; }
-
-  private:
-    fs::path path_;
-};
 
 // The matrix of the worked example: parts 1 and 2 on machine 1, part 3 on machines 2 and 3.
 const MatrixData kSmall = Matrix(3, 4, {{1, 1}, {1, 2}, {2, 3}, {3, 3}});
@@ -132,7 +111,7 @@ TEST(MatrixFile, EachFaultNamesFileAndLine) {
 }
 
 TEST(MatrixFile, UnreadableFileHasNoLine) {
-    TempDir dir;
+    const ScratchDir dir("cellform_mf");
     for (const fs::path& path : {dir / "missing.txt", dir.path()}) {
         SCOPED_TRACE(path.string());
         try {
@@ -153,7 +132,7 @@ TEST(MatrixFile, ListTextRoundTrips) {
 }
 
 TEST(MatrixFile, SavedFileReadsBackAndLeavesNoTemporary) {
-    TempDir dir;
+    const ScratchDir dir("cellform_mf");
     const fs::path path = dir / "saved.txt";
     MatrixData big{60, 90, {}};
     for (int i = 0; i < 60 * 90; ++i)
@@ -161,12 +140,12 @@ TEST(MatrixFile, SavedFileReadsBackAndLeavesNoTemporary) {
     WriteMatrixFile(path.string(), kSmall, "first");
     WriteMatrixFile(path.string(), big, "cellform test: 60 machines, 90 parts");
     EXPECT_EQ(ReadMatrixFile(path.string()), big);
-    EXPECT_EQ(Slurp(path).rfind("# cellform test: 60 machines, 90 parts\n60 90\n", 0), 0u);
+    EXPECT_EQ(ReadBytes(path).rfind("# cellform test: 60 machines, 90 parts\n60 90\n", 0), 0u);
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
 }
 
 TEST(MatrixFile, SaveThroughALinkReplacesTheFileItNamesAndKeepsItsMode) {
-    TempDir dir;
+    const ScratchDir dir("cellform_mf");
     const fs::path file = dir / "real.txt";
     const fs::path link = dir / "link.txt";
     WriteMatrixFile(file.string(), kSmall, "first");
@@ -180,10 +159,10 @@ TEST(MatrixFile, SaveThroughALinkReplacesTheFileItNamesAndKeepsItsMode) {
 }
 
 TEST(MatrixFile, FailedSaveKeepsTheOldFile) {
-    TempDir dir;
+    const ScratchDir dir("cellform_mf");
     const fs::path path = dir / "kept.txt";
     WriteMatrixFile(path.string(), kSmall, "good");
-    const std::string before = Slurp(path);
+    const std::string before = ReadBytes(path);
 
     // A folder that does not exist: nothing can be created.
     EXPECT_THROW(WriteMatrixFile((dir / "no" / "kept.txt").string(), kSmall, "x"), std::runtime_error);
@@ -206,7 +185,7 @@ TEST(MatrixFile, FailedSaveKeepsTheOldFile) {
     setrlimit(RLIMIT_FSIZE, &old);
     std::signal(SIGXFSZ, oldHandler);
 
-    EXPECT_EQ(Slurp(path), before);
+    EXPECT_EQ(ReadBytes(path), before);
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
 }
 

@@ -4,26 +4,19 @@
 
 #include <csignal>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "io/matrix_file.h"
 #include "scripted_dialogs.h"
+#include "test_support.h"
 #include "ui/form/frm_main.h"
 
 namespace cellform {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::AllCells;
+using testing::ReadBytes;
 using testing::ScriptedDialogs;
-
-std::vector<std::string> AllCells(const Table& t) {
-    std::vector<std::string> cells;
-    for (int c = 0; c < t.ColCount(); ++c)
-        for (int r = 0; r < t.RowCount(); ++r)
-            cells.push_back(t.Cells(c, r));
-    return cells;
-}
 
 // Everything of the form that opening a file may change.
 struct Snapshot {
@@ -49,35 +42,16 @@ struct Snapshot {
                   f.GroupFinal.visible, f.Label3.visible,     f.List_Part.visible,    f.N_Save.enabled} {}
 };
 
-std::string Slurp(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 class OpenSave : public ::testing::Test {
   protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("cellform_os_" + std::to_string(::getpid()) + "_" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-    fs::path Write(const std::string& name, const std::string& text) {
-        std::ofstream(dir / name, std::ios::binary) << text;
-        return dir / name;
-    }
-
-    fs::path dir;
+    testing::ScratchDir dir{"cellform_os"};
     ScriptedDialogs dialogs;
     TFrm_Main form{dialogs};
 };
 
 TEST_F(OpenSave, OpenGivesWhatNewMatrixAndEditingGive) {
     // Part 1 on machines 1 and 2, part 2 on machines 2 and 3, part 3 on none.
-    const fs::path file = Write("m.txt", "# t\n3 3\n1 1\n2 1 2\n3 2\n");
+    const fs::path file = dir.Write("m.txt", "# t\n3 3\n1 1\n2 1 2\n3 2\n");
     ASSERT_TRUE(form.OpenMatrixFile(file.string()));
     EXPECT_TRUE(dialogs.messages.empty());
 
@@ -95,7 +69,7 @@ TEST_F(OpenSave, OpenGivesWhatNewMatrixAndEditingGive) {
 }
 
 TEST_F(OpenSave, BadFileLeavesTheFormAsItWas) {
-    const fs::path good = Write("good.txt", "4 5\n1 1 2\n2 3\n3 4 5\n4 5\n");
+    const fs::path good = dir.Write("good.txt", "4 5\n1 1 2\n2 3\n3 4 5\n4 5\n");
     ASSERT_TRUE(form.OpenMatrixFile(good.string()));
     const Snapshot before(form);
     const struct {
@@ -115,7 +89,7 @@ TEST_F(OpenSave, BadFileLeavesTheFormAsItWas) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         dialogs.messages.clear();
-        const fs::path bad = Write("bad.txt", c.text);
+        const fs::path bad = dir.Write("bad.txt", c.text);
         EXPECT_FALSE(form.OpenMatrixFile(bad.string()));
         ASSERT_EQ(dialogs.messages.size(), 1u);
         const std::string where =
@@ -131,15 +105,15 @@ TEST_F(OpenSave, BadFileLeavesTheFormAsItWas) {
 }
 
 TEST_F(OpenSave, OpenSaveOpenKeepsTheStandardMatrix) {
-    const std::string instance =
-        std::string(CELLFORM_INSTANCES_DIR) + "/standard/5x7_King_Nakornchai(1982)[Figure-1a].txt";
+    const std::string instance = testing::StandardInstance("5x7_King_Nakornchai(1982)[Figure-1a].txt");
     ASSERT_TRUE(form.OpenMatrixFile(instance));
     const MatrixData opened = form.CurrentMatrix();
     EXPECT_EQ(opened, ReadMatrixFile(instance));
 
     const fs::path saved = dir / "saved.txt";
     ASSERT_TRUE(form.SaveMatrixFile(saved.string()));
-    EXPECT_EQ(Slurp(saved).rfind("# cellform matrix: 5 machines, 7 parts\n5 7\n", 0), 0u) << Slurp(saved);
+    EXPECT_EQ(ReadBytes(saved).rfind("# cellform matrix: 5 machines, 7 parts\n5 7\n", 0), 0u)
+        << ReadBytes(saved);
 
     ScriptedDialogs otherDialogs;
     TFrm_Main other(otherDialogs);
@@ -150,8 +124,8 @@ TEST_F(OpenSave, OpenSaveOpenKeepsTheStandardMatrix) {
 }
 
 TEST_F(OpenSave, FailedSaveSaysSoAndKeepsTheOldFile) {
-    const fs::path file = Write("m.txt", "# old\n2 2\n1 1\n2 2\n");
-    const std::string old = Slurp(file);
+    const fs::path file = dir.Write("m.txt", "# old\n2 2\n1 1\n2 2\n");
+    const std::string old = ReadBytes(file);
     // A matrix whose list text is far larger than the limit set below.
     form.LoadMatrix(MatrixData{300, 300, std::vector<std::uint8_t>(300 * 300, 1)});
 
@@ -169,8 +143,8 @@ TEST_F(OpenSave, FailedSaveSaysSoAndKeepsTheOldFile) {
     EXPECT_FALSE(saved);
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.messages[0].rfind("無法儲存矩陣檔案：", 0), 0u) << dialogs.messages[0];
-    EXPECT_EQ(Slurp(file), old);
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+    EXPECT_EQ(ReadBytes(file), old);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
 }
 
 TEST_F(OpenSave, SaveWithoutAMatrixIsRefused) {

@@ -13,13 +13,17 @@
 #include "optimize/optimize.h"
 #include "scripted_dialogs.h"
 #include "search/evolution_log.h"
+#include "test_support.h"
 #include "ui/form/frm_main.h"
 
 namespace cellform::optimize {
 namespace {
 
+using testing::AllCells;
+using testing::Groups;
+
 MatrixData ReadInstance(const std::string& file) {
-    return ReadMatrixFile(std::string(CELLFORM_INSTANCES_DIR) + "/standard/" + file);
+    return ReadMatrixFile(testing::StandardInstance(file));
 }
 
 MatrixData RandomMatrix(int machines, int parts, double density, std::uint64_t seed) {
@@ -206,13 +210,6 @@ struct Shown {
     std::vector<std::string> finalCells, finalParts, log, temp, final;
     bool operator==(const Shown&) const = default;
 
-    static std::vector<std::string> Texts(const Table& t) {
-        std::vector<std::string> texts;
-        for (int c = 0; c < t.ColCount(); ++c)
-            for (int r = 0; r < t.RowCount(); ++r)
-                texts.push_back(t.Cells(c, r));
-        return texts;
-    }
     explicit Shown(const TFrm_Main& f)
         : efficacy(f.EfficacyText),
           finalCaption(f.Lbl_Final.caption),
@@ -221,13 +218,9 @@ struct Shown {
           finalCells(f.List_FinalCell.items),
           finalParts(f.List_FinalPart.items),
           log(f.Mem_Debug.lines),
-          temp(Texts(f.GridTemp)),
-          final(Texts(f.GridFinal)) {}
+          temp(AllCells(f.GridTemp)),
+          final(AllCells(f.GridFinal)) {}
 };
-
-GroupList Groups(std::vector<std::vector<int>> members) {
-    return CellsAsGroupList(Solution{std::move(members), {}});
-}
 
 TEST(OfferSolution, TakesOnlyAStrictlyBetterSolution) {
     testing::ScriptedDialogs dialogs;

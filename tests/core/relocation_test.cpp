@@ -8,28 +8,15 @@
 #include "model/layout.h"
 #include "scripted_dialogs.h"
 #include "search/evolution_log.h"
+#include "test_support.h"
 #include "ui/form/frm_main.h"
 
 namespace cellform {
 namespace {
 
+using testing::GroupOf;
+using testing::Groups;
 using Lines = std::vector<std::string>;
-
-GroupList Groups(std::initializer_list<std::vector<int>> groups) {
-    GroupList list;
-    int id = 0;
-    for (const auto& members : groups)
-        list.groups.push_back(Group{++id, members});
-    return list;
-}
-
-GroupOfArray GroupOf(const GroupList& list, int count) {
-    GroupOfArray a(static_cast<std::size_t>(count) + 1, 0);
-    for (const Group& g : list.groups)
-        for (int n : g.members)
-            a[static_cast<std::size_t>(n)] = g.id;
-    return a;
-}
 
 // The eight log lines of one tried move.
 Lines Tried(const std::string& head, const std::string& previousParts, const std::string& parts,
@@ -61,10 +48,7 @@ class PassTest : public ::testing::Test {
 
     // uses[p - 1] lists the machines part p needs.
     void Matrix(int machines, const std::vector<std::vector<int>>& uses) {
-        form.CreateMatrix(machines, static_cast<int>(uses.size()));
-        for (std::size_t p = 0; p < uses.size(); ++p)
-            for (int m : uses[p])
-                form.SetSourceEntry(m, static_cast<int>(p) + 1, true);
+        testing::CreateMatrixOfUses(form, machines, uses);
     }
 
     void Incumbent(const GroupList& cells, const GroupList& families) {

@@ -4,7 +4,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -13,28 +12,16 @@
 #include "model/pseudo_random.h"
 #include "scripted_dialogs.h"
 #include "search/evolution_log.h"
+#include "test_support.h"
 #include "ui/form/frm_main.h"
 
 namespace cellform {
 namespace {
 
+using testing::GroupOf;
+using testing::ReadBytes;
+using testing::TempPath;
 using Lines = std::vector<std::string>;
-
-std::string Sanitized(std::string name) {
-    for (char& c : name)
-        if (c == '/') c = '_';
-    return name;
-}
-
-std::filesystem::path TempPath(const std::string& name) {
-    return std::filesystem::temp_directory_path() /
-           (name + "_" + Sanitized(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".txt");
-}
-
-std::string ReadBytes(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // Clocks that return fixed readings: the calendar seconds, then the tick counts in turn (the last one
 // repeats).
@@ -42,14 +29,6 @@ Clocks FixedClocks(std::int64_t seconds, std::vector<std::uint32_t> ticks = {100
     auto next = std::make_shared<std::size_t>(0);
     return Clocks{[ticks, next] { return ticks[std::min(ticks.size() - 1, (*next)++)]; },
                   [seconds] { return seconds; }};
-}
-
-GroupOfArray GroupOf(const GroupList& list, int count) {
-    GroupOfArray a(static_cast<std::size_t>(count) + 1, 0);
-    for (const Group& g : list.groups)
-        for (int n : g.members)
-            a[static_cast<std::size_t>(n)] = g.id;
-    return a;
 }
 
 // A form with a matrix, its similarities and product thresholds, saving its log to a temp file.
@@ -68,10 +47,7 @@ struct Bench {
     // uses[p - 1] lists the machines part p needs.
     void Matrix(int machines, const std::vector<std::vector<int>>& uses,
                 std::initializer_list<float> thresholds) {
-        form.CreateMatrix(machines, static_cast<int>(uses.size()));
-        for (std::size_t p = 0; p < uses.size(); ++p)
-            for (int m : uses[p])
-                form.SetSourceEntry(m, static_cast<int>(p) + 1, true);
+        testing::CreateMatrixOfUses(form, machines, uses);
         form.RecomputeSimilarity();
         for (float t : thresholds)
             InsertThreshold(form.ProductThresholds, t);
@@ -79,7 +55,7 @@ struct Bench {
 
     // A standard instance: "machines parts", then per machine its number and its parts.
     void Instance(const std::string& file, std::initializer_list<float> thresholds) {
-        std::ifstream in(std::string(CELLFORM_INSTANCES_DIR) + "/standard/" + file);
+        std::ifstream in(testing::StandardInstance(file));
         ASSERT_TRUE(in) << file;
         std::string line;
         int machines = 0;

@@ -11,8 +11,7 @@ namespace {
 using testing::CliResult;
 using testing::CliRunner;
 
-const std::string kStandard10x10 =
-    std::string(CELLFORM_INSTANCES_DIR) + "/standard/10x10_Mosier_Taube(1985a).txt";
+const std::string kStandard10x10 = testing::StandardInstance("10x10_Mosier_Taube(1985a).txt");
 
 // Checks that each set accounts for every one of its runs and the totals add up.
 void ExpectCountsAddUp(const nlohmann::json& j, std::size_t sets, std::size_t seeds) {

@@ -8,51 +8,22 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QTemporaryDir>
-#include <memory>
 
-#include "ui/qt/look.h"
 #include "window_test_support.h"
 
 using namespace cellform::qt;
 using namespace cellform::qt::testing;
 
-class MainWindowTest : public QObject {
+class MainWindowTest : public QObject, private WindowFixture {
     Q_OBJECT
-
-  private:
-    std::unique_ptr<MainWindow> window_;
-    std::unique_ptr<DialogScript> script_;
-    QTemporaryDir dir_;
-
-    template <typename W>
-    W* Get(const char* name) {
-        W* w = Child<W>(*window_, name);
-        if (!w) qFatal("no widget %s", name);
-        return w;
-    }
-    QString Text(const char* label) { return Get<QLabel>(label)->text(); }
-    bool Shown(const char* name) { return Get<QWidget>(name)->isVisible(); }
-    QString MemoText(const char* name) { return Get<QPlainTextEdit>(name)->toPlainText(); }
 
   private slots:
     void initTestCase() {
-        ApplyApplicationLook();
-        QuietOffscreenWarnings();
+        PrepareApplication();
         QApplication::setQuitOnLastWindowClosed(false);
     }
-    void init() {
-        window_ = std::make_unique<MainWindow>();
-        window_->Form().logFilePath = dir_.filePath("log.txt").toStdString();
-        window_->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
-        script_ = std::make_unique<DialogScript>();
-    }
-    void cleanup() {
-        QCOMPARE(script_->unexpected, 0);
-        script_.reset();
-        window_.reset();
-    }
+    void init() { OpenWindow(); }
+    void cleanup() { CloseWindow(); }
 
     void startUpState() {
         MainWindow& w = *window_;

@@ -4,11 +4,8 @@
 #include <QFileDialog>
 #include <QImage>
 #include <QLabel>
-#include <QTemporaryDir>
-#include <memory>
 
 #include "io/matrix_file.h"
-#include "ui/qt/look.h"
 #include "ui/qt/program.h"
 #include "window_test_support.h"
 
@@ -17,13 +14,8 @@ using namespace cellform::qt::testing;
 
 namespace {
 
-QString InstancePath(const char* file) {
-    const QString dir = qEnvironmentVariable("CELLFORM_INSTANCES_DIR");
-    return dir.isEmpty() ? QString() : dir + "/standard/" + file;
-}
-
 // What the window shows of the problem: title, tables and which of them are visible.
-QStringList Shown(MainWindow& window) {
+QStringList ProblemView(MainWindow& window) {
     QStringList out;
     out << Child<QLabel>(window, "Lbl_Source")->text();
     for (const char* name : {"GridSource", "GridFamily"}) {
@@ -65,14 +57,10 @@ void ChooseFile(DialogScript& script, const QString& path) {
 
 }  // namespace
 
-class MatrixFilesTest : public QObject {
+class MatrixFilesTest : public QObject, private WindowFixture {
     Q_OBJECT
 
   private:
-    std::unique_ptr<MainWindow> window_;
-    std::unique_ptr<DialogScript> script_;
-    QTemporaryDir dir_;
-
     bool OpenThroughMenu(const QString& path) {
         ChooseFile(*script_, path);
         return ClickMenuItem(*window_, "N1", "N_Open") && script_->Done();
@@ -87,21 +75,11 @@ class MatrixFilesTest : public QObject {
 
   private slots:
     void initTestCase() {
-        ApplyApplicationLook();
-        QuietOffscreenWarnings();
-        if (InstancePath("x").isEmpty()) QSKIP("CELLFORM_INSTANCES_DIR is not set");
+        PrepareApplication();
+        if (InstancesDir().isEmpty()) QSKIP("CELLFORM_INSTANCES_DIR is not set");
     }
-    void init() {
-        window_ = std::make_unique<MainWindow>();
-        window_->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
-        script_ = std::make_unique<DialogScript>();
-    }
-    void cleanup() {
-        QCOMPARE(script_->unexpected, 0);
-        script_.reset();
-        window_.reset();
-    }
+    void init() { OpenWindow(); }
+    void cleanup() { CloseWindow(); }
 
     void saveIsDisabledUntilAMatrixExists() {
         QVERIFY(!Child<QAction>(*window_, "N_Save")->isEnabled());
@@ -149,7 +127,7 @@ class MatrixFilesTest : public QObject {
         QFETCH(QByteArray, text);
         QFETCH(QString, line);
         QVERIFY(OpenThroughMenu(InstancePath("5x7_King_Nakornchai(1982)[Figure-1a].txt")));
-        const QStringList before = Shown(*window_);
+        const QStringList before = ProblemView(*window_);
         const QString bad = WriteFile("bad.txt", text);
         ChooseFile(*script_, bad);
         script_->Ok();
@@ -157,7 +135,7 @@ class MatrixFilesTest : public QObject {
         QCOMPARE(script_->Messages().size(), 1);
         const QString message = script_->Messages().front();
         QVERIFY2(message.contains(bad + line), qPrintable(message));
-        QCOMPARE(Shown(*window_), before);
+        QCOMPARE(ProblemView(*window_), before);
     }
 
     void saveThatFailsSaysSo() {

@@ -2,59 +2,27 @@
 // dialog while the run controls stay locked, and Cancel stops it promptly keeping the incumbent.
 #include <QDialog>
 #include <QDialogButtonBox>
-#include <QFile>
-#include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTemporaryDir>
-#include <memory>
 
-#include "ui/qt/look.h"
 #include "window_test_support.h"
 
 using namespace cellform::qt;
 using namespace cellform::qt::testing;
 
-class OptimizeTest : public QObject {
+class OptimizeTest : public QObject, private WindowFixture {
     Q_OBJECT
 
   private:
-    std::unique_ptr<MainWindow> window_;
-    std::unique_ptr<DialogScript> script_;
-    QTemporaryDir dir_;
-
-    template <typename W>
-    W* Get(const char* name) {
-        W* w = Child<W>(*window_, name);
-        if (!w) qFatal("no widget %s", name);
-        return w;
-    }
-    QString Text(const char* name) { return Get<QLabel>(name)->text(); }
-    QStringList Log() { return Get<QPlainTextEdit>("Mem_Debug")->toPlainText().split('\n'); }
-    bool Open(const char* file) {
-        return window_->OpenMatrixFile(qEnvironmentVariable("CELLFORM_INSTANCES_DIR") + "/standard/" + file);
-    }
+    QStringList Log() { return MemoText("Mem_Debug").split('\n'); }
 
   private slots:
     void initTestCase() {
-        ApplyApplicationLook();
-        QuietOffscreenWarnings();
-        if (qEnvironmentVariable("CELLFORM_INSTANCES_DIR").isEmpty())
-            QSKIP("CELLFORM_INSTANCES_DIR is not set");
+        PrepareApplication();
+        if (InstancesDir().isEmpty()) QSKIP("CELLFORM_INSTANCES_DIR is not set");
     }
-    void init() {
-        window_ = std::make_unique<MainWindow>();
-        window_->Form().logFilePath = QFile::encodeName(dir_.filePath("log.txt")).toStdString();
-        window_->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
-        script_ = std::make_unique<DialogScript>();
-    }
-    void cleanup() {
-        QCOMPARE(script_->unexpected, 0);
-        script_.reset();
-        window_.reset();
-    }
+    void init() { OpenWindow(); }
+    void cleanup() { CloseWindow(); }
 
     void disabledUntilAMatrixExists() {
         QAction* optimize = Get<QAction>("N_Optimize");
@@ -65,7 +33,7 @@ class OptimizeTest : public QObject {
     }
 
     void finishedRunShowsItsSolutionAsTheIncumbent() {
-        QVERIFY(Open("5x7_King_Nakornchai(1982)[Figure-1a].txt"));
+        QVERIFY(OpenInstance("5x7_King_Nakornchai(1982)[Figure-1a].txt"));
         window_->SetOptimizeSeconds(0.2);
         QVERIFY(ClickMenuItem(*window_, "N1", "N_Optimize"));
         QVERIFY(QTest::qWaitFor([this] { return !window_->OptimizerRunning(); }, 30000));
@@ -79,7 +47,7 @@ class OptimizeTest : public QObject {
     }
 
     void cancelStopsTheWorkerAndKeepsTheIncumbent() {
-        QVERIFY(Open("10x10_Mosier_Taube(1985a).txt"));
+        QVERIFY(OpenInstance("10x10_Mosier_Taube(1985a).txt"));
         script_->Type("0.5");
         QTest::mouseClick(Get<QPushButton>("Btn_add1"), Qt::LeftButton);
         QTest::mouseClick(Get<QPushButton>("Btn_FirstSol"), Qt::LeftButton);
@@ -125,7 +93,7 @@ class OptimizeTest : public QObject {
     }
 
     void startStaysDisabledAfterARunWhenItsFieldsAreInvalid() {
-        QVERIFY(Open("5x7_King_Nakornchai(1982)[Figure-1a].txt"));
+        QVERIFY(OpenInstance("5x7_King_Nakornchai(1982)[Figure-1a].txt"));
         auto* capacity = Get<QLineEdit>("Edit_Capacity");
         capacity->setFocus();
         QTest::keyClick(capacity, Qt::Key_Backspace);

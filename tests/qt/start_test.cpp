@@ -1,42 +1,22 @@
 // The Start command in the window: a full run shows the initial and final solutions, the time
 // taken and the log; a run without thresholds or with unequal group counts stops with its message.
 #include <QFile>
-#include <QLabel>
 #include <QListWidget>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QTemporaryDir>
-#include <memory>
 
-#include "ui/qt/look.h"
 #include "window_test_support.h"
 
 using namespace cellform::qt;
 using namespace cellform::qt::testing;
 
-class StartTest : public QObject {
+class StartTest : public QObject, private WindowFixture {
     Q_OBJECT
 
   private:
-    std::unique_ptr<MainWindow> window_;
-    std::unique_ptr<DialogScript> script_;
-    QTemporaryDir dir_;
-
-    template <typename W>
-    W* Get(const char* name) {
-        W* w = Child<W>(*window_, name);
-        if (!w) qFatal("no widget %s", name);
-        return w;
-    }
-    bool Shown(const char* name) { return Get<QWidget>(name)->isVisible(); }
-    QString Text(const char* name) { return Get<QLabel>(name)->text(); }
-    QString LogPath() { return dir_.filePath("log.txt"); }
-
     // Opens a standard matrix and adds the thresholds through ADD.
     void Prepare(const char* file, const QStringList& thresholds) {
-        const QString dir = qEnvironmentVariable("CELLFORM_INSTANCES_DIR");
-        QVERIFY(window_->OpenMatrixFile(dir + "/standard/" + file));
+        QVERIFY(OpenInstance(file));
         for (const QString& t : thresholds) {
             script_->Type(t);
             QTest::mouseClick(Get<QPushButton>("Btn_add1"), Qt::LeftButton);
@@ -47,24 +27,11 @@ class StartTest : public QObject {
 
   private slots:
     void initTestCase() {
-        ApplyApplicationLook();
-        QuietOffscreenWarnings();
-        if (qEnvironmentVariable("CELLFORM_INSTANCES_DIR").isEmpty())
-            QSKIP("CELLFORM_INSTANCES_DIR is not set");
+        PrepareApplication();
+        if (InstancesDir().isEmpty()) QSKIP("CELLFORM_INSTANCES_DIR is not set");
     }
-    void init() {
-        window_ = std::make_unique<MainWindow>();
-        window_->Form().logFilePath = QFile::encodeName(LogPath()).toStdString();
-        QFile::remove(LogPath());
-        window_->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
-        script_ = std::make_unique<DialogScript>();
-    }
-    void cleanup() {
-        QCOMPARE(script_->unexpected, 0);
-        script_.reset();
-        window_.reset();
-    }
+    void init() { OpenWindow(); }
+    void cleanup() { CloseWindow(); }
 
     void fullStartShowsBothSolutionsTheTimeAndTheLog() {
         Prepare("10x10_Mosier_Taube(1985a).txt", {"0.5"});
@@ -95,7 +62,7 @@ class StartTest : public QObject {
         QVERIFY2(QRegularExpression(R"(^花費時間：\d+\.\d{3}秒$)").match(Text("Lbl_SpTime")).hasMatch(),
                  qPrintable(Text("Lbl_SpTime")));
 
-        const QStringList log = Get<QPlainTextEdit>("Mem_Debug")->toPlainText().split('\n');
+        const QStringList log = MemoText("Mem_Debug").split('\n');
         QCOMPARE(log.value(0), QString("                初始資料"));
         QCOMPARE(log.value(1), QString("               ---------------"));
         QVERIFY(log.contains("                演化開始"));
@@ -115,7 +82,7 @@ class StartTest : public QObject {
         QCOMPARE(script_->Messages(), QStringList{"未設定Product門檻值!!!"});
         QVERIFY(!Shown("GridFS"));
         QVERIFY(!Shown("GroupFinal"));
-        QCOMPARE(Get<QPlainTextEdit>("Mem_Debug")->toPlainText(), QString("Mem_Debug"));
+        QCOMPARE(MemoText("Mem_Debug"), QString("Mem_Debug"));
     }
 
     void unequalGroupCountsStopAfterTheInitialSolution() {
@@ -127,7 +94,7 @@ class StartTest : public QObject {
         QVERIFY(Shown("List_Part"));
         QVERIFY(!Shown("GroupFinal"));
         QVERIFY(Text("Lbl_SpTime").isEmpty());
-        QCOMPARE(Get<QPlainTextEdit>("Mem_Debug")->toPlainText(), QString("Mem_Debug"));
+        QCOMPARE(MemoText("Mem_Debug"), QString("Mem_Debug"));
         QVERIFY(Get<QPushButton>("Btn_FirstSol")->isEnabled());
     }
 };

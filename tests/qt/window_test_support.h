@@ -1,23 +1,30 @@
 #pragma once
 // Helpers for driving the real window in tests: answers to modal dialogs written before the call
-// that opens them, menu choices by real clicks, and widget look-ups by their design names.
+// that opens them, menu choices by real clicks, widget look-ups by their design names, and a fresh
+// window for each test function.
 #include <QAbstractButton>
 #include <QAbstractItemModel>
 #include <QAction>
 #include <QApplication>
+#include <QFile>
 #include <QInputDialog>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPointer>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "ui/qt/grid_view.h"
+#include "ui/qt/look.h"
 #include "ui/qt/main_window.h"
 
 namespace cellform::qt::testing {
@@ -145,6 +152,23 @@ inline void QuietOffscreenWarnings() {
         });
 }
 
+// The look of the program, and the offscreen platform's noise dropped: every test program's start.
+inline void PrepareApplication() {
+    ApplyApplicationLook();
+    QuietOffscreenWarnings();
+}
+
+// The folder of the benchmark matrices, from CELLFORM_INSTANCES_DIR ("" when it is not set).
+inline QString InstancesDir() {
+    return qEnvironmentVariable("CELLFORM_INSTANCES_DIR");
+}
+
+// The path of one of the standard matrices, or "" when CELLFORM_INSTANCES_DIR is not set.
+inline QString InstancePath(const char* file) {
+    const QString dir = InstancesDir();
+    return dir.isEmpty() ? QString() : dir + "/standard/" + file;
+}
+
 template <typename W>
 W* Child(QWidget& window, const char* name) {
     return window.findChild<W*>(name);
@@ -208,5 +232,47 @@ inline bool NewMatrix(MainWindow& window, DialogScript& script, int machines, in
     script.Type(QString::number(parts));
     return ClickMenuItem(window, "N1", "N3") && script.Done();
 }
+
+// A fresh window and dialog script for every test function. A test class derives from QObject and
+// from this, calls OpenWindow() in init() and CloseWindow() in cleanup().
+class WindowFixture {
+  protected:
+    std::unique_ptr<MainWindow> window_;
+    std::unique_ptr<DialogScript> script_;
+    QTemporaryDir dir_;
+
+    // Where the window saves its evolution log: a file of the test's temporary folder.
+    QString LogPath() const { return dir_.filePath("log.txt"); }
+
+    // Shows a new window whose log goes to LogPath (an older log there removed) and starts a new
+    // script for its dialogs.
+    void OpenWindow() {
+        window_ = std::make_unique<MainWindow>();
+        window_->Form().logFilePath = QFile::encodeName(LogPath()).toStdString();
+        QFile::remove(LogPath());
+        window_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+        script_ = std::make_unique<DialogScript>();
+    }
+    // Fails the test when a dialog came that the script did not expect, then closes the window.
+    void CloseWindow() {
+        QCOMPARE(script_->unexpected, 0);
+        script_.reset();
+        window_.reset();
+    }
+
+    // A widget of the window by its design name; a missing one ends the test program.
+    template <typename W>
+    W* Get(const char* name) {
+        W* w = Child<W>(*window_, name);
+        if (!w) qFatal("no widget %s", name);
+        return w;
+    }
+    QString Text(const char* label) { return Get<QLabel>(label)->text(); }
+    bool Shown(const char* name) { return Get<QWidget>(name)->isVisible(); }
+    QString MemoText(const char* name) { return Get<QPlainTextEdit>(name)->toPlainText(); }
+
+    bool OpenInstance(const char* file) { return window_->OpenMatrixFile(InstancePath(file)); }
+};
 
 }  // namespace cellform::qt::testing

@@ -1,0 +1,122 @@
+#pragma once
+// Small helpers shared by the core tests: group lists written as member lists, table texts, files
+// in the temp folder named after the running test, the standard matrices, and a form given a matrix.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "model/group_list.h"
+#include "model/layout.h"
+#include "model/table.h"
+#include "ui/form/frm_main.h"
+
+namespace cellform::testing {
+
+using Members = std::vector<std::vector<int>>;
+
+// A list with ids 1..k in order and the given members.
+inline GroupList Groups(const Members& members) {
+    GroupList list;
+    int id = 0;
+    for (const std::vector<int>& m : members)
+        list.groups.push_back(Group{++id, m});
+    return list;
+}
+
+inline std::vector<int> Ids(const GroupList& list) {
+    std::vector<int> ids;
+    for (const Group& g : list.groups)
+        ids.push_back(g.id);
+    return ids;
+}
+
+inline Members MembersOf(const GroupList& list) {
+    Members m;
+    for (const Group& g : list.groups)
+        m.push_back(g.members);
+    return m;
+}
+
+// For each number 1..count, the id of the group holding it (0 for none); index 0 is unused.
+inline GroupOfArray GroupOf(const GroupList& list, int count) {
+    GroupOfArray a(static_cast<std::size_t>(count) + 1, 0);
+    for (const Group& g : list.groups)
+        for (int n : g.members)
+            a[static_cast<std::size_t>(n)] = g.id;
+    return a;
+}
+
+// Every cell of a table, column by column.
+inline std::vector<std::string> AllCells(const Table& t) {
+    std::vector<std::string> cells;
+    for (int c = 0; c < t.ColCount(); ++c)
+        for (int r = 0; r < t.RowCount(); ++r)
+            cells.push_back(t.Cells(c, r));
+    return cells;
+}
+
+// Gives the form a matrix of this many machines in which part p needs the machines uses[p - 1].
+inline void CreateMatrixOfUses(TFrm_Main& form, int machines, const Members& uses) {
+    form.CreateMatrix(machines, static_cast<int>(uses.size()));
+    for (std::size_t p = 0; p < uses.size(); ++p)
+        for (int m : uses[p])
+            form.SetSourceEntry(m, static_cast<int>(p) + 1, true);
+}
+
+// The path of one of the standard benchmark matrices.
+inline std::string StandardInstance(const std::string& file) {
+    return std::string(CELLFORM_INSTANCES_DIR) + "/standard/" + file;
+}
+
+inline std::string ReadBytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The running test's name, fit for a file name (a parameterised test's '/' becomes '_').
+inline std::string CurrentTestName() {
+    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = info ? info->name() : "no_test";
+    for (char& c : name)
+        if (c == '/') c = '_';
+    return name;
+}
+
+// A file in the temp folder named after the running test; nothing is created.
+inline std::filesystem::path TempPath(const std::string& stem) {
+    return std::filesystem::temp_directory_path() / (stem + "_" + CurrentTestName() + ".txt");
+}
+
+// A fresh folder in the temp folder, named after the process and the running test, removed with
+// everything in it when it goes out of scope.
+class ScratchDir {
+  public:
+    explicit ScratchDir(const std::string& stem)
+        : path_(std::filesystem::temp_directory_path() /
+                (stem + "_" + std::to_string(::getpid()) + "_" + CurrentTestName())) {
+        std::filesystem::remove_all(path_);
+        std::filesystem::create_directories(path_);
+    }
+    ~ScratchDir() { std::filesystem::remove_all(path_); }
+    ScratchDir(const ScratchDir&) = delete;
+    ScratchDir& operator=(const ScratchDir&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+
+    // Writes the bytes to a file of the folder and returns its path.
+    std::filesystem::path Write(const std::string& name, const std::string& text) const {
+        std::ofstream(path_ / name, std::ios::binary) << text;
+        return path_ / name;
+    }
+
+  private:
+    std::filesystem::path path_;
+};
+
+}  // namespace cellform::testing
