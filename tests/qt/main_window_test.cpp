@@ -14,7 +14,7 @@
 using namespace cellform::qt;
 using namespace cellform::qt::testing;
 
-class MainWindowTest : public QObject, private WindowFixture {
+class MainWindowTest : public WindowTestCase {
     Q_OBJECT
 
   private slots:
@@ -22,8 +22,6 @@ class MainWindowTest : public QObject, private WindowFixture {
         PrepareApplication();
         QApplication::setQuitOnLastWindowClosed(false);
     }
-    void init() { OpenWindow(); }
-    void cleanup() { CloseWindow(); }
 
     void startUpState() {
         MainWindow& w = *window_;
@@ -307,3 +305,4 @@ class MainWindowTest : public QObject, private WindowFixture {
 
 QTEST_MAIN(MainWindowTest)
 #include "main_window_test.moc"
+#include "moc_window_test_support.cpp"

@@ -57,7 +57,7 @@ void ChooseFile(DialogScript& script, const QString& path) {
 
 }  // namespace
 
-class MatrixFilesTest : public QObject, private WindowFixture {
+class MatrixFilesTest : public WindowTestCase {
     Q_OBJECT
 
   private:
@@ -74,13 +74,6 @@ class MatrixFilesTest : public QObject, private WindowFixture {
     }
 
   private slots:
-    void initTestCase() {
-        PrepareApplication();
-        if (InstancesDir().isEmpty()) QSKIP("CELLFORM_INSTANCES_DIR is not set");
-    }
-    void init() { OpenWindow(); }
-    void cleanup() { CloseWindow(); }
-
     void saveIsDisabledUntilAMatrixExists() {
         QVERIFY(!Child<QAction>(*window_, "N_Save")->isEnabled());
         QVERIFY(Child<QAction>(*window_, "N_Open")->isEnabled());
@@ -176,3 +169,4 @@ class MatrixFilesTest : public QObject, private WindowFixture {
 
 QTEST_MAIN(MatrixFilesTest)
 #include "matrix_files_test.moc"
+#include "moc_window_test_support.cpp"

@@ -10,20 +10,13 @@
 using namespace cellform::qt;
 using namespace cellform::qt::testing;
 
-class OptimizeTest : public QObject, private WindowFixture {
+class OptimizeTest : public WindowTestCase {
     Q_OBJECT
 
   private:
     QStringList Log() { return MemoText("Mem_Debug").split('\n'); }
 
   private slots:
-    void initTestCase() {
-        PrepareApplication();
-        if (InstancesDir().isEmpty()) QSKIP("CELLFORM_INSTANCES_DIR is not set");
-    }
-    void init() { OpenWindow(); }
-    void cleanup() { CloseWindow(); }
-
     void disabledUntilAMatrixExists() {
         QAction* optimize = Get<QAction>("N_Optimize");
         QCOMPARE(optimize->text(), QString("進階最佳化…"));
@@ -107,4 +100,5 @@ class OptimizeTest : public QObject, private WindowFixture {
 };
 
 QTEST_MAIN(OptimizeTest)
+#include "moc_window_test_support.cpp"
 #include "optimize_test.moc"

@@ -10,7 +10,7 @@
 using namespace cellform::qt;
 using namespace cellform::qt::testing;
 
-class StartTest : public QObject, private WindowFixture {
+class StartTest : public WindowTestCase {
     Q_OBJECT
 
   private:
@@ -26,13 +26,6 @@ class StartTest : public QObject, private WindowFixture {
     }
 
   private slots:
-    void initTestCase() {
-        PrepareApplication();
-        if (InstancesDir().isEmpty()) QSKIP("CELLFORM_INSTANCES_DIR is not set");
-    }
-    void init() { OpenWindow(); }
-    void cleanup() { CloseWindow(); }
-
     void fullStartShowsBothSolutionsTheTimeAndTheLog() {
         Prepare("10x10_Mosier_Taube(1985a).txt", {"0.5"});
         QTest::mouseClick(Get<QPushButton>("Btn_FirstSol"), Qt::LeftButton);
@@ -100,4 +93,5 @@ class StartTest : public QObject, private WindowFixture {
 };
 
 QTEST_MAIN(StartTest)
+#include "moc_window_test_support.cpp"
 #include "start_test.moc"

@@ -233,9 +233,12 @@ inline bool NewMatrix(MainWindow& window, DialogScript& script, int machines, in
     return ClickMenuItem(window, "N1", "N3") && script.Done();
 }
 
-// A fresh window and dialog script for every test function. A test class derives from QObject and
-// from this, calls OpenWindow() in init() and CloseWindow() in cleanup().
-class WindowFixture {
+// The base of a window test class: a fresh window and dialog script for every test function, and
+// look-ups of the window's widgets. A test file that uses it includes "moc_window_test_support.cpp"
+// once, which has the build run moc over this header for the slots below.
+class WindowTestCase : public QObject {
+    Q_OBJECT
+
   protected:
     std::unique_ptr<MainWindow> window_;
     std::unique_ptr<DialogScript> script_;
@@ -243,23 +246,6 @@ class WindowFixture {
 
     // Where the window saves its evolution log: a file of the test's temporary folder.
     QString LogPath() const { return dir_.filePath("log.txt"); }
-
-    // Shows a new window whose log goes to LogPath (an older log there removed) and starts a new
-    // script for its dialogs.
-    void OpenWindow() {
-        window_ = std::make_unique<MainWindow>();
-        window_->Form().logFilePath = QFile::encodeName(LogPath()).toStdString();
-        QFile::remove(LogPath());
-        window_->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
-        script_ = std::make_unique<DialogScript>();
-    }
-    // Fails the test when a dialog came that the script did not expect, then closes the window.
-    void CloseWindow() {
-        QCOMPARE(script_->unexpected, 0);
-        script_.reset();
-        window_.reset();
-    }
 
     // A widget of the window by its design name; a missing one ends the test program.
     template <typename W>
@@ -273,6 +259,29 @@ class WindowFixture {
     QString MemoText(const char* name) { return Get<QPlainTextEdit>(name)->toPlainText(); }
 
     bool OpenInstance(const char* file) { return window_->OpenMatrixFile(InstancePath(file)); }
+
+  private slots:
+    // The tests open the benchmark matrices; a class whose tests do not declares its own.
+    void initTestCase() {
+        PrepareApplication();
+        if (InstancesDir().isEmpty()) QSKIP("CELLFORM_INSTANCES_DIR is not set");
+    }
+    // Shows a new window whose log goes to LogPath (an older log there removed) and starts a new
+    // script for its dialogs.
+    void init() {
+        window_ = std::make_unique<MainWindow>();
+        window_->Form().logFilePath = QFile::encodeName(LogPath()).toStdString();
+        QFile::remove(LogPath());
+        window_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+        script_ = std::make_unique<DialogScript>();
+    }
+    // Fails the test when a dialog came that the script did not expect, then closes the window.
+    void cleanup() {
+        QCOMPARE(script_->unexpected, 0);
+        script_.reset();
+        window_.reset();
+    }
 };
 
 }  // namespace cellform::qt::testing
