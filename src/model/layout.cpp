@@ -34,6 +34,16 @@ TextId NumberText(TextPool& pool, int n) {
 }
 
 void AppendNumber(std::string& line, int n) {
+    // Group ids and member numbers are nearly always below 1000: their digits are written directly.
+    if (n >= 0 && n < 1000) {
+        char digits[3];
+        int length = 0;
+        if (n >= 100) digits[length++] = static_cast<char>('0' + n / 100);
+        if (n >= 10) digits[length++] = static_cast<char>('0' + n / 10 % 10);
+        digits[length++] = static_cast<char>('0' + n % 10);
+        line.append(digits, static_cast<std::size_t>(length));
+        return;
+    }
     char buffer[16];
     const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, n);
     line.append(buffer, end);
