@@ -3,10 +3,10 @@
 matrix against the best known grouping efficacy, beside the best the Start command reaches over a
 grid of thresholds and seeds (cellform-cli sweep).
 
-Usage: tools/benchmark_report.py [SHARED_DIR] [--cli PATH] [--out PATH] [--time-limit S] [--seed N]
+Usage: tools/benchmark_report.py [INSTANCES_DIR] [--cli PATH] [--out PATH] [--time-limit S] [--seed N]
                                  [--threads N] [--sweep-seeds N] [--no-sweep]
-SHARED_DIR defaults to ../shared relative to the repository (it holds instances/standard and
-instances/best_known.tsv).
+INSTANCES_DIR defaults to data/instances in the repository (it holds standard/ and
+best_known.tsv).
 """
 import argparse
 import csv
@@ -23,8 +23,8 @@ REPO = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
 def parse_args():
     p = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    p.add_argument("shared", nargs="?", default=os.path.join(REPO, "..", "shared"),
-                   help="folder with instances/standard and instances/best_known.tsv (default: ../shared)")
+    p.add_argument("instances", nargs="?", default=os.path.join(REPO, "data", "instances"),
+                   help="folder with standard/ and best_known.tsv (default: data/instances)")
     p.add_argument("--cli", default=os.path.join(REPO, "build", "cellform-cli"), help="cellform-cli to run")
     p.add_argument("--out", default=os.path.join(REPO, "docs", "benchmarks.md"), help="report to write")
     p.add_argument("--time-limit", default="1", help="seconds per optimize run (default 1)")
@@ -55,8 +55,8 @@ def cpu_name():
 
 def main():
     args = parse_args()
-    standard = os.path.join(args.shared, "instances", "standard")
-    with open(os.path.join(args.shared, "instances", "best_known.tsv"), encoding="utf-8") as f:
+    standard = os.path.join(args.instances, "standard")
+    with open(os.path.join(args.instances, "best_known.tsv"), encoding="utf-8") as f:
         known = list(csv.DictReader(f, delimiter="\t"))
     present = set(os.listdir(standard))
     rows = []
