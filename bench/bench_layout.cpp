@@ -4,9 +4,10 @@
 
 #include <random>
 
-#include "model/dialogs.h"
 #include "model/layout.h"
+#include "search/candidate.h"
 #include "search/initial_solution.h"
+#include "ui/form/dialogs.h"
 #include "ui/form/frm_main.h"
 
 namespace {

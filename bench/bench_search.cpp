@@ -8,11 +8,9 @@
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
-#include <stdexcept>
 #include <string>
 
+#include "io/matrix_file.h"
 #include "model/threshold_list.h"
 #include "search/search_run.h"
 #include "ui/form/frm_main.h"
@@ -24,32 +22,6 @@ using namespace cellform;
 const char* const kInstance = "40x100_Chandrasekharan_Rajagopalan(1987).txt";
 constexpr float kThreshold = 0.81f;
 
-// The list format: "#" comments, "machines parts", then per machine its number and its parts.
-void LoadInstance(TFrm_Main& form, const std::string& file) {
-    std::ifstream in(std::string(CELLFORM_INSTANCES_DIR) + "/standard/" + file);
-    if (!in) throw std::runtime_error("cannot read " + file);
-    std::string line;
-    bool sized = false;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#') continue;
-        std::istringstream fields(line);
-        if (!sized) {
-            int machines = 0;
-            int parts = 0;
-            fields >> machines >> parts;
-            form.CreateMatrix(machines, parts);
-            sized = true;
-            continue;
-        }
-        int machine = 0;
-        int part = 0;
-        fields >> machine;
-        while (fields >> part)
-            form.SetSourceEntry(machine, part, true);
-    }
-    form.RecomputeSimilarity();
-}
-
 // Args: capacity, tenure, iterations. Every run is seeded with the same second, so all repetitions
 // run the same search.
 void BM_Start(benchmark::State& state) {
@@ -57,7 +29,7 @@ void BM_Start(benchmark::State& state) {
     Clocks clocks = SystemClocks();
     clocks.calendarSeconds = [] { return std::int64_t{1}; };
     TFrm_Main form(dialogs, clocks);
-    LoadInstance(form, kInstance);
+    form.LoadMatrix(ReadMatrixFile(std::string(CELLFORM_INSTANCES_DIR) + "/standard/" + kInstance));
     InsertThreshold(form.ProductThresholds, kThreshold);
     form.Edit_Capacity.caption = std::to_string(state.range(0));
     form.Edit_TabuTimes.caption = std::to_string(state.range(1));
@@ -68,7 +40,7 @@ void BM_Start(benchmark::State& state) {
     RunStats stats;
     long long evaluations = 0;
     for (auto _ : state) {
-        RunSearch(form, dialogs, form.clocks, &stats);
+        stats = form.Start().stats;
         evaluations += stats.evaluations;
     }
     if (form.Lbl_SpTime.caption.empty()) state.SkipWithError("the run stopped before its cycles");

@@ -4,7 +4,7 @@
 
 #include <random>
 
-#include "model/dialogs.h"
+#include "ui/form/dialogs.h"
 #include "ui/form/frm_main.h"
 
 namespace {

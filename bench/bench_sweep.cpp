@@ -41,7 +41,7 @@ void BM_Sweep40x100(benchmark::State& state) {
         const std::vector<SweepRun> results = RunSweep(plan, threads);
         runs += results.size();
         for (const SweepRun& r : results)
-            completed += r.status == RunStatus::Ok ? 1 : 0;
+            completed += r.status == RunStatus::Completed ? 1 : 0;
         benchmark::DoNotOptimize(results.data());
         cpuSeconds += ProcessCpuSeconds() - cpuStart;
     }

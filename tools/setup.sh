@@ -25,9 +25,14 @@ cellform_install_packages() {
   fi
 }
 
+# The build keeps assert() checks on, so that the tests run every contract; with CI=true (the
+# continuous integration build) warnings are errors.
 cellform_build() {
-  local top
+  local top werror=OFF launcher=()
   top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-  cmake -S "$top" -B "$top/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  [ "${CI:-}" = "true" ] && werror=ON
+  command -v ccache >/dev/null 2>&1 && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+  cmake -S "$top" -B "$top/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCELLFORM_ASSERTIONS=ON \
+    -DCELLFORM_WERROR="$werror" "${launcher[@]}" >/dev/null
   cmake --build "$top/build" -j "$(nproc)"
 }

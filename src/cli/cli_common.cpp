@@ -8,16 +8,10 @@
 #include <system_error>
 
 #include "model/format.h"
+#include "model/group_text.h"
 #include "model/number_text.h"
 
 namespace cellform::cli {
-
-std::string ScriptDialogs::InputBox(const std::string&, const std::string&, const std::string& initial) {
-    if (answers.empty()) return initial;
-    std::string answer = std::move(answers.front());
-    answers.pop_front();
-    return answer;
-}
 
 MatrixFormat FormatFromName(const std::string& name) {
     if (name == "list") return MatrixFormat::List;
@@ -68,10 +62,6 @@ std::string DropReason(const std::string& text, const ThresholdList& before) {
     return "ADD did not keep it";
 }
 
-const char* const kNoThresholdMessage = "未設定Product門檻值!!!";
-const char* const kGroupsEmptyMessage = "實驗中止，PART分群異常，請檢查門檻值的設定";
-const char* const kGroupCountMessage = "實驗中止，PART與CELL分群量不一致，請檢查門檻值的設定";
-
 }  // namespace
 
 Session::Session(const MatrixData& matrix, const SolveSettings& settings)
@@ -117,32 +107,18 @@ void Session::SetParameter(Control TFrm_Main::*field, void (TFrm_Main::*change)(
 }
 
 RunOutcome RunStart(Session& session) {
-    RunOutcome outcome;
-    ScriptDialogs& dialogs = session.dialogs;
-    const std::size_t messages = dialogs.messages.size();
-    const std::size_t errors = dialogs.errors.size();
-    TFrm_Main& form = session.form;
-    form.Dispatch([&form, &outcome] { RunSearch(form, form.dialogs, form.clocks, &outcome.stats); });
-    if (dialogs.errors.size() > errors) {
-        outcome.status = RunStatus::Failed;
-        outcome.message = dialogs.errors.back();
-    } else if (dialogs.messages.size() > messages) {
-        outcome.message = dialogs.messages.back();
-        if (outcome.message == kNoThresholdMessage)
-            outcome.status = RunStatus::NoThreshold;
-        else if (outcome.message == kGroupsEmptyMessage)
-            outcome.status = RunStatus::GroupsEmpty;
-        else if (outcome.message == kGroupCountMessage)
-            outcome.status = RunStatus::GroupCountMismatch;
-        else
-            outcome.status = RunStatus::Failed;
-    }
-    return outcome;
+    return session.form.Start();
+}
+
+std::string RunMessage(const RunOutcome& outcome) {
+    if (outcome.status == RunStatus::Failed) return ErrorBoxText(outcome.error);
+    const char* message = StopMessage(outcome.status);
+    return message != nullptr ? message : "";
 }
 
 const char* StatusName(RunStatus status) {
     switch (status) {
-        case RunStatus::Ok:
+        case RunStatus::Completed:
             return "ok";
         case RunStatus::NoThreshold:
             return "no_threshold";
@@ -158,21 +134,16 @@ const char* StatusName(RunStatus status) {
 
 int ExitCodeOf(RunStatus status) {
     switch (status) {
-        case RunStatus::Ok:
+        case RunStatus::Completed:
             return kExitCompleted;
         case RunStatus::Failed:
             return kExitFailed;
-        default:
-            return kExitStopped;
+        case RunStatus::NoThreshold:
+        case RunStatus::GroupsEmpty:
+        case RunStatus::GroupCountMismatch:
+            break;
     }
-}
-
-std::string InitialEfficacy(const TFrm_Main& form) {
-    const std::string& caption = form.Label2.caption;
-    const std::string prefix = "Efficacy:";
-    if (caption.size() < prefix.size() + 1 || !caption.starts_with(prefix) || caption.back() != '%')
-        return "";
-    return caption.substr(prefix.size(), caption.size() - prefix.size() - 1);
+    return kExitStopped;
 }
 
 std::vector<std::vector<int>> GroupArrays(const GroupList& list) {
@@ -203,13 +174,13 @@ nlohmann::ordered_json SolveJson(const Session& session, const RunOutcome& outco
     }
     return nlohmann::ordered_json{
         {"status", StatusName(outcome.status)},
-        {"message", outcome.message},
+        {"message", RunMessage(outcome)},
         {"seed", session.seed},
         {"threshold_line", form.Mem_Pth.lines.empty() ? std::string() : form.Mem_Pth.lines.front()},
         {"initial_families", form.List_Part.items},
         {"initial_cells", form.List_Cell.items},
-        {"initial_efficacy", InitialEfficacy(form)},
-        {"final_efficacy", form.EfficacyText},
+        {"initial_efficacy", outcome.initialEfficacy},
+        {"final_efficacy", outcome.finalEfficacy},
         {"best_families", GroupArrays(form.BestFamilies)},
         {"best_cells", GroupArrays(form.BestCells)},
         {"final_part_lines", form.List_FinalPart.items},
@@ -227,19 +198,20 @@ std::string SolveSummary(const std::string& path, const Session& session, const 
     std::string out = path + ": " + std::to_string(form.MachineCount) + " machines x " +
                       std::to_string(form.PartCount) + " parts, seed " + std::to_string(session.seed) +
                       ", thresholds " + form.Mem_Pth.lines.front() + "\n";
-    if (outcome.status == RunStatus::NoThreshold) return out + "Stopped: " + outcome.message + "\n";
-    const std::string initial = InitialEfficacy(form);
-    if (outcome.status != RunStatus::Ok) {
+    if (outcome.status == RunStatus::NoThreshold) return out + "Stopped: " + RunMessage(outcome) + "\n";
+    const std::string& initial = outcome.initialEfficacy;
+    if (outcome.status != RunStatus::Completed) {
         if (!initial.empty())
             out += "Initial efficacy " + initial + "%: " + std::to_string(form.List_Part.items.size()) +
                    " families, " + std::to_string(form.List_Cell.items.size()) + " cells\n";
-        return out + (outcome.status == RunStatus::Failed ? "Failed: " : "Stopped: ") + outcome.message +
+        return out + (outcome.status == RunStatus::Failed ? "Failed: " : "Stopped: ") + RunMessage(outcome) +
                "\n";
     }
     out += "Initial efficacy " + initial + "%: " + std::to_string(form.List_Part.items.size()) +
            " families, " + std::to_string(form.List_Cell.items.size()) + " cells\n";
-    out += "Final efficacy   " + form.EfficacyText + "%: " + std::to_string(CountGroups(form.BestFamilies)) +
-           " families, " + std::to_string(CountGroups(form.BestCells)) + " cells\n";
+    out += "Final efficacy   " + outcome.finalEfficacy +
+           "%: " + std::to_string(CountGroups(form.BestFamilies)) + " families, " +
+           std::to_string(CountGroups(form.BestCells)) + " cells\n";
     out += "  families  " + GroupsLine(form.BestFamilies) + "\n";
     out += "  cells     " + GroupsLine(form.BestCells) + "\n";
     out += "Time " + FormatMilliseconds(outcome.stats.elapsedMs) + " s (" +

@@ -2,7 +2,6 @@
 // What the subcommands of cellform-cli share: reading the matrix, building a headless form ready for
 // Start through the very handlers the window uses, running one Start, and describing the result.
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
@@ -10,9 +9,9 @@
 #include <vector>
 
 #include "io/matrix_file.h"
-#include "model/dialogs.h"
 #include "search/search_run.h"
 #include "ui/form/frm_main.h"
+#include "ui/form/scripted_dialogs.h"
 
 namespace cellform::cli {
 
@@ -26,20 +25,6 @@ constexpr int kExitFailed = 3;     // an error ended a run (the window would sho
 class InputError : public std::runtime_error {
   public:
     using std::runtime_error::runtime_error;
-};
-
-// Dialogs answered by the program: input boxes take the next scripted text, messages and error boxes
-// are recorded.
-class ScriptDialogs : public Dialogs {
-  public:
-    std::deque<std::string> answers;
-    std::vector<std::string> messages;
-    std::vector<std::string> errors;
-
-    std::string InputBox(const std::string& title, const std::string& prompt,
-                         const std::string& initial) override;
-    void ShowMessage(const std::string& text) override { messages.push_back(text); }
-    void ShowError(const std::string& text) override { errors.push_back(text); }
 };
 
 // What one Start is given: threshold texts as typed into ADD, the three parameter texts as typed into
@@ -68,7 +53,7 @@ class Session {
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
 
-    ScriptDialogs dialogs;
+    ScriptedDialogs dialogs;
     TFrm_Main form;
     std::int64_t seed;
     // One line for each threshold that ADD dropped without a message.
@@ -80,21 +65,14 @@ class Session {
                       const std::string& text);
 };
 
-enum class RunStatus { Ok, NoThreshold, GroupCountMismatch, GroupsEmpty, Failed };
-
-struct RunOutcome {
-    RunStatus status = RunStatus::Ok;
-    std::string message;  // the message box or error box text the window would show, or ""
-    RunStats stats;
-};
-
-// Presses Start and reads the outcome from what the form showed.
+// Presses Start: the run's outcome as the form returns it.
 RunOutcome RunStart(Session& session);
+// The message box or error box text the window shows for the outcome, or "" for a completed run.
+std::string RunMessage(const RunOutcome& outcome);
 
+// The JSON status and the exit status of an outcome: decided by its status alone.
 const char* StatusName(RunStatus status);
 int ExitCodeOf(RunStatus status);
-// The efficacy of Label2's caption "Efficacy:" + text + "%", or "" when it shows none.
-std::string InitialEfficacy(const TFrm_Main& form);
 std::vector<std::vector<int>> GroupArrays(const GroupList& list);
 // Groups as the final list boxes write them ("1 : (2,4,6)"), joined by two blanks.
 std::string GroupsLine(const GroupList& list);

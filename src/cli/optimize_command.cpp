@@ -7,8 +7,8 @@
 
 #include "cli/cli_common.h"
 #include "cli/commands.h"
-#include "model/dialogs.h"
 #include "optimize/optimize.h"
+#include "ui/form/dialogs.h"
 #include "ui/form/frm_main.h"
 
 namespace cellform::cli {

@@ -37,7 +37,7 @@ int Solve(const SolveOptions& options) {
         std::cout << SolveJson(*session, outcome).dump(2) << "\n";
     else
         std::cout << SolveSummary(options.matrixPath, *session, outcome);
-    if (outcome.status == RunStatus::Failed) PrintProblem(outcome.message);
+    if (outcome.status == RunStatus::Failed) PrintProblem(RunMessage(outcome));
     return ExitCodeOf(outcome.status);
 }
 

@@ -119,7 +119,7 @@ class ProgressLine {
     explicit ProgressLine(std::size_t total) : total_(total) {}
 
     void Update(std::size_t done, const SweepRun& run) {
-        if (run.status == RunStatus::Ok &&
+        if (run.status == RunStatus::Completed &&
             (best_.empty() || EfficacyHundredths(run.finalEfficacy) > EfficacyHundredths(best_)))
             best_ = run.finalEfficacy;
         const auto now = Clock::now();

@@ -8,8 +8,6 @@
 
 namespace cellform::cli {
 
-namespace {}  // namespace
-
 std::int64_t EfficacyHundredths(const std::string& text) {
     std::int64_t whole = 0;
     std::int64_t fraction = 0;
@@ -56,10 +54,10 @@ SweepRun RunOne(const SweepPlan& plan, std::size_t index) {
         Session session(plan.matrix, settings);
         const RunOutcome outcome = RunStart(session);
         run.status = outcome.status;
-        run.message = outcome.message;
+        run.message = RunMessage(outcome);
         run.stats = outcome.stats;
-        run.initialEfficacy = InitialEfficacy(session.form);
-        run.finalEfficacy = session.form.EfficacyText;
+        run.initialEfficacy = outcome.initialEfficacy;
+        run.finalEfficacy = outcome.finalEfficacy;
         run.families = session.form.BestFamilies;
         run.cells = session.form.BestCells;
     } catch (const std::exception& e) {
@@ -155,7 +153,7 @@ std::size_t BestRun(const std::vector<SweepRun>& runs) {
     std::size_t best = SetSummary::kNoRun;
     std::int64_t bestValue = -1;
     for (std::size_t i = 0; i < runs.size(); ++i) {
-        if (runs[i].status != RunStatus::Ok) continue;
+        if (runs[i].status != RunStatus::Completed) continue;
         const std::int64_t value = EfficacyHundredths(runs[i].finalEfficacy);
         if (best == SetSummary::kNoRun || value > bestValue) {
             best = i;
@@ -171,7 +169,7 @@ std::vector<SetSummary> SummariseSets(const SweepPlan& plan, const std::vector<S
     for (std::size_t i = 0; i < runs.size(); ++i) {
         const SweepRun& run = runs[i];
         SetSummary& s = sets[run.set];
-        if (run.status != RunStatus::Ok) {
+        if (run.status != RunStatus::Completed) {
             ++s.stopped[StatusName(run.status)];
             continue;
         }

@@ -25,7 +25,7 @@ struct SweepPlan {
 struct SweepRun {
     std::size_t set = 0;
     std::int64_t seed = 0;
-    RunStatus status = RunStatus::Ok;
+    RunStatus status = RunStatus::Completed;
     std::string message;
     std::string initialEfficacy;
     std::string finalEfficacy;

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "model/limits.h"
+
 namespace cellform {
 
 struct MatrixData {
@@ -28,16 +30,16 @@ enum class MatrixFormat { Auto, List, Grid };
 // A file that cannot be read or is malformed. what() names the file and, where there is one, the
 // line: "FILE:LINE: reason" or "FILE: reason".
 class MatrixFileError : public std::runtime_error {
-public:
+  public:
     MatrixFileError(const std::string& file, int line, const std::string& reason);
     std::string file;
     int line;  // 0 when the fault has no line
     std::string reason;
 };
 
-// Smallest and largest machine or part count a matrix file may give.
-constexpr int kMinMatrixCount = 2;
-constexpr int kMaxMatrixCount = 2000;
+// Smallest and largest machine or part count a matrix file may give: those of any matrix.
+inline constexpr int kMinMatrixCount = kMinCount;
+inline constexpr int kMaxMatrixCount = kMaxCount;
 
 MatrixData ParseMatrixText(std::string_view text, const std::string& fileName,
                            MatrixFormat format = MatrixFormat::Auto);

@@ -67,26 +67,4 @@ void ClearGroupList(GroupList& list) {
     list.groups.clear();
 }
 
-std::string GroupLine(const Group& group, const char* separator) {
-    std::string line = std::to_string(group.id) + " : (";
-    for (std::size_t i = 0; i < group.members.size(); ++i) {
-        if (i > 0) line += separator;
-        line += std::to_string(group.members[i]);
-    }
-    return line + ")";
-}
-
-std::string GroupListText(const GroupList& list) {
-    std::string text;
-    for (const Group& g : list.groups) {
-        text += '(';
-        for (std::size_t i = 0; i < g.members.size(); ++i) {
-            if (i > 0) text += ", ";
-            text += std::to_string(g.members[i]);
-        }
-        text += ')';
-    }
-    return text;
-}
-
 }  // namespace cellform

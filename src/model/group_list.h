@@ -3,7 +3,6 @@
 // and its members in arrival order. Ids run 1..k in list order; removing a group lowers the id of
 // every later group by one. A group is addressed by its position in the list (0-based); kNoGroup is
 // "none".
-#include <string>
 #include <vector>
 
 namespace cellform {
@@ -39,10 +38,5 @@ void MoveMember(GroupList& list, int number, int from, int to);
 void RemoveGroup(GroupList& list, int group);
 // Releases every group.
 void ClearGroupList(GroupList& list);
-
-// Group line of a list box: id, " : (", members joined by the separator, ")".
-std::string GroupLine(const Group& group, const char* separator);
-// Log text of a list: each group as "(" members joined by ", " ")", nothing between groups.
-std::string GroupListText(const GroupList& list);
 
 }  // namespace cellform

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cassert>
-#include <charconv>
 #include <climits>
 
 #include "model/format.h"
@@ -31,22 +30,6 @@ int GroupAt(const GroupOfArray& groupOf, int number, int none) {
 
 TextId NumberText(TextPool& pool, int n) {
     return n >= 0 ? pool.NumberId(n) : pool.Intern(std::to_string(n));
-}
-
-void AppendNumber(std::string& line, int n) {
-    // Group ids and member numbers are nearly always below 1000: their digits are written directly.
-    if (n >= 0 && n < 1000) {
-        char digits[3];
-        int length = 0;
-        if (n >= 100) digits[length++] = static_cast<char>('0' + n / 100);
-        if (n >= 10) digits[length++] = static_cast<char>('0' + n / 10 % 10);
-        digits[length++] = static_cast<char>('0' + n % 10);
-        line.append(digits, static_cast<std::size_t>(length));
-        return;
-    }
-    char buffer[16];
-    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, n);
-    line.append(buffer, end);
 }
 
 // The id of a source cell's text in the pool of the target table.
@@ -180,24 +163,6 @@ void FillLayoutBody(const Table& source, Table& layout, int machineCount, int pa
     }
 }
 
-void ShowGroupLines(ListBox& box, const GroupList& list, const char* separator) {
-    // Same items as clearing the box and adding each line; the strings are rebuilt in place.
-    box.items.resize(list.groups.size());
-    const std::string_view sep(separator);
-    for (std::size_t g = 0; g < list.groups.size(); ++g) {
-        const Group& group = list.groups[g];
-        std::string& line = box.items[g];
-        line.clear();
-        AppendNumber(line, group.id);
-        line += " : (";
-        for (std::size_t i = 0; i < group.members.size(); ++i) {
-            if (i > 0) line += sep;
-            AppendNumber(line, group.members[i]);
-        }
-        line += ')';
-    }
-}
-
 void WriteColumnHeaders(Table& layout, const GroupList& cells) {
     TextPool& pool = layout.Pool();
     int col = 0;
@@ -216,14 +181,6 @@ void WriteRowHeaders(Table& layout, const GroupList& families) {
             if (++row < layout.RowCount()) layout.SetCellId(0, row, NumberText(pool, part));
         }
     }
-}
-
-void RenderCandidate(FormState& form, const GroupList& cells, const GroupList& families) {
-    ShowGroupLines(form.List_FinalCell, cells, ",");
-    WriteColumnHeaders(form.GridTemp, cells);
-    ShowGroupLines(form.List_FinalPart, families, ",");
-    WriteRowHeaders(form.GridTemp, families);
-    FillLayoutBody(form.GridSource, form.GridTemp, form.MachineCount, form.PartCount);
 }
 
 void CopyGrid(const Table& source, Table& target, int machineCount, int partCount) {
@@ -246,13 +203,19 @@ void CopyGrid(const Table& source, Table& target, int machineCount, int partCoun
 
 GroupOfArray GroupOfMembers(const GroupList& list, int count) {
     GroupOfArray groupOf(static_cast<std::size_t>(std::max(count, 0)) + 1, 0);
+    FillGroupOfMembers(groupOf, list);
+    return groupOf;
+}
+
+void FillGroupOfMembers(GroupOfArray& groupOf, const GroupList& list) {
+    std::fill(groupOf.begin(), groupOf.end(), 0);
     // Walking from the back lets the first group holding a number have the last word.
     for (auto g = list.groups.rbegin(); g != list.groups.rend(); ++g) {
         for (int n : g->members) {
-            if (n >= 1 && n <= count) groupOf[static_cast<std::size_t>(n)] = g->id;
+            if (n >= 1 && static_cast<std::size_t>(n) < groupOf.size())
+                groupOf[static_cast<std::size_t>(n)] = g->id;
         }
     }
-    return groupOf;
 }
 
 }  // namespace cellform

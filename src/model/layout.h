@@ -4,8 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "model/controls.h"
-#include "model/form_state.h"
 #include "model/group_list.h"
 #include "model/table.h"
 
@@ -18,12 +16,10 @@ using GroupOfArray = std::vector<int>;
 // Efficacy (e - e_out) / (e + e_void) of a laid-out table, as "0.00" percent text.
 std::string ComputeEfficacy(const Table& table, const GroupOfArray& partFamilyOf,
                             const GroupOfArray& machineCellOf);
-// Lays the candidate out in GridTemp and lists it in List_FinalCell and List_FinalPart.
-void RenderCandidate(FormState& form, const GroupList& cells, const GroupList& families);
 // Copies columns 0..machineCount x rows 0..partCount of source into target.
 void CopyGrid(const Table& source, Table& target, int machineCount, int partCount);
 
-// The parts of a layout, for RenderCandidate and the initial solution:
+// The parts of a layout, for the candidates of the search and the initial solution:
 // row 0, columns 1.. := the machines of the cells in list and member order;
 void WriteColumnHeaders(Table& layout, const GroupList& cells);
 // column 0, rows 1.. := the parts of the families in list and member order;
@@ -32,10 +28,10 @@ void WriteRowHeaders(Table& layout, const GroupList& families);
 // column's header and the part number of the row's header.
 void FillLayoutBody(const Table& source, Table& layout, int machineCount, int partCount);
 
-// Clears the list box and adds one group line per group, members joined by the separator.
-void ShowGroupLines(ListBox& box, const GroupList& list, const char* separator);
 // The group array of a list: entry n is the id of the first group holding n (as FindGroupOfMember
 // finds it), 0 when no group holds n; `count` + 1 entries.
 GroupOfArray GroupOfMembers(const GroupList& list, int count);
+// The same into an existing array, whose size gives the count (size - 1); its storage is reused.
+void FillGroupOfMembers(GroupOfArray& groupOf, const GroupList& list);
 
 }  // namespace cellform

@@ -37,4 +37,13 @@ void EmptyTabu(TabuList& list) {
     list.entries.clear();
 }
 
+bool ProposeMove(TabuList& list, int element, int fromGroup, int toGroup, int tenure) {
+    if (FindTabu(list, element, fromGroup, toGroup) != kNoTabu) {
+        AgeTabu(list, element, fromGroup, toGroup);
+        return false;
+    }
+    AddTabu(list, element, fromGroup, toGroup, tenure);
+    return true;
+}
+
 }  // namespace cellform

@@ -28,4 +28,9 @@ void RemoveTabu(TabuList& list, int entry);
 // Removes the head until the list is empty.
 void EmptyTabu(TabuList& list);
 
+// The tabu rule of a relocation pass for one proposed move: a move the list holds is refused and its
+// entry aged; any other move is allowed and entered with the tenure. Returns whether the move may be
+// tried.
+bool ProposeMove(TabuList& list, int element, int fromGroup, int toGroup, int tenure);
+
 }  // namespace cellform

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -13,66 +12,27 @@
 #include <stdexcept>
 #include <unordered_map>
 
+#include "model/group_text.h"
+
 namespace cellform {
 
-void ClearLog(FormState& form) {
-    form.Mem_Debug.lines.clear();
+void ClearLog(SearchWindow& window) {
+    window.LogLines().clear();
 }
 
-void AppendLog(FormState& form, std::string line) {
-    form.Mem_Debug.lines.push_back(std::move(line));
+void AppendLog(SearchWindow& window, std::string line) {
+    window.LogLines().push_back(std::move(line));
 }
 
 namespace {
 
-void AppendNumber(std::string& out, int n) {
-    char buf[16];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, n);
-    out.append(buf, end);
-}
-
-std::size_t DecimalLength(int n) {
-    std::size_t len = n < 0 ? 2 : 1;
-    for (unsigned u = n < 0 ? 0u - static_cast<unsigned>(n) : static_cast<unsigned>(n); u >= 10; u /= 10)
-        ++len;
-    return len;
-}
-
-// The exact length of the group list text, so that a log line is allocated once, at its size.
-std::size_t GroupListTextLength(const GroupList& list) {
-    std::size_t n = 0;
-    for (const Group& g : list.groups) {
-        n += 2;
-        if (!g.members.empty()) n += 2 * (g.members.size() - 1);
-        for (int m : g.members)
-            n += DecimalLength(m);
-    }
-    return n;
-}
-
-// Writes the group list text into [out, out + GroupListTextLength(list)).
-void WriteGroupListText(char* out, const GroupList& list) {
-    for (const Group& g : list.groups) {
-        *out++ = '(';
-        bool first = true;
-        for (int m : g.members) {
-            if (!first) {
-                *out++ = ',';
-                *out++ = ' ';
-            }
-            first = false;
-            out = std::to_chars(out, out + 11, m).ptr;
-        }
-        *out++ = ')';
-    }
-}
-
 // prefix, the group list text, "}": sized once and written in place.
-std::string GroupLine(std::string_view prefix, const GroupList& list) {
-    std::string line(prefix.size() + GroupListTextLength(list) + 1, '\0');
-    std::copy(prefix.begin(), prefix.end(), line.begin());
-    WriteGroupListText(line.data() + prefix.size(), list);
-    line.back() = '}';
+std::string ListLine(std::string_view prefix, const GroupList& list) {
+    std::string line;
+    line.reserve(prefix.size() + GroupListTextLength(list) + 1);
+    line.append(prefix);
+    AppendGroupListText(line, list);
+    line += '}';
     return line;
 }
 
@@ -85,11 +45,11 @@ std::string NumberedLine(std::string_view a, int x, std::string_view b, int y, s
     std::string line;
     line.reserve(a.size() + b.size() + c.size() + 36);
     line.append(a);
-    AppendNumber(line, x);
+    AppendDecimal(line, x);
     line.append(b);
-    AppendNumber(line, y);
+    AppendDecimal(line, y);
     line.append(c);
-    AppendNumber(line, z);
+    AppendDecimal(line, z);
     return line;
 }
 
@@ -204,25 +164,20 @@ class Big5Encoder {
 
 }  // namespace
 
-void AppendGroupListText(std::string& out, const GroupList& list) {
-    const std::size_t at = out.size();
-    out.resize(at + GroupListTextLength(list));
-    WriteGroupListText(out.data() + at, list);
-}
-
-void DumpGroupChanges(FormState& form, const GroupList& cells, const GroupList& families) {
-    auto& lines = form.Mem_Debug.lines;
-    lines.push_back(GroupLine(kPreviousParts, form.BestFamilies));
-    lines.push_back(GroupLine(kEvolvedParts, families));
+void DumpGroupChanges(SearchWindow& window, const GroupList& cells, const GroupList& families) {
+    const ProgramState& state = window.Program();
+    auto& lines = window.LogLines();
+    lines.push_back(ListLine(kPreviousParts, state.BestFamilies));
+    lines.push_back(ListLine(kEvolvedParts, families));
     lines.emplace_back(kSeparatorLine);
-    lines.push_back(GroupLine(kPreviousCells, form.BestCells));
-    lines.push_back(GroupLine(kEvolvedCells, cells));
+    lines.push_back(ListLine(kPreviousCells, state.BestCells));
+    lines.push_back(ListLine(kEvolvedCells, cells));
 }
 
 const std::string& IncumbentLines::Line(Side& side, const GroupList& list, std::string_view prefix) {
     if (!side.valid || side.list != list) {
         side.list = list;
-        side.line = GroupLine(prefix, list);
+        side.line = ListLine(prefix, list);
         side.valid = true;
     }
     return side.line;
@@ -236,14 +191,15 @@ const std::string& IncumbentLines::CellsLine(const GroupList& cells) {
     return Line(cells_, cells, kPreviousCells);
 }
 
-void DumpGroupChanges(FormState& form, const GroupList& cells, const GroupList& families,
+void DumpGroupChanges(SearchWindow& window, const GroupList& cells, const GroupList& families,
                       IncumbentLines& incumbent) {
-    auto& lines = form.Mem_Debug.lines;
-    lines.push_back(incumbent.PartsLine(form.BestFamilies));
-    lines.push_back(GroupLine(kEvolvedParts, families));
+    const ProgramState& state = window.Program();
+    auto& lines = window.LogLines();
+    lines.push_back(incumbent.PartsLine(state.BestFamilies));
+    lines.push_back(ListLine(kEvolvedParts, families));
     lines.emplace_back(kSeparatorLine);
-    lines.push_back(incumbent.CellsLine(form.BestCells));
-    lines.push_back(GroupLine(kEvolvedCells, cells));
+    lines.push_back(incumbent.CellsLine(state.BestCells));
+    lines.push_back(ListLine(kEvolvedCells, cells));
 }
 
 std::string MachineTryLine(int machine, int fromCell, int toCell) {
@@ -258,9 +214,9 @@ std::string IsolationLine(int machine, int part) {
     std::string line;
     line.reserve(48);
     line.append("嘗試將M");
-    AppendNumber(line, machine);
+    AppendDecimal(line, machine);
     line.append("及P");
-    AppendNumber(line, part);
+    AppendDecimal(line, part);
     line.append("獨立出來");
     return line;
 }

@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "model/form_state.h"
 #include "model/group_list.h"
+#include "search/search_window.h"
 
 namespace cellform {
 
@@ -20,15 +20,12 @@ inline constexpr std::string_view kRuleLine =
 static_assert(kRuleLine.size() == 135 && kRuleLine.find_first_not_of('=') == std::string_view::npos);
 
 // The log is the lines of Mem_Debug.
-void ClearLog(FormState& form);
-void AppendLog(FormState& form, std::string line);
-
-// Appends "(" members joined by ", " ")" for each group, nothing between the groups.
-void AppendGroupListText(std::string& out, const GroupList& list);
+void ClearLog(SearchWindow& window);
+void AppendLog(SearchWindow& window, std::string line);
 
 // Appends five lines: previous and evolved families, the separator, previous and evolved cells. The
 // previous side is the incumbent (BestFamilies, BestCells); the evolved side is what is passed.
-void DumpGroupChanges(FormState& form, const GroupList& cells, const GroupList& families);
+void DumpGroupChanges(SearchWindow& window, const GroupList& cells, const GroupList& families);
 
 // The incumbent's two "previous" dump lines, remembered with the lists they were made from and made
 // again only when the incumbent differs, so that repeated dumps against one incumbent do not format
@@ -50,7 +47,7 @@ class IncumbentLines {
 };
 
 // The same five lines as DumpGroupChanges, the incumbent's taken from `incumbent`.
-void DumpGroupChanges(FormState& form, const GroupList& cells, const GroupList& families,
+void DumpGroupChanges(SearchWindow& window, const GroupList& cells, const GroupList& families,
                       IncumbentLines& incumbent);
 
 // Lines written by the relocation passes.

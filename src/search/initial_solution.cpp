@@ -4,6 +4,7 @@
 #include <string>
 
 #include "model/format.h"
+#include "model/group_text.h"
 #include "model/number_text.h"
 
 namespace cellform {
@@ -89,9 +90,10 @@ std::vector<RankNode> RankPairsBySimilarity(const Table& gridFamily, int partCou
     return ranked;
 }
 
-GroupOfArray BuildInitialFamilies(FormState& form) {
-    const int parts = form.PartCount;
-    const Table& similarity = form.GridFamily;
+GroupOfArray BuildInitialFamilies(SearchWindow& window) {
+    ProgramState& state = window.Program();
+    const int parts = state.PartCount;
+    const Table& similarity = state.GridFamily;
     GroupOfArray familyOf(static_cast<std::size_t>(std::max(parts, 0)) + 1, 0);  // the labels
     std::vector<int> bandOf(familyOf.size(), 0);
     int nextLabel = 1;
@@ -99,7 +101,7 @@ GroupOfArray BuildInitialFamilies(FormState& form) {
 
     const std::vector<RankNode> pairs = RankPairsBySimilarity(similarity, parts);
 
-    const std::vector<float>& values = form.ProductThresholds.values;
+    const std::vector<float>& values = state.ProductThresholds.values;
     std::vector<signed char> inBand;  // by text id: 1 inside the current band, 0 outside, -1 not yet tested
     int band = 0;
     // Once every part has its label no pair can change anything, so the walk may stop there.
@@ -138,27 +140,28 @@ GroupOfArray BuildInitialFamilies(FormState& form) {
         }
     }
 
-    form.BestFamilies = GroupsByLabel(familyOf);
-    ShowGroupLines(form.List_Part, form.BestFamilies, ", ");
-    WriteRowHeaders(form.GridFS, form.BestFamilies);
+    state.BestFamilies = GroupsByLabel(familyOf);
+    WriteGroupLines(window.InitialFamilyLines(), state.BestFamilies, ", ");
+    WriteRowHeaders(state.GridFS, state.BestFamilies);
     return familyOf;
 }
 
-GroupOfArray BuildInitialCells(FormState& form, const GroupOfArray& partFamilyOf) {
-    const int machines = form.MachineCount;
-    const Table& source = form.GridSource;
+GroupOfArray BuildInitialCells(SearchWindow& window, const GroupOfArray& partFamilyOf) {
+    ProgramState& state = window.Program();
+    const int machines = state.MachineCount;
+    const Table& source = state.GridSource;
     GroupOfArray cellOf(static_cast<std::size_t>(std::max(machines, 0)) + 1, 0);
-    const int families = CountGroups(form.BestFamilies);
+    const int families = CountGroups(state.BestFamilies);
     const int share = families > 0 ? machines / families + (machines % families != 0 ? 1 : 0) : 0;
     const TextId one = source.Pool().NumberId(1);
 
     std::vector<RankNode> entries;
     entries.reserve(static_cast<std::size_t>(std::max(machines, 0)));
     for (int m = 1; m <= families; ++m) {
-        const auto found = std::find_if(form.BestFamilies.groups.begin(), form.BestFamilies.groups.end(),
+        const auto found = std::find_if(state.BestFamilies.groups.begin(), state.BestFamilies.groups.end(),
                                         [m](const Group& g) { return g.id == m; });
         const std::vector<int> noParts;
-        const std::vector<int>& members = found != form.BestFamilies.groups.end() ? found->members : noParts;
+        const std::vector<int>& members = found != state.BestFamilies.groups.end() ? found->members : noParts;
         // The free machines in ascending order, each with the number of the family's parts that
         // use it (zero counts included), ranked by descending count.
         entries.clear();
@@ -178,12 +181,12 @@ GroupOfArray BuildInitialCells(FormState& form, const GroupOfArray& partFamilyOf
         }
     }
 
-    form.BestCells = GroupsByLabel(cellOf);
-    ShowGroupLines(form.List_Cell, form.BestCells, ", ");
-    WriteColumnHeaders(form.GridFS, form.BestCells);
-    FillLayoutBody(source, form.GridFS, machines, form.PartCount);
-    form.EfficacyText = ComputeEfficacy(form.GridFS, partFamilyOf, cellOf);
-    form.Label2.caption = "Efficacy:" + form.EfficacyText + "%";
+    state.BestCells = GroupsByLabel(cellOf);
+    WriteGroupLines(window.InitialCellLines(), state.BestCells, ", ");
+    WriteColumnHeaders(state.GridFS, state.BestCells);
+    FillLayoutBody(source, state.GridFS, machines, state.PartCount);
+    state.EfficacyText = ComputeEfficacy(state.GridFS, partFamilyOf, cellOf);
+    window.ShowInitialEfficacy(state.EfficacyText);
     return cellOf;
 }
 

@@ -7,6 +7,7 @@
 #include "model/layout.h"
 #include "model/number_text.h"
 #include "model/tabu_list.h"
+#include "search/candidate.h"
 #include "search/evolution_log.h"
 
 namespace cellform {
@@ -21,24 +22,26 @@ struct IncumbentView {
     std::vector<std::string> cellLines;
     std::vector<std::string> partLines;
 
-    void Capture(const FormState& form) {
+    void Capture(SearchWindow& window) {
+        const ProgramState& state = window.Program();
         // A table smaller than the layout (never the case in a run) is always laid out afresh.
-        valid = form.GridTemp.ColCount() > form.MachineCount && form.GridTemp.RowCount() > form.PartCount;
+        valid = state.GridTemp.ColCount() > state.MachineCount && state.GridTemp.RowCount() > state.PartCount;
         if (!valid) return;
-        const auto rows = static_cast<std::size_t>(form.PartCount) + 1;
-        grid.resize((static_cast<std::size_t>(form.MachineCount) + 1) * rows);
-        for (int c = 0; c <= form.MachineCount; ++c)
-            std::copy_n(form.GridTemp.ColumnIds(c), rows, grid.data() + static_cast<std::size_t>(c) * rows);
-        cellLines = form.List_FinalCell.items;
-        partLines = form.List_FinalPart.items;
+        const auto rows = static_cast<std::size_t>(state.PartCount) + 1;
+        grid.resize((static_cast<std::size_t>(state.MachineCount) + 1) * rows);
+        for (int c = 0; c <= state.MachineCount; ++c)
+            std::copy_n(state.GridTemp.ColumnIds(c), rows, grid.data() + static_cast<std::size_t>(c) * rows);
+        cellLines = window.FinalCellLines();
+        partLines = window.FinalFamilyLines();
     }
 
-    void Restore(FormState& form) const {
-        const auto rows = static_cast<std::size_t>(form.PartCount) + 1;
-        for (int c = 0; c <= form.MachineCount; ++c)
-            std::copy_n(grid.data() + static_cast<std::size_t>(c) * rows, rows, form.GridTemp.ColumnIds(c));
-        form.List_FinalCell.items = cellLines;
-        form.List_FinalPart.items = partLines;
+    void Restore(SearchWindow& window) const {
+        ProgramState& state = window.Program();
+        const auto rows = static_cast<std::size_t>(state.PartCount) + 1;
+        for (int c = 0; c <= state.MachineCount; ++c)
+            std::copy_n(grid.data() + static_cast<std::size_t>(c) * rows, rows, state.GridTemp.ColumnIds(c));
+        window.FinalCellLines() = cellLines;
+        window.FinalFamilyLines() = partLines;
     }
 };
 
@@ -53,45 +56,30 @@ struct Workspace {
           partFamilyOf(static_cast<std::size_t>(parts) + 1, 0) {}
 };
 
-// Entry n := id of the group holding n. Each number stands in exactly one group, so one walk over the
-// list gives what a search for every number from the front would give.
-void FillGroupOf(GroupOfArray& groupOf, const GroupList& list) {
-    for (const Group& g : list.groups) {
-        for (int n : g.members) {
-            if (n >= 1 && static_cast<std::size_t>(n) < groupOf.size())
-                groupOf[static_cast<std::size_t>(n)] = g.id;
-        }
-    }
-}
-
-bool Evaluate(FormState& form, GroupList& cells, GroupList& families, Workspace& work) {
-    FillGroupOf(work.machineCellOf, cells);
-    FillGroupOf(work.partFamilyOf, families);
-    RenderCandidate(form, cells, families);
-    DumpGroupChanges(form, cells, families, work.incumbentLines);
-    std::string candidateText = ComputeEfficacy(form.GridTemp, work.partFamilyOf, work.machineCellOf);
-    if (StrToFloat(candidateText) > StrToFloat(form.EfficacyText)) {
-        form.EfficacyText = std::move(candidateText);
-        form.Lbl_Final.caption = "Efficacy:" + form.EfficacyText + "%";
-        CopyGrid(form.GridTemp, form.GridFinal, form.MachineCount, form.PartCount);
-        // Copy-assignment makes the same deep copies as releasing and cloning, reusing the storage.
-        form.BestCells = cells;
-        form.BestFamilies = families;
-        work.incumbent.Capture(form);  // GridTemp and the list boxes show the new incumbent
-        AppendLog(form, AcceptedLine(form.EfficacyText));
-        AppendLog(form, std::string(kRuleLine));
+bool Evaluate(SearchWindow& window, GroupList& cells, GroupList& families, Workspace& work) {
+    ProgramState& state = window.Program();
+    FillGroupOfMembers(work.machineCellOf, cells);
+    FillGroupOfMembers(work.partFamilyOf, families);
+    RenderCandidate(window, cells, families);
+    DumpGroupChanges(window, cells, families, work.incumbentLines);
+    std::string candidateText = ComputeEfficacy(state.GridTemp, work.partFamilyOf, work.machineCellOf);
+    if (StrToFloat(candidateText) > StrToFloat(state.EfficacyText)) {
+        std::string accepted = AcceptedLine(candidateText);
+        AcceptSolution(window, cells, families, std::move(candidateText), std::move(accepted));
+        work.incumbent.Capture(window);  // GridTemp and the list boxes show the new incumbent
+        AppendLog(window, std::string(kRuleLine));
         return true;
     }
-    cells = form.BestCells;
-    families = form.BestFamilies;
+    cells = state.BestCells;
+    families = state.BestFamilies;
     if (work.incumbent.valid) {
-        work.incumbent.Restore(form);
+        work.incumbent.Restore(window);
     } else {
-        RenderCandidate(form, form.BestCells, form.BestFamilies);
-        work.incumbent.Capture(form);
+        RenderCandidate(window, state.BestCells, state.BestFamilies);
+        work.incumbent.Capture(window);
     }
-    AppendLog(form, RejectedLine(form.EfficacyText));
-    AppendLog(form, std::string(kRuleLine));
+    AppendLog(window, RejectedLine(state.EfficacyText));
+    AppendLog(window, std::string(kRuleLine));
     return false;
 }
 
@@ -115,15 +103,16 @@ int LastId(const GroupList& list) {
     return list.groups.empty() ? 0 : list.groups.back().id;
 }
 
-int RelocationPass(FormState& form, bool movesMachine) {
-    const int capacity = StrToInt(form.Edit_Capacity.caption);
-    const int tenure = StrToInt(form.Edit_TabuTimes.caption);
-    GroupList cells = CloneWithRoom(form.BestCells);
-    GroupList families = CloneWithRoom(form.BestFamilies);
-    const int column = form.random.Next() % form.MachineCount + 1;
-    const int row = form.random.Next() % form.PartCount + 1;
-    const int part = StrToInt(form.GridTemp.Cells(0, row));
-    const int machine = StrToInt(form.GridTemp.Cells(column, 0));
+int RelocationPass(SearchWindow& window, bool movesMachine) {
+    ProgramState& state = window.Program();
+    const int capacity = StrToInt(window.CapacityText());
+    const int tenure = StrToInt(window.TenureText());
+    GroupList cells = CloneWithRoom(state.BestCells);
+    GroupList families = CloneWithRoom(state.BestFamilies);
+    const int column = state.random.Next() % state.MachineCount + 1;
+    const int row = state.random.Next() % state.PartCount + 1;
+    const int part = StrToInt(state.GridTemp.Cells(0, row));
+    const int machine = StrToInt(state.GridTemp.Cells(column, 0));
     bool improved = false;
 
     // The moved element and its list; the other element follows it when a move empties a group.
@@ -131,9 +120,9 @@ int RelocationPass(FormState& form, bool movesMachine) {
     GroupList& other = movesMachine ? families : cells;
     const int element = movesMachine ? machine : part;
     const int follower = movesMachine ? part : machine;
-    TabuList& tabu = movesMachine ? form.CellTabuList : form.PartTabuList;
+    TabuList& tabu = movesMachine ? state.CellTabuList : state.PartTabuList;
 
-    Workspace work(form.MachineCount, form.PartCount);
+    Workspace work(state.MachineCount, state.PartCount);
     int evaluations = 0;
 
     for (int j = 1; j <= capacity; ++j) {
@@ -143,13 +132,9 @@ int RelocationPass(FormState& form, bool movesMachine) {
         if (target < 0 || target >= CountGroups(moved)) continue;
         const int sourceId = moved.groups[static_cast<std::size_t>(source)].id;
         const int targetId = moved.groups[static_cast<std::size_t>(target)].id;
-        if (FindTabu(tabu, element, sourceId, targetId) != kNoTabu) {
-            AgeTabu(tabu, element, sourceId, targetId);
-            continue;
-        }
-        AddTabu(tabu, element, sourceId, targetId, tenure);
-        AppendLog(form, movesMachine ? MachineTryLine(element, sourceId, targetId)
-                                     : PartTryLine(element, sourceId, targetId));
+        if (!ProposeMove(tabu, element, sourceId, targetId, tenure)) continue;
+        AppendLog(window, movesMachine ? MachineTryLine(element, sourceId, targetId)
+                                       : PartTryLine(element, sourceId, targetId));
 
         const bool emptiesSource = CountMembers(moved.groups[static_cast<std::size_t>(source)]) == 1;
         MoveMember(moved, element, source, target);
@@ -169,7 +154,7 @@ int RelocationPass(FormState& form, bool movesMachine) {
         }
 
         ++evaluations;
-        if (Evaluate(form, cells, families, work)) improved = true;
+        if (Evaluate(window, cells, families, work)) improved = true;
     }
 
     if (improved) return evaluations;
@@ -184,25 +169,26 @@ int RelocationPass(FormState& form, bool movesMachine) {
     AppendGroup(families, LastId(families) + 1);
     MoveMember(moved, element, home, CountGroups(moved) - 1);
     if (followerHome != kNoGroup) MoveMember(other, follower, followerHome, CountGroups(other) - 1);
-    AppendLog(form, IsolationLine(machine, part));
+    AppendLog(window, IsolationLine(machine, part));
     ++evaluations;
-    Evaluate(form, cells, families, work);
+    Evaluate(window, cells, families, work);
     return evaluations;
 }
 
 }  // namespace
 
-int MachineRelocationPass(FormState& form) {
-    return RelocationPass(form, true);
+int MachineRelocationPass(SearchWindow& window) {
+    return RelocationPass(window, true);
 }
 
-int PartRelocationPass(FormState& form) {
-    return RelocationPass(form, false);
+int PartRelocationPass(SearchWindow& window) {
+    return RelocationPass(window, false);
 }
 
-bool EvaluateCandidate(FormState& form, GroupList& cells, GroupList& families) {
-    Workspace work(form.MachineCount, form.PartCount);
-    return Evaluate(form, cells, families, work);
+bool EvaluateCandidate(SearchWindow& window, GroupList& cells, GroupList& families) {
+    const ProgramState& state = window.Program();
+    Workspace work(state.MachineCount, state.PartCount);
+    return Evaluate(window, cells, families, work);
 }
 
 }  // namespace cellform

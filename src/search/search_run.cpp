@@ -1,6 +1,7 @@
 #include "search/search_run.h"
 
-#include "model/format.h"
+#include <exception>
+
 #include "model/group_list.h"
 #include "model/number_text.h"
 #include "model/tabu_list.h"
@@ -13,120 +14,121 @@ namespace cellform {
 namespace {
 
 // Shows the initial-solution panels and sizes GridFS like GridSource, with the corner label.
-void ShowInitialPanels(FormState& form) {
-    form.GridFS.visible = true;
-    form.Lbl_parts.visible = true;
-    form.Lbl_cells.visible = true;
-    form.List_Part.visible = true;
-    form.List_Cell.visible = true;
-    form.Label3.visible = true;
-    form.GridFS.Resize(form.GridSource.ColCount(), form.GridSource.RowCount());
-    form.GridFS.SetCells(0, 0, "P＼M");
-    form.GridFinal.visible = true;
-    form.GroupFinal.visible = true;
+void ShowInitialPanels(SearchWindow& window) {
+    ProgramState& state = window.Program();
+    window.ShowInitialPanels();
+    state.GridFS.Resize(state.GridSource.ColCount(), state.GridSource.RowCount());
+    state.GridFS.SetCells(0, 0, "P＼M");
 }
 
 // GridFinal and GridTemp take the size of the solution and every cell of GridFS.
-void PrepareFinalTables(FormState& form) {
-    form.GridFinal.Resize(form.MachineCount + 1, form.PartCount + 1);
-    form.GridTemp.Resize(form.MachineCount + 1, form.PartCount + 1);
-    for (int c = 0; c <= form.MachineCount; ++c) {
-        for (int r = 0; r <= form.PartCount; ++r) {
-            form.GridFinal.SetCellId(c, r, form.GridFS.CellId(c, r));
-            form.GridTemp.SetCellId(c, r, form.GridFinal.CellId(c, r));
+void PrepareFinalTables(ProgramState& state) {
+    state.GridFinal.Resize(state.MachineCount + 1, state.PartCount + 1);
+    state.GridTemp.Resize(state.MachineCount + 1, state.PartCount + 1);
+    for (int c = 0; c <= state.MachineCount; ++c) {
+        for (int r = 0; r <= state.PartCount; ++r) {
+            state.GridFinal.SetCellId(c, r, state.GridFS.CellId(c, r));
+            state.GridTemp.SetCellId(c, r, state.GridFinal.CellId(c, r));
         }
     }
 }
 
-void WriteLogHead(FormState& form) {
-    ClearLog(form);
-    AppendLog(form, std::string(kInitialDataHeader));
-    AppendLog(form, std::string(kSeparatorLine));
-    DumpGroupChanges(form, form.BestCells, form.BestFamilies);
-    AppendLog(form, std::string(kEvolutionHeader));
+void WriteLogHead(SearchWindow& window) {
+    const ProgramState& state = window.Program();
+    ClearLog(window);
+    AppendLog(window, std::string(kInitialDataHeader));
+    AppendLog(window, std::string(kSeparatorLine));
+    DumpGroupChanges(window, state.BestCells, state.BestFamilies);
+    AppendLog(window, std::string(kEvolutionHeader));
 }
 
 // Cycles of machine and part relocation passes until a cycle leaves the efficacy text unchanged.
-void RunCycles(FormState& form, int iterations, RunStats& stats) {
+void RunCycles(SearchWindow& window, int iterations, RunStats& stats) {
+    ProgramState& state = window.Program();
     std::string previous = "0.00";
     for (;;) {
         ++stats.cycles;
         for (int i = 0; i < iterations; ++i)
-            stats.evaluations += MachineRelocationPass(form);
-        EmptyTabu(form.CellTabuList);
+            stats.evaluations += MachineRelocationPass(window);
+        EmptyTabu(state.CellTabuList);
         for (int i = 0; i < iterations; ++i)
-            stats.evaluations += PartRelocationPass(form);
-        EmptyTabu(form.PartTabuList);
-        if (form.EfficacyText == previous) break;
-        previous = form.EfficacyText;
+            stats.evaluations += PartRelocationPass(window);
+        EmptyTabu(state.PartTabuList);
+        if (state.EfficacyText == previous) break;
+        previous = state.EfficacyText;
     }
 }
 
-}  // namespace
-
-void SetRunControlsEnabled(FormState& form, bool enabled) {
-    for (Control* c :
-         {&form.Btn_add1, &form.Btn_reset1, &form.Btn_FirstSol, &form.Edit_Capacity, &form.Edit_TabuTimes,
-          &form.Edit_Iteration, &form.N3, &form.N2, &form.N_Open, &form.N_Save, &form.N_Optimize}) {
-        c->enabled = enabled;
-    }
-}
-
-void RunSearch(FormState& form, Dialogs& dialogs, const Clocks& clocks, RunStats* statsOut) {
-    RunStats stats;
-    if (statsOut != nullptr) *statsOut = stats;
+void Run(SearchWindow& window, std::uint32_t seed, const std::function<std::uint32_t()>& tickCount,
+         RunOutcome& outcome) {
+    ProgramState& state = window.Program();
 
     // Preparation.
-    form.random.Seed(static_cast<std::uint32_t>(clocks.calendarSeconds()));
-    ClearGroupList(form.BestFamilies);
-    ClearGroupList(form.BestCells);
-    if (ThresholdsEmpty(form.ProductThresholds)) {
-        dialogs.ShowMessage("未設定Product門檻值!!!");
+    state.random.Seed(seed);
+    ClearGroupList(state.BestFamilies);
+    ClearGroupList(state.BestCells);
+    if (ThresholdsEmpty(state.ProductThresholds)) {
+        outcome.status = RunStatus::NoThreshold;
         return;
     }
-    ShowInitialPanels(form);
+    ShowInitialPanels(window);
 
     // Initial solution.
-    const GroupOfArray partFamilyOf = BuildInitialFamilies(form);
-    BuildInitialCells(form, partFamilyOf);
-    form.GroupFinal.visible = false;
-    if (CountGroups(form.BestFamilies) == 0 || CountGroups(form.BestCells) == 0) {
-        dialogs.ShowMessage("實驗中止，PART分群異常，請檢查門檻值的設定");
+    const GroupOfArray partFamilyOf = BuildInitialFamilies(window);
+    BuildInitialCells(window, partFamilyOf);
+    outcome.initialEfficacy = state.EfficacyText;
+    window.ShowFinalPanel(false);
+    if (CountGroups(state.BestFamilies) == 0 || CountGroups(state.BestCells) == 0) {
+        outcome.status = RunStatus::GroupsEmpty;
         return;
     }
-    if (CountGroups(form.BestFamilies) != CountGroups(form.BestCells)) {
-        dialogs.ShowMessage("實驗中止，PART與CELL分群量不一致，請檢查門檻值的設定");
+    if (CountGroups(state.BestFamilies) != CountGroups(state.BestCells)) {
+        outcome.status = RunStatus::GroupCountMismatch;
         return;
     }
 
     // Search set-up.
-    form.GroupFinal.visible = true;
-    PrepareFinalTables(form);
-    const int iterations = StrToInt(form.Edit_Iteration.caption);
-    form.List_FinalPart.items = form.List_Part.items;
-    form.List_FinalCell.items = form.List_Cell.items;
-    WriteLogHead(form);
-    form.Lbl_Final.caption = "Efficacy:" + form.EfficacyText + "%";
-    SetRunControlsEnabled(form, false);
-    const std::uint32_t startTick = clocks.tickCount();
+    window.ShowFinalPanel(true);
+    PrepareFinalTables(state);
+    const int iterations = StrToInt(window.IterationText());
+    window.FinalFamilyLines() = window.InitialFamilyLines();
+    window.FinalCellLines() = window.InitialCellLines();
+    WriteLogHead(window);
+    window.ShowBestEfficacy(state.EfficacyText);
+    window.SetRunControlsEnabled(false);
+    const std::uint32_t startTick = tickCount();
 
     // Cycles. A failure inside a pass leaves no control locked and no tabu entry behind.
     try {
-        RunCycles(form, iterations, stats);
+        RunCycles(window, iterations, outcome.stats);
     } catch (...) {
-        EmptyTabu(form.CellTabuList);
-        EmptyTabu(form.PartTabuList);
-        SetRunControlsEnabled(form, true);
-        if (statsOut != nullptr) *statsOut = stats;
+        EmptyTabu(state.CellTabuList);
+        EmptyTabu(state.PartTabuList);
+        window.SetRunControlsEnabled(true);
         throw;
     }
 
     // Results.
-    stats.elapsedMs = clocks.tickCount() - startTick;  // modulo 2^32: a wrapped counter still subtracts right
-    form.Lbl_SpTime.caption = "花費時間：" + FormatMilliseconds(stats.elapsedMs) + "秒";
-    SetRunControlsEnabled(form, true);
-    if (statsOut != nullptr) *statsOut = stats;
-    SaveLog(form.Mem_Debug.lines, form.logFilePath);
+    outcome.stats.elapsedMs =
+        tickCount() - startTick;  // modulo 2^32: a wrapped counter still subtracts right
+    window.ShowTimeTaken(outcome.stats.elapsedMs);
+    window.SetRunControlsEnabled(true);
+    SaveLog(window.LogLines(), window.LogFilePath());
+}
+
+}  // namespace
+
+RunOutcome RunSearch(SearchWindow& window, std::uint32_t seed,
+                     const std::function<std::uint32_t()>& tickCount) {
+    RunOutcome outcome;
+    try {
+        Run(window, seed, tickCount, outcome);
+    } catch (const std::exception& e) {
+        outcome.status = RunStatus::Failed;
+        outcome.error = e.what();
+    }
+    outcome.finalEfficacy = window.Program().EfficacyText;
+    return outcome;
 }
 
 }  // namespace cellform

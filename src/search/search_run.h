@@ -1,31 +1,49 @@
 #pragma once
 // The Start command: initial solution, checks, cycles of relocation passes, time taken, saved log.
 #include <cstdint>
+#include <functional>
+#include <string>
 
-#include "model/clocks.h"
-#include "model/dialogs.h"
-#include "model/form_state.h"
+#include "search/search_window.h"
 
 namespace cellform {
 
-// Counts of one run, for the headless program: cycles run, candidates evaluated by the passes, and
-// the milliseconds the cycles took. All zero for a run stopped by one of its checks.
+// How a run ended.
+enum class RunStatus {
+    Completed,           // the cycles ran and the log was saved
+    NoThreshold,         // no product threshold: nothing was built
+    GroupsEmpty,         // the initial solution has no family or no cell
+    GroupCountMismatch,  // the initial families and cells differ in number
+    Failed,              // an error ended the run
+};
+
+// Counts of one run: cycles run, candidates evaluated by the passes, and the milliseconds the cycles
+// took. All zero for a run stopped by one of its checks; a failed run keeps what it had counted.
 struct RunStats {
     int cycles = 0;
     long long evaluations = 0;
     std::uint32_t elapsedMs = 0;
 };
 
-// One complete search on the current matrix, thresholds and parameters. Messages go to `dialogs`;
-// the generator is seeded from clocks.calendarSeconds() and the time taken is measured with
-// clocks.tickCount(). Saves the log to form.logFilePath at the end; a file that cannot be created
-// throws std::runtime_error("Cannot create file <path>") after everything else is on screen. An
-// error inside a pass enables the locked controls again and propagates. When `stats` is given it
-// receives the run's counts.
-void RunSearch(FormState& form, Dialogs& dialogs, const Clocks& clocks, RunStats* stats = nullptr);
+// What a run did, for whoever shows or reports it.
+struct RunOutcome {
+    RunStatus status = RunStatus::Completed;
+    // The efficacy text of the initial solution, "" when none was measured.
+    std::string initialEfficacy;
+    // EfficacyText when the run ended.
+    std::string finalEfficacy;
+    RunStats stats;
+    // The message of the error that ended a failed run.
+    std::string error;
+};
 
-// Enables or disables what a run locks: ADD and CLEAN of the product thresholds, Start, the three
-// parameter fields and the items of the "程式" menu.
-void SetRunControlsEnabled(FormState& form, bool enabled);
+// One complete search on the current matrix, thresholds and parameters. The generator is seeded with
+// `seed`; the time the cycles take is measured with `tickCount`, a millisecond counter that may wrap
+// at 2^32. Saves the log to the window's log file at the end. Shows no message: a run stopped by a
+// check returns its status, and an error (a failed conversion, a log file that cannot be created)
+// returns Failed with the error's message, after the locked controls are enabled again and with
+// everything else already on screen.
+RunOutcome RunSearch(SearchWindow& window, std::uint32_t seed,
+                     const std::function<std::uint32_t()>& tickCount);
 
 }  // namespace cellform

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "scripted_dialogs.h"
 #include "ui/form/frm_main.h"
+#include "ui/form/scripted_dialogs.h"
 
 namespace cellform {
 namespace {
@@ -29,7 +29,7 @@ TEST(Dispatch, EscapingErrorShowsOneErrorBoxWithTheFullStopRule) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
-        testing::ScriptedDialogs d;
+        ScriptedDialogs d;
         TFrm_Main w(d);
         const bool ok = w.Dispatch([&] {
             w.Label2.caption = "changed";
@@ -43,7 +43,7 @@ TEST(Dispatch, EscapingErrorShowsOneErrorBoxWithTheFullStopRule) {
 }
 
 TEST(Dispatch, HandlerThatEndsNormallyShowsNothing) {
-    testing::ScriptedDialogs d;
+    ScriptedDialogs d;
     TFrm_Main w(d);
     EXPECT_TRUE(w.Dispatch([&] { w.Label2.caption = "x"; }));
     EXPECT_TRUE(d.errors.empty());

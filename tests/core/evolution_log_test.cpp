@@ -6,9 +6,10 @@
 #include <fstream>
 #include <stdexcept>
 
-#include "scripted_dialogs.h"
+#include "model/group_text.h"
 #include "test_support.h"
 #include "ui/form/frm_main.h"
+#include "ui/form/scripted_dialogs.h"
 
 namespace cellform {
 namespace {
@@ -33,7 +34,7 @@ TEST(EvolutionLog, PassLines) {
 }
 
 TEST(EvolutionLog, DumpShowsTheIncumbentThenWhatIsPassed) {
-    testing::ScriptedDialogs dialogs;
+    ScriptedDialogs dialogs;
     TFrm_Main form(dialogs);
     form.BestFamilies = Groups({{1, 2}, {3, 4, 5}});
     form.BestCells = Groups({{1, 3}, {2, 4}});
@@ -54,7 +55,7 @@ TEST(EvolutionLog, DumpShowsTheIncumbentThenWhatIsPassed) {
 }
 
 TEST(EvolutionLog, TheLogStartsAsTheViewsName) {
-    testing::ScriptedDialogs dialogs;
+    ScriptedDialogs dialogs;
     TFrm_Main form(dialogs);
     EXPECT_EQ(form.Mem_Debug.lines, std::vector<std::string>{"Mem_Debug"});
 }

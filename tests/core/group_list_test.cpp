@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "model/group_text.h"
 #include "test_support.h"
 
 namespace cellform {

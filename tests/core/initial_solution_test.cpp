@@ -6,9 +6,9 @@
 #include <utility>
 #include <vector>
 
-#include "scripted_dialogs.h"
 #include "test_support.h"
 #include "ui/form/frm_main.h"
+#include "ui/form/scripted_dialogs.h"
 
 namespace cellform {
 namespace {
@@ -24,7 +24,7 @@ struct Similarity {
 
 class InitialSolution : public ::testing::Test {
   protected:
-    testing::ScriptedDialogs dialogs;
+    ScriptedDialogs dialogs;
     TFrm_Main form{dialogs};
 
     void Create(int machines, int parts) {

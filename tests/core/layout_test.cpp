@@ -5,10 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "model/group_text.h"
 #include "model/number_text.h"
-#include "scripted_dialogs.h"
+#include "search/candidate.h"
 #include "test_support.h"
 #include "ui/form/frm_main.h"
+#include "ui/form/scripted_dialogs.h"
 
 namespace cellform {
 namespace {
@@ -148,7 +150,7 @@ TEST(ComputeEfficacy, HeaderThatIsNotANumberFailsAsAConversion) {
 }
 
 struct FormFixture : ::testing::Test {
-    testing::ScriptedDialogs dialogs;
+    ScriptedDialogs dialogs;
     TFrm_Main form{dialogs};
     void Create(int machines, int parts) {
         form.CreateMatrix(machines, parts);
@@ -213,14 +215,14 @@ TEST_F(CopyGridTest, CopiesHeadersAndBody) {
     EXPECT_EQ(other.Cells(2, 2), "0");
 }
 
-TEST(ShowGroupLines, ReplacesTheItems) {
+TEST(WriteGroupLines, ReplacesTheItems) {
     ListBox box;
     box.AddItem("a");
     box.AddItem("b");
     box.AddItem("c");
-    ShowGroupLines(box, Groups({{12, 3}, {7}}), ", ");
+    WriteGroupLines(box.items, Groups({{12, 3}, {7}}), ", ");
     EXPECT_EQ(box.items, (std::vector<std::string>{"1 : (12, 3)", "2 : (7)"}));
-    ShowGroupLines(box, GroupList{}, ",");
+    WriteGroupLines(box.items, GroupList{}, ",");
     EXPECT_TRUE(box.items.empty());
 }
 

@@ -7,9 +7,9 @@
 
 #include "model/format.h"
 #include "model/similarity.h"
-#include "scripted_dialogs.h"
 #include "test_support.h"
 #include "ui/form/frm_main.h"
+#include "ui/form/scripted_dialogs.h"
 
 namespace cellform {
 namespace {
@@ -17,7 +17,7 @@ namespace {
 using testing::AllCells;
 
 struct Form {
-    testing::ScriptedDialogs dialogs;
+    ScriptedDialogs dialogs;
     TFrm_Main form{dialogs};
 
     explicit Form(int machines, int parts) { form.CreateMatrix(machines, parts); }
@@ -157,7 +157,7 @@ TEST(Editing, DoubleClickAfterAHeaderClickTogglesTheCellSelectedBefore) {
 }
 
 TEST(Editing, CommandsBeforeTheFirstMatrixDoNothing) {
-    testing::ScriptedDialogs d;
+    ScriptedDialogs d;
     TFrm_Main w(d);
     w.GridSourceDblClick();
     w.Assign1Click();

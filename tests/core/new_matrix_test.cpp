@@ -5,13 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "scripted_dialogs.h"
 #include "ui/form/frm_main.h"
+#include "ui/form/scripted_dialogs.h"
 
 namespace cellform {
 namespace {
 
-using testing::ScriptedDialogs;
 using Answers = std::vector<std::optional<std::string>>;
 
 struct Form {

@@ -6,9 +6,9 @@
 #include <filesystem>
 
 #include "io/matrix_file.h"
-#include "scripted_dialogs.h"
 #include "test_support.h"
 #include "ui/form/frm_main.h"
+#include "ui/form/scripted_dialogs.h"
 
 namespace cellform {
 namespace {
@@ -16,7 +16,6 @@ namespace {
 namespace fs = std::filesystem;
 using testing::AllCells;
 using testing::ReadBytes;
-using testing::ScriptedDialogs;
 
 // Everything of the form that opening a file may change.
 struct Snapshot {

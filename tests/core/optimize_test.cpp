@@ -11,10 +11,10 @@
 #include "optimize/cell_state.h"
 #include "optimize/neighbourhood.h"
 #include "optimize/optimize.h"
-#include "scripted_dialogs.h"
 #include "search/evolution_log.h"
 #include "test_support.h"
 #include "ui/form/frm_main.h"
+#include "ui/form/scripted_dialogs.h"
 
 namespace cellform::optimize {
 namespace {
@@ -125,7 +125,7 @@ void ExpectWindowCanHold(const MatrixData& data, const OptimizeResult& r) {
     for (int p = 1; p <= data.parts; ++p)
         EXPECT_NE(FindGroupOfMember(families, p), kNoGroup);
 
-    testing::ScriptedDialogs dialogs;
+    ScriptedDialogs dialogs;
     TFrm_Main form(dialogs);
     form.LoadMatrix(data);
     ASSERT_TRUE(form.OfferSolution(cells, families, "ILS"));
@@ -177,7 +177,7 @@ TEST(Optimize, SameSeedAndThreadsGiveTheSameResult) {
 
 // The efficacy text that the window shows for the optimiser's result on a fresh form.
 std::string WindowEfficacy(const MatrixData& data, const OptimizeResult& r) {
-    testing::ScriptedDialogs dialogs;
+    ScriptedDialogs dialogs;
     TFrm_Main form(dialogs);
     form.LoadMatrix(data);
     form.OfferSolution(CellsAsGroupList(r.best), FamiliesAsGroupList(r.best), "ILS");
@@ -223,7 +223,7 @@ struct Shown {
 };
 
 TEST(OfferSolution, TakesOnlyAStrictlyBetterSolution) {
-    testing::ScriptedDialogs dialogs;
+    ScriptedDialogs dialogs;
     TFrm_Main form(dialogs);
     form.LoadMatrix(ReadInstance("5x7_King_Nakornchai(1982)[Figure-1a].txt"));
 

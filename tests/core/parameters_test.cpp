@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "scripted_dialogs.h"
 #include "ui/form/frm_main.h"
+#include "ui/form/scripted_dialogs.h"
 
 namespace cellform {
 namespace {
@@ -44,7 +44,7 @@ TEST(Parameters, StartIsEnabledOnlyWhileAllThreeArePositiveIntegers) {
         for (const Case& c : cases) {
             SCOPED_TRACE(::testing::Message()
                          << "'" << c.capacity << "' '" << c.tenure << "' '" << c.iterations << "'");
-            testing::ScriptedDialogs d;
+            ScriptedDialogs d;
             TFrm_Main w(d);
             w.Btn_FirstSol.enabled = !c.enabled;
             w.Edit_Capacity.caption = c.capacity;
@@ -62,7 +62,7 @@ TEST(Parameters, StartIsEnabledOnlyWhileAllThreeArePositiveIntegers) {
 }
 
 TEST(Parameters, TypingKeystrokeByKeystroke) {
-    testing::ScriptedDialogs d;
+    ScriptedDialogs d;
     TFrm_Main w(d);
     auto type = [&](const char* text) {
         w.Edit_TabuTimes.caption = text;
@@ -79,7 +79,7 @@ TEST(Parameters, TypingKeystrokeByKeystroke) {
 }
 
 TEST(Parameters, NewMatrixKeepsADisabledStart) {
-    testing::ScriptedDialogs d;
+    ScriptedDialogs d;
     TFrm_Main w(d);
     w.Edit_Iteration.caption = "0";
     w.Edit_IterationChange();

@@ -5,11 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "model/group_text.h"
 #include "model/layout.h"
-#include "scripted_dialogs.h"
+#include "search/candidate.h"
 #include "search/evolution_log.h"
 #include "test_support.h"
 #include "ui/form/frm_main.h"
+#include "ui/form/scripted_dialogs.h"
 
 namespace cellform {
 namespace {
@@ -43,7 +45,7 @@ const std::string kReject100 = "演化失敗，Eff=100.00%";
 // A form whose incumbent is laid out by hand, as a search run leaves it between two passes.
 class PassTest : public ::testing::Test {
   protected:
-    testing::ScriptedDialogs dialogs;
+    ScriptedDialogs dialogs;
     TFrm_Main form{dialogs};
 
     // uses[p - 1] lists the machines part p needs.

@@ -16,13 +16,15 @@
 #include <string>
 #include <vector>
 
+#include "model/group_text.h"
 #include "model/layout.h"
 #include "model/threshold_list.h"
-#include "scripted_dialogs.h"
+#include "search/candidate.h"
 #include "search/relocation.h"
 #include "search/search_run.h"
 #include "test_support.h"
 #include "ui/form/frm_main.h"
+#include "ui/form/scripted_dialogs.h"
 
 namespace cellform {
 namespace {
@@ -523,7 +525,7 @@ std::string Show(const TabuList& l) {
 
 // A form and a model given the same matrix and thresholds.
 struct Twin {
-    testing::ScriptedDialogs dialogs;
+    ScriptedDialogs dialogs;
     TFrm_Main form{dialogs, Clocks{[] { return 7u; }, [] { return std::int64_t{0}; }}};
     Model model;
 
@@ -552,9 +554,8 @@ struct Twin {
     bool Start(std::uint32_t seed, const std::string& logPath) {
         form.logFilePath = logPath;
         form.clocks.calendarSeconds = [seed] { return static_cast<std::int64_t>(seed); };
-        RunStats stats;
         dialogs.messages.clear();
-        RunSearch(form, dialogs, form.clocks, &stats);
+        const RunStats stats = form.Start().stats;
         Model fresh;  // the problem and the parameters, nothing of an earlier run
         fresh.M = model.M;
         fresh.P = model.P;

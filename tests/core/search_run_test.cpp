@@ -8,12 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "model/group_text.h"
 #include "model/layout.h"
 #include "model/pseudo_random.h"
-#include "scripted_dialogs.h"
+#include "search/candidate.h"
 #include "search/evolution_log.h"
 #include "test_support.h"
 #include "ui/form/frm_main.h"
+#include "ui/form/scripted_dialogs.h"
 
 namespace cellform {
 namespace {
@@ -33,7 +35,7 @@ Clocks FixedClocks(std::int64_t seconds, std::vector<std::uint32_t> ticks = {100
 
 // A form with a matrix, its similarities and product thresholds, saving its log to a temp file.
 struct Bench {
-    testing::ScriptedDialogs dialogs;
+    ScriptedDialogs dialogs;
     TFrm_Main form;
     std::filesystem::path logPath;
 
@@ -78,11 +80,7 @@ struct Bench {
         Matrix(machines, uses, thresholds);
     }
 
-    RunStats Run() {
-        RunStats stats;
-        RunSearch(form, dialogs, form.clocks, &stats);
-        return stats;
-    }
+    RunStats Run() { return form.Start().stats; }
 };
 
 // Parts 1, 2 use machines 1, 3, 4; parts 3, 4 all four machines; part 5 machines 2 and 4. With the
@@ -196,7 +194,7 @@ TEST(SearchRun, SavesTheLogAsBig5WithCrLfReplacingTheFile) {
 }
 
 TEST(SearchRun, ShowsTheResultsLocksTheControlsDuringTheCyclesAndUnlocksThem) {
-    testing::ScriptedDialogs dialogs;
+    ScriptedDialogs dialogs;
     std::vector<std::vector<bool>> seenAtTicks;
     TFrm_Main* formPtr = nullptr;
     std::uint32_t tick = 5000;

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "model/threshold_list.h"
-#include "scripted_dialogs.h"
 #include "ui/form/frm_main.h"
+#include "ui/form/scripted_dialogs.h"
 
 namespace cellform {
 namespace {
@@ -16,7 +16,7 @@ namespace {
 const char kNotDecimal[] = "請輸入介於0到1的小數！";
 
 struct Form {
-    testing::ScriptedDialogs dialogs;
+    ScriptedDialogs dialogs;
     TFrm_Main form{dialogs};
 
     // Answers the ADD dialog of the product group with each text in turn (nullopt = Cancel).

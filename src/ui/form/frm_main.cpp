@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "model/limits.h"
 #include "model/number_text.h"
 #include "model/similarity.h"
 
@@ -10,13 +11,13 @@ namespace cellform {
 
 TFrm_Main::TFrm_Main(Dialogs& d, Clocks c) : dialogs(d), clocks(std::move(c)) {}
 
-namespace {
-// The error box ends the message with a full stop when its last character sorts after ".".
 std::string ErrorBoxText(std::string message) {
     if (!message.empty() && static_cast<unsigned char>(message.back()) > static_cast<unsigned char>('.'))
         message += '.';
     return message;
 }
+
+namespace {
 
 // The editing commands act on the current cell of GridSource, which exists once New matrix has
 // succeeded; before that the table is hidden and has no body, and the commands do nothing.
@@ -44,12 +45,12 @@ bool TFrm_Main::AskCount(const char* prompt, int& value) {
         return false;
     }
     value = StrToInt(answer);
-    if (value < 2) {
-        dialogs.ShowMessage("請輸入至少大於2的整數");
+    if (value < kMinCount) {
+        dialogs.ShowMessage("請輸入至少大於" + std::to_string(kMinCount) + "的整數");
         return false;
     }
     if (value > kMaxCount) {
-        dialogs.ShowMessage("請輸入不大於2000的整數");
+        dialogs.ShowMessage("請輸入不大於" + std::to_string(kMaxCount) + "的整數");
         return false;
     }
     return true;

@@ -5,19 +5,24 @@
 #include <functional>
 #include <string>
 
-#include "model/clocks.h"
-#include "model/dialogs.h"
-#include "model/form_state.h"
+#include "search/search_run.h"
+#include "ui/form/clocks.h"
+#include "ui/form/dialogs.h"
+#include "ui/form/form_state.h"
 
 namespace cellform {
 
 struct MatrixData;
 
-// Largest machine or part count New matrix accepts.
-constexpr int kMaxCount = 2000;
+// The text of the message box that a run stopped by one of its checks shows; nullptr for a run that
+// completed or failed.
+const char* StopMessage(RunStatus status);
+// The text of the error box for an error's message: a full stop is added when the last character
+// sorts after ".".
+std::string ErrorBoxText(std::string message);
 
 class TFrm_Main : public FormState {
-public:
+  public:
     explicit TFrm_Main(Dialogs& dialogs, Clocks clocks = SystemClocks());
 
     // Runs one event handler; an error that escapes it is shown in the error box, and what the
@@ -45,8 +50,11 @@ public:
     void Edit_TabuTimesChange();
     void Edit_IterationChange();
 
-    // Start.
+    // Start: the search run, the message box of a run stopped by a check; an error that ended the
+    // run escapes to the dispatcher.
     void Btn_FirstSolClick();
+    // The same run, its error returned in the outcome instead of raised.
+    RunOutcome Start();
 
     // The message panel's OK label.
     void Lbl_Msg_OKMouseMove();
@@ -83,7 +91,7 @@ public:
     Dialogs& dialogs;
     Clocks clocks;
 
-private:
+  private:
     void AddThreshold(ThresholdList& list, Memo& memo, const char* title);
     void ResetThresholdDisplay(ThresholdList& list, Memo& memo);
     // Asks for one count; returns false (after the message) when the answer is refused.

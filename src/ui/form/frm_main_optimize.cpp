@@ -3,7 +3,7 @@
 
 #include "model/layout.h"
 #include "model/number_text.h"
-#include "search/evolution_log.h"
+#include "search/candidate.h"
 #include "ui/form/frm_main.h"
 
 namespace cellform {
@@ -56,16 +56,10 @@ bool TFrm_Main::OfferSolution(const GroupList& cells, const GroupList& families,
         return false;
     }
 
-    EfficacyText = text;
-    Lbl_Final.caption = "Efficacy:" + EfficacyText + "%";
-    if (GridFinal.ColCount() != MachineCount + 1 || GridFinal.RowCount() != PartCount + 1)
-        GridFinal.Resize(MachineCount + 1, PartCount + 1);
-    CopyGrid(GridTemp, GridFinal, MachineCount, PartCount);
-    BestCells = cells;
-    BestFamilies = families;
+    std::string line = "進階最佳化(" + method + ")，Eff=" + text + "%";
+    AcceptSolution(*this, cells, families, text, std::move(line));
     GroupFinal.visible = true;
     GridFinal.visible = true;
-    AppendLog(*this, "進階最佳化(" + method + ")，Eff=" + EfficacyText + "%");
     return true;
 }
 

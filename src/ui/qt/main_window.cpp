@@ -501,7 +501,7 @@ void MainWindow::StartOptimizer() {
 
     // The run locks what a Start locks; the Start button gets back the state its check gave it.
     startEnabledBeforeRun_ = f.Btn_FirstSol.enabled;
-    Run([](TFrm_Main& form) { SetRunControlsEnabled(form, false); });
+    Run([](TFrm_Main& form) { form.SetRunControlsEnabled(false); });
     optimizer_ = std::make_unique<OptimizerRunner>(f.sourceBits, std::move(options));
     connect(optimizer_.get(), &OptimizerRunner::finished, this, [this] { FinishOptimizer(); });
 
@@ -538,7 +538,7 @@ void MainWindow::FinishOptimizer() {
 
     const bool startEnabled = startEnabledBeforeRun_;
     Run([&](TFrm_Main& form) {
-        SetRunControlsEnabled(form, true);
+        form.SetRunControlsEnabled(true);
         form.Btn_FirstSol.enabled = startEnabled;
         if (error) std::rethrow_exception(error);
         if (result.best.cells.empty()) return;

@@ -3,7 +3,7 @@
 // message box and the error box.
 #include <string>
 
-#include "model/dialogs.h"
+#include "ui/form/dialogs.h"
 
 class QWidget;
 

@@ -6,7 +6,7 @@
 namespace cellform {
 
 class Dialogs {
-public:
+  public:
     virtual ~Dialogs() = default;
     // Title, a prompt line and an edit field holding `initial`; OK returns the field's text, Cancel
     // (or closing the dialog) returns `initial`.
@@ -21,7 +21,7 @@ public:
 
 // Answers nothing: every input box is cancelled and messages are dropped.
 class SilentDialogs : public Dialogs {
-public:
+  public:
     std::string InputBox(const std::string&, const std::string&, const std::string& initial) override {
         return initial;
     }

@@ -1,55 +1,32 @@
 #pragma once
 // The main window's state as plain data: every control with its caption or text, visibility and
-// enabled state, the working tables, and the program-wide values. The desktop window draws it; the
-// operations of the search read and write it.
-#include <memory>
+// enabled state, on top of the working tables and program-wide values. The desktop window draws it;
+// the search reads and writes it as its SearchWindow.
+#include <cstdint>
 #include <string>
+#include <vector>
 
-#include "model/bit_matrix.h"
-#include "model/controls.h"
-#include "model/group_list.h"
-#include "model/pseudo_random.h"
-#include "model/table.h"
-#include "model/tabu_list.h"
-#include "model/threshold_list.h"
+#include "model/program_state.h"
+#include "search/search_window.h"
+#include "ui/form/controls.h"
 
 namespace cellform {
 
-struct FormState {
+// The caption of an efficacy label: "Efficacy:" + text + "%".
+std::string EfficacyCaption(const std::string& efficacyText);
+
+struct FormState : ProgramState, SearchWindow {
     FormState();
-    FormState(const FormState&) = delete;
-    FormState& operator=(const FormState&) = delete;
 
-    // One text pool shared by all tables, so that cells copy between tables as ids.
-    std::shared_ptr<TextPool> pool;
-
-    // --- Program-wide values ---
-    int MachineCount = 0;
-    int PartCount = 0;
-    GroupList BestFamilies;
-    GroupList BestCells;
-    std::string EfficacyText;
-    ThresholdList ProductThresholds;
-    ThresholdList MachineThresholds;
-    TabuList CellTabuList;
-    TabuList PartTabuList;
-    PseudoRandom random;
-    // The incidence matrix of GridSource as bits, kept equal to its body texts.
-    BitMatrix sourceBits;
-
-    // --- The window ---
+    // --- The window (the tables are those of ProgramState) ---
     Control Frm_Main{"Frm_Main"};
     Control Label1{"Label1"};
     Control MsgBox{"MsgBox"};
     Control ProcessBody{""};
 
     Control Lbl_Source{""};
-    Table GridSource;
-    Table GridFamily;
-    Table GridMachine;
     Control Label3{"初始解", false};
     Control Label2{""};
-    Table GridFS;
     Control Lbl_parts{"PARTS", false};
     ListBox List_Part{{}, false};
     Control Lbl_cells{"CELLS", false};
@@ -76,8 +53,6 @@ struct FormState {
     Control Edit_Iteration{"10"};
     Control Btn_FirstSol{"開始", false};
 
-    Table GridFinal;
-    Table GridTemp;
     Control Lbl_Final{""};
     Control Label7{"PARTS"};
     ListBox List_FinalPart;
@@ -103,6 +78,26 @@ struct FormState {
     bool closeRequested = false;
     // Where a completed search run saves its log.
     std::string logFilePath = "Debug.txt";
+
+    // --- SearchWindow ---
+    ProgramState& Program() override { return *this; }
+    const std::string& CapacityText() const override { return Edit_Capacity.caption; }
+    const std::string& TenureText() const override { return Edit_TabuTimes.caption; }
+    const std::string& IterationText() const override { return Edit_Iteration.caption; }
+    std::vector<std::string>& InitialFamilyLines() override { return List_Part.items; }
+    std::vector<std::string>& InitialCellLines() override { return List_Cell.items; }
+    std::vector<std::string>& FinalFamilyLines() override { return List_FinalPart.items; }
+    std::vector<std::string>& FinalCellLines() override { return List_FinalCell.items; }
+    std::vector<std::string>& LogLines() override { return Mem_Debug.lines; }
+    const std::string& LogFilePath() const override { return logFilePath; }
+    void ShowInitialEfficacy(const std::string& efficacyText) override;
+    void ShowBestEfficacy(const std::string& efficacyText) override;
+    void ShowTimeTaken(std::uint32_t milliseconds) override;
+    void ShowInitialPanels() override;
+    void ShowFinalPanel(bool shown) override;
+    // Enables or disables what a run locks: ADD and CLEAN of the product thresholds, Start, the three
+    // parameter fields and the items of the "程式" menu.
+    void SetRunControlsEnabled(bool enabled) override;
 };
 
 }  // namespace cellform

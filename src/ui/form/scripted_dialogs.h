@@ -1,16 +1,17 @@
 #pragma once
-// Dialogs answered from a script, recording every message and error box for the tests.
+// Dialogs answered from a script, recording every prompt, message and error box: the headless
+// program answers its input boxes this way, and the tests script whole conversations with it.
 #include <deque>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "model/dialogs.h"
+#include "ui/form/dialogs.h"
 
-namespace cellform::testing {
+namespace cellform {
 
 class ScriptedDialogs : public Dialogs {
-public:
+  public:
     // Each answer is the text typed and OK, or nullopt for Cancel.
     std::deque<std::optional<std::string>> answers;
     struct Prompt {
@@ -20,7 +21,8 @@ public:
     std::vector<std::string> messages;
     std::vector<std::string> errors;
 
-    std::string InputBox(const std::string& title, const std::string& prompt, const std::string& initial) override {
+    std::string InputBox(const std::string& title, const std::string& prompt,
+                         const std::string& initial) override {
         prompts.push_back({title, prompt, initial});
         if (answers.empty()) return initial;
         std::optional<std::string> a = answers.front();
@@ -31,4 +33,4 @@ public:
     void ShowError(const std::string& text) override { errors.push_back(text); }
 };
 
-}  // namespace cellform::testing
+}  // namespace cellform

@@ -1,0 +1,51 @@
+#include "ui/form/form_state.h"
+
+#include "model/format.h"
+
+namespace cellform {
+
+std::string EfficacyCaption(const std::string& efficacyText) {
+    return "Efficacy:" + efficacyText + "%";
+}
+
+FormState::FormState() {
+    // Menu items added for files and the optimiser start disabled until a matrix exists.
+    N_Save.enabled = false;
+    N_Optimize.enabled = false;
+}
+
+void FormState::ShowInitialEfficacy(const std::string& efficacyText) {
+    Label2.caption = EfficacyCaption(efficacyText);
+}
+
+void FormState::ShowBestEfficacy(const std::string& efficacyText) {
+    Lbl_Final.caption = EfficacyCaption(efficacyText);
+}
+
+void FormState::ShowTimeTaken(std::uint32_t milliseconds) {
+    Lbl_SpTime.caption = "花費時間：" + FormatMilliseconds(milliseconds) + "秒";
+}
+
+void FormState::ShowInitialPanels() {
+    GridFS.visible = true;
+    Lbl_parts.visible = true;
+    Lbl_cells.visible = true;
+    List_Part.visible = true;
+    List_Cell.visible = true;
+    Label3.visible = true;
+    GridFinal.visible = true;
+    GroupFinal.visible = true;
+}
+
+void FormState::ShowFinalPanel(bool shown) {
+    GroupFinal.visible = shown;
+}
+
+void FormState::SetRunControlsEnabled(bool enabled) {
+    for (Control* c : {&Btn_add1, &Btn_reset1, &Btn_FirstSol, &Edit_Capacity, &Edit_TabuTimes,
+                       &Edit_Iteration, &N3, &N2, &N_Open, &N_Save, &N_Optimize}) {
+        c->enabled = enabled;
+    }
+}
+
+}  // namespace cellform
