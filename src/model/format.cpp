@@ -41,13 +41,13 @@ std::int64_t RoundHundredths(long double value) {
 }
 
 std::string HundredthsText(std::int64_t hundredths) {
-    std::string sign;
-    if (hundredths < 0) {
-        sign = "-";
-        hundredths = -hundredths;
-    }
-    const std::int64_t frac = hundredths % 100;
-    return sign + std::to_string(hundredths / 100) + (frac < 10 ? ".0" : ".") + std::to_string(frac);
+    // The magnitude in unsigned arithmetic: negating the smallest 64-bit value has no signed result.
+    const bool negative = hundredths < 0;
+    const std::uint64_t magnitude = negative ? std::uint64_t{0} - static_cast<std::uint64_t>(hundredths)
+                                             : static_cast<std::uint64_t>(hundredths);
+    const std::uint64_t frac = magnitude % 100;
+    return (negative ? "-" : "") + std::to_string(magnitude / 100) + (frac < 10 ? ".0" : ".") +
+           std::to_string(frac);
 }
 
 std::string FormatFloat2(long double value) {

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <optional>
 #include <string>
 
@@ -174,6 +175,9 @@ TEST(Format, HundredthsAndMilliseconds) {
     EXPECT_EQ(HundredthsText(0), "0.00");
     EXPECT_EQ(HundredthsText(10000), "100.00");
     EXPECT_EQ(HundredthsText(-13), "-0.13");
+    // The extremes of 64 bits: the smallest has no positive counterpart to negate to.
+    EXPECT_EQ(HundredthsText(std::numeric_limits<std::int64_t>::min()), "-92233720368547758.08");
+    EXPECT_EQ(HundredthsText(std::numeric_limits<std::int64_t>::max()), "92233720368547758.07");
     EXPECT_EQ(FormatMilliseconds(1234), "1.234");
     EXPECT_EQ(FormatMilliseconds(5), "0.005");
     EXPECT_EQ(FormatMilliseconds(0), "0.000");
