@@ -26,7 +26,7 @@ SweepPlan DefaultPlan() {
                                  "/standard/40x100_Chandrasekharan_Rajagopalan(1987).txt");
     plan.sets = DefaultThresholdSets();
     plan.seeds = {1, 2, 3};
-    plan.settings.logFilePath = "/dev/null";
+    plan.settings.keepLog = false;
     return plan;
 }
 

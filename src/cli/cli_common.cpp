@@ -7,6 +7,7 @@
 #include <iostream>
 #include <system_error>
 
+#include "io/atomic_file.h"
 #include "model/format.h"
 #include "model/group_text.h"
 #include "model/number_text.h"
@@ -33,20 +34,25 @@ std::string ErrnoText(int err) {
     return std::generic_category().message(err);
 }
 
-// The log is saved at the end of a completed run; a path that cannot be written is refused before the
-// run, so that no run ends in a failed save.
+// The log is saved at the end of a completed run, through a new file in the folder of the file it
+// replaces; a path that cannot be written is refused before the run, so that no run ends in a failed
+// save.
 void CheckLogPath(const std::string& path) {
     namespace fs = std::filesystem;
     const std::string what = "--log-file '" + path + "': ";
     if (path.empty()) throw InputError(what + "the path is empty");
     std::error_code ec;
     const fs::file_status status = fs::status(path, ec);
+    fs::path target = path;
     if (fs::exists(status)) {
-        if (fs::is_directory(status)) throw InputError(what + "it is a folder");
+        // A FIFO or a device is refused: the save would wait on it or replace it.
+        if (const std::string problem = SaveTargetProblem(path); !problem.empty())
+            throw InputError(what + problem);
         if (::access(path.c_str(), W_OK) != 0) throw InputError(what + "cannot write: " + ErrnoText(errno));
-        return;
+        target = fs::canonical(path, ec);
+        if (ec) target = path;
     }
-    fs::path folder = fs::path(path).parent_path();
+    fs::path folder = target.parent_path();
     if (folder.empty()) folder = ".";
     if (!fs::is_directory(folder, ec)) throw InputError(what + "the folder does not exist");
     if (::access(folder.c_str(), W_OK | X_OK) != 0)
@@ -73,8 +79,8 @@ Session::Session(const MatrixData& matrix, const SolveSettings& settings)
     SetParameter(&TFrm_Main::Edit_TabuTimes, &TFrm_Main::Edit_TabuTimesChange, "--tenure", settings.tenure);
     SetParameter(&TFrm_Main::Edit_Iteration, &TFrm_Main::Edit_IterationChange, "--iterations",
                  settings.iterations);
-    CheckLogPath(settings.logFilePath);
-    form.logFilePath = settings.logFilePath;
+    if (settings.keepLog) CheckLogPath(settings.logFilePath);
+    form.logFilePath = settings.keepLog ? settings.logFilePath : std::string();
 }
 
 void Session::AddThresholds(const std::vector<std::string>& thresholds) {

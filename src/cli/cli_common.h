@@ -36,6 +36,8 @@ struct SolveSettings {
     std::string iterations = "10";
     std::int64_t seed = 0;
     std::string logFilePath = "Debug.txt";
+    // False: the run saves no log file (logFilePath is ignored).
+    bool keepLog = true;
 };
 
 // "auto", "list" or "grid".

@@ -2,8 +2,11 @@
 #include <CLI/CLI.hpp>
 
 #include "cli/commands.h"
+#include "io/atomic_file.h"
 
 int main(int argc, char** argv) {
+    // A write beyond a file size limit then fails as a reported error instead of ending the program.
+    cellform::IgnoreFileSizeSignal();
     CLI::App app{"cellform-cli: machine-part cell formation without a window"};
     app.require_subcommand(1);
     app.footer(

@@ -2,11 +2,13 @@
 // measured by the window's own code: a headless form takes the matrix and is offered the solution.
 #include <cmath>
 #include <iostream>
+#include <limits>
 #include <memory>
 #include <optional>
 
 #include "cli/cli_common.h"
 #include "cli/commands.h"
+#include "cli/option_values.h"
 #include "optimize/optimize.h"
 #include "ui/form/dialogs.h"
 #include "ui/form/frm_main.h"
@@ -15,13 +17,14 @@ namespace cellform::cli {
 
 namespace {
 
+// The option values as given; each is checked before anything runs.
 struct OptimizeCommandOptions {
     std::string matrixPath;
     std::string format = "auto";
-    std::optional<double> timeLimit;
-    long long maxIterations = 0;
-    std::uint64_t seed = 1;
-    int threads = 0;
+    std::optional<std::string> timeLimit;
+    std::string maxIterations = "0";
+    std::string seed = "1";
+    std::string threads = "0";
     bool json = false;
 };
 
@@ -41,21 +44,23 @@ std::string Members(const std::vector<int>& members) {
 }
 
 int RunOptimize(const OptimizeCommandOptions& options) {
-    if (options.maxIterations < 0 || options.threads < 0 || (options.timeLimit && *options.timeLimit < 0)) {
-        PrintProblem("--time-limit, --max-iterations and --threads must not be negative");
-        return kExitBadInput;
-    }
-    // --max-iterations alone runs without a time limit, so the result depends on nothing but the
-    // seed and the thread count; --time-limit 0 means no limit and needs --max-iterations.
-    const double timeLimit = options.timeLimit           ? *options.timeLimit
-                             : options.maxIterations > 0 ? 0.0
-                                                         : kDefaultTimeLimitSeconds;
-    if (timeLimit <= 0 && options.maxIterations == 0) {
-        PrintProblem("--time-limit 0 (no limit) needs --max-iterations");
-        return kExitBadInput;
-    }
+    optimize::OptimizeOptions settings;
     MatrixData matrix;
     try {
+        const auto maxIterations = static_cast<long long>(
+            WholeOption("--max-iterations", options.maxIterations, 0, std::numeric_limits<long long>::max()));
+        // --max-iterations alone runs without a time limit, so the result depends on nothing but the
+        // seed and the thread count; --time-limit 0 means no limit and needs --max-iterations.
+        const double timeLimit =
+            options.timeLimit   ? DecimalOption("--time-limit", *options.timeLimit, 0.0, kMaxTimeLimitSeconds)
+            : maxIterations > 0 ? 0.0
+                                : kDefaultTimeLimitSeconds;
+        if (timeLimit <= 0 && maxIterations == 0)
+            throw InputError("--time-limit 0 (no limit) needs --max-iterations");
+        settings.timeLimitSeconds = timeLimit;
+        settings.maxIterations = maxIterations;
+        settings.seed = WholeOption("--seed", options.seed, 0, std::numeric_limits<std::uint64_t>::max());
+        settings.threads = static_cast<int>(WholeOption("--threads", options.threads, 0, kMaxThreads));
         matrix = ReadMatrixInput(options.matrixPath, FormatFromName(options.format));
     } catch (const InputError& e) {
         PrintProblem(e.what());
@@ -65,11 +70,6 @@ int RunOptimize(const OptimizeCommandOptions& options) {
     TFrm_Main form(dialogs);
     form.LoadMatrix(matrix);
 
-    optimize::OptimizeOptions settings;
-    settings.timeLimitSeconds = timeLimit;
-    settings.maxIterations = options.maxIterations;
-    settings.seed = options.seed;
-    settings.threads = options.threads;
     const optimize::OptimizeResult result = optimize::Optimize(form.sourceBits, settings);
     form.OfferSolution(optimize::CellsAsGroupList(result.best), optimize::FamiliesAsGroupList(result.best),
                        kMethodName);
@@ -111,14 +111,20 @@ void AddOptimizeCommand(CLI::App& app, ExitStatus& status) {
         app.add_subcommand("optimize", "Search for the highest grouping efficacy (iterated local search)");
     cmd->add_option("MATRIX_FILE", options->matrixPath, "Matrix file (list or grid format)")->required();
     cmd->add_option("--time-limit", options->timeLimit,
-                    "Seconds to search (default 1; none when only --max-iterations is given; 0 = no limit)");
+                    "Seconds to search, at most " + std::to_string(static_cast<int>(kMaxTimeLimitSeconds)) +
+                        " (default 1; none when only --max-iterations is given; 0 = no limit)");
     cmd->add_option(
            "--max-iterations", options->maxIterations,
            "Iterations over all threads (0 = no limit); the same seed and thread count then give the "
            "same result")
         ->capture_default_str();
-    cmd->add_option("--seed", options->seed, "Seed of the search")->capture_default_str();
-    cmd->add_option("--threads", options->threads, "Worker threads (0 = all cores)")->capture_default_str();
+    cmd->add_option("--seed", options->seed,
+                    "Seed of the search, 0.." + std::to_string(std::numeric_limits<std::uint64_t>::max()))
+        ->capture_default_str();
+    cmd->add_option("--threads", options->threads,
+                    "Worker threads, at most " + std::to_string(kMaxThreads) +
+                        " and never more than --max-iterations (0 = all cores)")
+        ->capture_default_str();
     cmd->add_flag("--json", options->json, "Print one JSON object instead of a summary");
     cmd->add_option("--format", options->format, "Matrix file format")
         ->check(CLI::IsMember({"auto", "list", "grid"}))

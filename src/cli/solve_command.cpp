@@ -5,6 +5,7 @@
 
 #include "cli/cli_common.h"
 #include "cli/commands.h"
+#include "cli/option_values.h"
 
 namespace cellform::cli {
 
@@ -14,15 +15,17 @@ struct SolveOptions {
     std::string matrixPath;
     std::string format = "auto";
     SolveSettings settings;
-    std::optional<std::int64_t> seed;
+    std::optional<std::string> seed;
     bool json = false;
 };
 
 int Solve(const SolveOptions& options) {
     SolveSettings settings = options.settings;
-    settings.seed = options.seed ? *options.seed : SystemClocks().calendarSeconds();
     std::unique_ptr<Session> session;
     try {
+        settings.seed =
+            options.seed ? static_cast<std::int64_t>(WholeOption("--seed", *options.seed, 0, kMaxStartSeed))
+                         : SystemClocks().calendarSeconds();
         const MatrixData matrix = ReadMatrixInput(options.matrixPath, FormatFromName(options.format));
         session = std::make_unique<Session>(matrix, settings);
     } catch (const InputError& e) {
@@ -57,7 +60,8 @@ void AddSolveCommand(CLI::App& app, ExitStatus& status) {
     cmd->add_option("--iterations", options->settings.iterations, "Passes of each kind per cycle")
         ->capture_default_str();
     cmd->add_option("--seed", options->seed,
-                    "Seed of the random generator (default: calendar time in seconds)");
+                    "Seed of the random generator, 0.." + std::to_string(kMaxStartSeed) +
+                        " (default: calendar time in seconds)");
     cmd->add_option("--log-file", options->settings.logFilePath, "Where the evolution log is saved")
         ->capture_default_str();
     cmd->add_flag("--json", options->json, "Print one JSON object instead of a summary");

@@ -1,4 +1,5 @@
 // cellform-cli sweep: complete Starts over threshold sets and seeds, reporting the best.
+#include <algorithm>
 #include <chrono>
 #include <iomanip>
 #include <iostream>
@@ -9,6 +10,7 @@
 
 #include "cli/cli_common.h"
 #include "cli/commands.h"
+#include "cli/option_values.h"
 #include "cli/sweep_run.h"
 #include "model/format.h"
 
@@ -25,10 +27,10 @@ struct SweepOptions {
     std::string matrixPath;
     std::string format = "auto";
     std::optional<std::string> thresholds;
-    int seeds = kDefaultSeeds;
-    std::vector<std::int64_t> seedList;
+    std::string seeds = std::to_string(kDefaultSeeds);
+    std::optional<std::string> seedList;
     SolveSettings settings;
-    int threads = 0;
+    std::optional<std::string> threads;
     bool json = false;
 };
 
@@ -144,15 +146,23 @@ class ProgressLine {
 int Sweep(const SweepOptions& options) {
     SweepPlan plan;
     plan.settings = options.settings;
-    // Runs of a sweep keep no log file: each log is written to the null device.
-    plan.settings.logFilePath = "/dev/null";
-    if (!options.seedList.empty()) {
-        plan.seeds = options.seedList;
-    } else {
-        for (int s = 1; s <= options.seeds; ++s)
-            plan.seeds.push_back(s);
-    }
+    // Runs of a sweep keep no log file.
+    plan.settings.keepLog = false;
+    int threads = 0;
     try {
+        if (options.seedList) {
+            for (const std::uint64_t seed :
+                 WholeListOption("--seed-list", *options.seedList, 0, kMaxStartSeed))
+                plan.seeds.push_back(static_cast<std::int64_t>(seed));
+        } else {
+            const std::uint64_t seeds = WholeOption("--seeds", options.seeds, 1, kMaxRuns);
+            for (std::uint64_t s = 1; s <= seeds; ++s)
+                plan.seeds.push_back(static_cast<std::int64_t>(s));
+        }
+        threads = options.threads
+                      ? static_cast<int>(WholeOption("--threads", *options.threads, 1, kMaxThreads))
+                      : static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u,
+                                                    static_cast<unsigned>(kMaxThreads)));
         plan.sets = options.thresholds ? ParseThresholdSets(*options.thresholds) : DefaultThresholdSets();
         if (plan.sets.size() * plan.seeds.size() > kMaxRuns)
             throw InputError(std::to_string(plan.sets.size()) + " threshold sets x " +
@@ -166,9 +176,9 @@ int Sweep(const SweepOptions& options) {
         return kExitBadInput;
     }
 
-    const int threads =
-        options.threads > 0 ? options.threads : std::max(1u, std::thread::hardware_concurrency());
     const std::size_t total = plan.sets.size() * plan.seeds.size();
+    // Never more threads than runs.
+    threads = static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(threads), total));
     std::optional<ProgressLine> progressLine;
     SweepProgress progress;
     if (StderrIsTerminal()) {
@@ -201,20 +211,22 @@ void AddSweepCommand(CLI::App& app, ExitStatus& status) {
     cmd->add_option("--thresholds", options->thresholds,
                     "Threshold sets: ';' between sets, ',' inside a set (default: every single threshold "
                     "0.05..0.95 in steps of 0.05 and every pair of them)");
-    CLI::Option* seeds = cmd->add_option("--seeds", options->seeds, "Run each set with the seeds 1..N")
-                             ->check(CLI::Range(1, 1000000))
-                             ->capture_default_str();
-    CLI::Option* seedList =
-        cmd->add_option("--seed-list", options->seedList, "Run each set with these seeds, given as a,b,c")
-            ->delimiter(',');
+    CLI::Option* seeds =
+        cmd->add_option("--seeds", options->seeds,
+                        "Run each set with the seeds 1..N, N at most " + std::to_string(kMaxRuns))
+            ->capture_default_str();
+    CLI::Option* seedList = cmd->add_option(
+        "--seed-list", options->seedList,
+        "Run each set with these seeds, given as a,b,c, each 0.." + std::to_string(kMaxStartSeed));
     seeds->excludes(seedList);
     cmd->add_option("--capacity", options->settings.capacity, "Candidate list capacity")
         ->capture_default_str();
     cmd->add_option("--tenure", options->settings.tenure, "Tabu tenure")->capture_default_str();
     cmd->add_option("--iterations", options->settings.iterations, "Passes of each kind per cycle")
         ->capture_default_str();
-    cmd->add_option("--threads", options->threads, "Worker threads (default: all cores)")
-        ->check(CLI::Range(1, 1024));
+    cmd->add_option("--threads", options->threads,
+                    "Worker threads, at most " + std::to_string(kMaxThreads) +
+                        " and never more than the runs (default: all cores)");
     cmd->add_flag("--json", options->json, "Print one JSON object instead of a table");
     cmd->add_option("--format", options->format, "Matrix file format")
         ->check(CLI::IsMember({"auto", "list", "grid"}))

@@ -4,13 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <filesystem>
-#include <fstream>
 #include <optional>
-#include <random>
-#include <sstream>
 #include <system_error>
+
+#include "io/atomic_file.h"
 
 namespace cellform {
 
@@ -19,9 +18,6 @@ namespace {
 std::string ErrorText(const std::string& file, int line, const std::string& reason) {
     return line > 0 ? file + ":" + std::to_string(line) + ": " + reason : file + ": " + reason;
 }
-
-// A file larger than this cannot be a matrix of at most 2000 x 2000 entries in either format.
-constexpr std::uintmax_t kMaxFileBytes = 64u << 20;
 
 bool IsSeparator(char c) {
     return c == ' ' || c == '\t' || c == ',' || c == '\v' || c == '\f';
@@ -50,41 +46,71 @@ std::string Quoted(std::string_view token) {
     return out + "'";
 }
 
+// One line that carries data: its 1-based number in the file and its text without the comment.
 struct DataLine {
-    int number = 0;  // 1-based line number in the file
-    std::vector<std::string_view> tokens;
+    int number = 0;
+    std::string_view text;
 };
 
-// Splits the text into the lines that carry data: line ends are LF, CR LF or a lone CR; a '#' starts
-// a comment that runs to the end of the line; blank lines are skipped.
-std::vector<DataLine> DataLines(std::string_view text) {
-    std::vector<DataLine> lines;
-    int number = 0;
-    std::size_t pos = 0;
-    while (pos < text.size()) {
-        std::size_t end = pos;
-        while (end < text.size() && text[end] != '\n' && text[end] != '\r')
-            ++end;
-        std::string_view line = text.substr(pos, end - pos);
-        ++number;
-        if (end < text.size() && text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ++end;
-        pos = end + 1;
+// The lines of a text that carry data, one at a time: line ends are LF, CR LF or a lone CR; a '#'
+// starts a comment that runs to the end of the line; blank lines are skipped. Nothing is split or
+// kept beyond the current line, so a fault is found without looking at the rest of the text.
+class DataLines {
+  public:
+    explicit DataLines(std::string_view text) : text_(text) {}
 
-        if (const std::size_t hash = line.find('#'); hash != std::string_view::npos)
-            line = line.substr(0, hash);
-        DataLine data{number, {}};
-        std::size_t i = 0;
-        while (i < line.size()) {
-            while (i < line.size() && IsSeparator(line[i]))
-                ++i;
-            const std::size_t start = i;
-            while (i < line.size() && !IsSeparator(line[i]))
-                ++i;
-            if (i > start) data.tokens.push_back(line.substr(start, i - start));
+    bool Next(DataLine& out) {
+        while (pos_ < text_.size()) {
+            std::size_t end = pos_;
+            while (end < text_.size() && text_[end] != '\n' && text_[end] != '\r')
+                ++end;
+            std::string_view line = text_.substr(pos_, end - pos_);
+            ++number_;
+            if (end < text_.size() && text_[end] == '\r' && end + 1 < text_.size() && text_[end + 1] == '\n')
+                ++end;
+            pos_ = end + 1;
+            if (const std::size_t hash = line.find('#'); hash != std::string_view::npos)
+                line = line.substr(0, hash);
+            if (line.find_first_not_of(" \t,\v\f") != std::string_view::npos) {
+                out = DataLine{number_, line};
+                return true;
+            }
         }
-        if (!data.tokens.empty()) lines.push_back(std::move(data));
+        return false;
     }
-    return lines;
+
+  private:
+    std::string_view text_;
+    std::size_t pos_ = 0;
+    int number_ = 0;
+};
+
+// The tokens of a line (runs of characters other than separators), one at a time.
+class Tokens {
+  public:
+    explicit Tokens(std::string_view line) : line_(line) {}
+
+    bool Next(std::string_view& token) {
+        while (pos_ < line_.size() && IsSeparator(line_[pos_]))
+            ++pos_;
+        const std::size_t start = pos_;
+        while (pos_ < line_.size() && !IsSeparator(line_[pos_]))
+            ++pos_;
+        token = line_.substr(start, pos_ - start);
+        return pos_ > start;
+    }
+
+  private:
+    std::string_view line_;
+    std::size_t pos_ = 0;
+};
+
+std::size_t CountTokens(std::string_view line) {
+    Tokens tokens(line);
+    std::size_t n = 0;
+    for (std::string_view token; tokens.Next(token);)
+        ++n;
+    return n;
 }
 
 // A plain decimal number of at most nine digits; nullopt for anything else (signs, points, letters,
@@ -99,11 +125,14 @@ std::optional<int> WholeNumber(std::string_view token) {
     return value;
 }
 
+// The first data line of a list: two whole numbers, at least one of them 2 or more.
 bool LooksLikeList(const DataLine& first) {
-    if (first.tokens.size() != 2) return false;
-    const std::optional<int> a = WholeNumber(first.tokens[0]);
-    const std::optional<int> b = WholeNumber(first.tokens[1]);
-    return a && b && (*a >= 2 || *b >= 2);
+    Tokens tokens(first.text);
+    std::string_view a, b, extra;
+    if (!tokens.Next(a) || !tokens.Next(b) || tokens.Next(extra)) return false;
+    const std::optional<int> m = WholeNumber(a);
+    const std::optional<int> p = WholeNumber(b);
+    return m && p && (*m >= 2 || *p >= 2);
 }
 
 class Parser {
@@ -130,21 +159,25 @@ class Parser {
                            std::to_string(kMinMatrixCount) + ".." + std::to_string(kMaxMatrixCount));
     }
 
-    MatrixData List(const std::vector<DataLine>& lines) const {
-        const DataLine& head = lines.front();
-        if (head.tokens.size() != 2)
+    // `head` is the first data line; the rest are read from `lines`.
+    MatrixData List(const DataLine& head, DataLines& lines) const {
+        Tokens headTokens(head.text);
+        std::string_view machines, parts, extra;
+        if (!headTokens.Next(machines) || !headTokens.Next(parts) || headTokens.Next(extra))
             Fail(head.number, "the first data line must hold the machine and part counts");
         MatrixData m;
-        m.machines = Number(head, head.tokens[0]);
-        m.parts = Number(head, head.tokens[1]);
+        m.machines = Number(head, machines);
+        m.parts = Number(head, parts);
         CheckCount(head.number, m.machines, "machine");
         CheckCount(head.number, m.parts, "part");
         m.entries.assign(static_cast<std::size_t>(m.machines) * m.parts, 0);
 
         std::vector<int> listedOn(static_cast<std::size_t>(m.machines) + 1, 0);
-        for (std::size_t i = 1; i < lines.size(); ++i) {
-            const DataLine& line = lines[i];
-            const int machine = Number(line, line.tokens[0]);
+        for (DataLine line; lines.Next(line);) {
+            Tokens tokens(line.text);
+            std::string_view token;
+            tokens.Next(token);
+            const int machine = Number(line, token);
             if (machine < 1 || machine > m.machines)
                 Fail(line.number, "machine number " + std::to_string(machine) + " is out of range 1.." +
                                       std::to_string(m.machines));
@@ -152,8 +185,8 @@ class Parser {
                 Fail(line.number, "machine " + std::to_string(machine) + " is listed twice (first on line " +
                                       std::to_string(listedOn[machine]) + ")");
             listedOn[machine] = line.number;
-            for (std::size_t t = 1; t < line.tokens.size(); ++t) {
-                const int part = Number(line, line.tokens[t]);
+            while (tokens.Next(token)) {
+                const int part = Number(line, token);
                 if (part < 1 || part > m.parts)
                     Fail(line.number, "part number " + std::to_string(part) + " is out of range 1.." +
                                           std::to_string(m.parts));
@@ -163,25 +196,30 @@ class Parser {
         return m;
     }
 
-    MatrixData Grid(const std::vector<DataLine>& lines) const {
+    // `first` is the first data line; the rest are read from `lines`.
+    MatrixData Grid(const DataLine& first, DataLines& lines) const {
         MatrixData m;
-        const DataLine& first = lines.front();
-        m.machines = static_cast<int>(std::min<std::size_t>(first.tokens.size(), kMaxMatrixCount + 1));
+        m.machines = static_cast<int>(std::min<std::size_t>(CountTokens(first.text), kMaxMatrixCount + 1));
         CheckCount(first.number, m.machines, "machine");
-        for (const DataLine& line : lines) {
+        int lastNumber = first.number;
+        DataLine line = first;
+        do {
             if (m.parts == kMaxMatrixCount) CheckCount(line.number, m.parts + 1, "part");
-            if (static_cast<int>(line.tokens.size()) != m.machines)
-                Fail(line.number, "row has " + std::to_string(line.tokens.size()) + " entries, expected " +
+            const std::size_t count = CountTokens(line.text);
+            if (count != static_cast<std::size_t>(m.machines))
+                Fail(line.number, "row has " + std::to_string(count) + " entries, expected " +
                                       std::to_string(m.machines) + " as on line " +
                                       std::to_string(first.number));
-            for (std::string_view token : line.tokens) {
+            Tokens tokens(line.text);
+            for (std::string_view token; tokens.Next(token);) {
                 if (token != "0" && token != "1")
                     Fail(line.number, "entry " + Quoted(token) + " is not 0 or 1");
                 m.entries.push_back(token == "1" ? 1 : 0);
             }
             ++m.parts;
-        }
-        CheckCount(lines.back().number, m.parts, "part");
+            lastNumber = line.number;
+        } while (lines.Next(line));
+        CheckCount(lastNumber, m.parts, "part");
         return m;
     }
 
@@ -199,28 +237,87 @@ MatrixData ParseMatrixText(std::string_view text, const std::string& fileName, M
     if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
     if (text.starts_with("\xFF\xFE") || text.starts_with("\xFE\xFF"))
         parser.Fail(1, "UTF-16 text is not supported; save the file as UTF-8 or ASCII");
-    const std::vector<DataLine> lines = DataLines(text);
-    if (lines.empty()) parser.Fail(0, "the file holds no matrix (empty or comments only)");
-    if (format == MatrixFormat::Auto)
-        format = LooksLikeList(lines.front()) ? MatrixFormat::List : MatrixFormat::Grid;
-    return format == MatrixFormat::List ? parser.List(lines) : parser.Grid(lines);
+    DataLines lines(text);
+    DataLine first;
+    if (!lines.Next(first)) parser.Fail(0, "the file holds no matrix (empty or comments only)");
+    if (format == MatrixFormat::Auto) format = LooksLikeList(first) ? MatrixFormat::List : MatrixFormat::Grid;
+    return format == MatrixFormat::List ? parser.List(first, lines) : parser.Grid(first, lines);
 }
 
-MatrixData ReadMatrixFile(const std::string& path, MatrixFormat format) {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    if (fs::is_directory(path, ec)) throw MatrixFileError(path, 0, "cannot read: it is a folder");
-    const std::uintmax_t size = fs::file_size(path, ec);
-    if (!ec && size > kMaxFileBytes) throw MatrixFileError(path, 0, "cannot read: the file is too large");
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        const int err = errno;
-        throw MatrixFileError(path, 0, "cannot read: " + std::generic_category().message(err ? err : ENOENT));
+namespace {
+
+// An open descriptor, closed when it goes out of scope.
+class FileDescriptor {
+  public:
+    explicit FileDescriptor(int fd) : fd_(fd) {}
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    ~FileDescriptor() {
+        if (fd_ >= 0) ::close(fd_);
     }
-    std::ostringstream content;
-    content << in.rdbuf();
-    if (in.bad()) throw MatrixFileError(path, 0, "cannot read: read error");
-    return ParseMatrixText(content.str(), path, format);
+    int Get() const { return fd_; }
+
+  private:
+    int fd_;
+};
+
+[[noreturn]] void FailRead(const std::string& path, const std::string& reason) {
+    throw MatrixFileError(path, 0, "cannot read: " + reason);
+}
+
+std::string TooLargeReason() {
+    return "the file is too large (more than " + std::to_string(kMaxMatrixFileBytes >> 20) + " MiB)";
+}
+
+// What kinds of file are read: regular files, pipes and FIFOs, and character devices (a terminal,
+// /dev/stdin); everything is read only up to the size limit. The file is opened without waiting, so a
+// FIFO that no program writes to reads as empty instead of blocking the open.
+std::string ReadBounded(const std::string& path) {
+    const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if (file.Get() < 0) {
+        if (errno == EISDIR) FailRead(path, "it is a folder");
+        FailRead(path, std::generic_category().message(errno));
+    }
+    struct stat st {};
+    if (::fstat(file.Get(), &st) != 0) FailRead(path, std::generic_category().message(errno));
+    if (S_ISDIR(st.st_mode)) FailRead(path, "it is a folder");
+    if (!S_ISREG(st.st_mode) && !S_ISFIFO(st.st_mode) && !S_ISCHR(st.st_mode))
+        FailRead(path, "it is not a regular file, pipe or character device");
+    if (S_ISREG(st.st_mode) && static_cast<std::uintmax_t>(st.st_size) > kMaxMatrixFileBytes)
+        FailRead(path, TooLargeReason());
+    // From here on reads wait for data: a pipe with a writer is read to its end, one without reads as
+    // empty.
+    const int flags = ::fcntl(file.Get(), F_GETFL);
+    if (flags < 0 || ::fcntl(file.Get(), F_SETFL, flags & ~O_NONBLOCK) != 0)
+        FailRead(path, std::generic_category().message(errno));
+
+    std::string content;
+    constexpr std::size_t kChunk = std::size_t{1} << 16;
+    if (S_ISREG(st.st_mode)) content.reserve(static_cast<std::size_t>(st.st_size) + kChunk);
+    for (;;) {
+        // One byte beyond the limit tells a file at the limit from one above it.
+        const std::size_t room = kMaxMatrixFileBytes + 1 - content.size();
+        const std::size_t want = std::min(kChunk, room);
+        const std::size_t at = content.size();
+        content.resize(at + want);
+        const ssize_t n = ::read(file.Get(), content.data() + at, want);
+        if (n < 0) {
+            const int err = errno;
+            content.resize(at);
+            if (err == EINTR) continue;
+            FailRead(path, std::generic_category().message(err));
+        }
+        content.resize(at + static_cast<std::size_t>(n));
+        if (n == 0) break;
+        if (content.size() > kMaxMatrixFileBytes) FailRead(path, TooLargeReason());
+    }
+    return content;
+}
+
+}  // namespace
+
+MatrixData ReadMatrixFile(const std::string& path, MatrixFormat format) {
+    return ParseMatrixText(ReadBounded(path), path, format);
 }
 
 std::string FormatMatrixList(const MatrixData& matrix, const std::string& comment) {
@@ -238,63 +335,11 @@ std::string FormatMatrixList(const MatrixData& matrix, const std::string& commen
     return out;
 }
 
-namespace {
-
-[[noreturn]] void FailWrite(const std::string& path, int err) {
-    throw std::runtime_error("Cannot create file " + path + ": " + std::generic_category().message(err));
-}
-
-// Creates a new file beside `path` that no one else has; returns its descriptor and name.
-int CreateTemporaryBeside(const std::string& path, std::string& tempPath) {
-    std::random_device device;
-    std::uniform_int_distribution<unsigned> digits(0, 0xFFFFFF);
-    for (int attempt = 0; attempt < 16; ++attempt) {
-        std::ostringstream name;
-        name << path << ".tmp" << std::hex << digits(device);
-        tempPath = name.str();
-        const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST) return fd;
-    }
-    errno = EEXIST;
-    return -1;
-}
-
-}  // namespace
-
 void WriteMatrixFile(const std::string& path, const MatrixData& matrix, const std::string& comment) {
-    const std::string text = FormatMatrixList(matrix, comment);
-    // Through a symbolic link the file it names is replaced, not the link; an existing file keeps
-    // its permissions.
-    std::string target = path;
-    std::error_code ec;
-    if (std::filesystem::is_symlink(path, ec) && std::filesystem::exists(path, ec))
-        target = std::filesystem::canonical(path, ec).string();
-    if (ec) target = path;
-    struct stat existing {};
-    const bool hadFile = ::stat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode);
-
-    std::string tempPath;
-    const int fd = CreateTemporaryBeside(target, tempPath);
-    if (fd < 0) FailWrite(path, errno);
-    if (hadFile) ::fchmod(fd, existing.st_mode & 07777);
-
-    std::size_t written = 0;
-    int err = 0;
-    while (written < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            err = errno;
-            break;
-        }
-        written += static_cast<std::size_t>(n);
-    }
-    if (err == 0 && ::fsync(fd) != 0) err = errno;
-    if (::close(fd) != 0 && err == 0) err = errno;
-    if (err == 0 && ::rename(tempPath.c_str(), target.c_str()) != 0) err = errno;
-    if (err != 0) {
-        ::unlink(tempPath.c_str());
-        FailWrite(path, err);
+    try {
+        WriteFileAtomically(path, FormatMatrixList(matrix, comment));
+    } catch (const AtomicWriteError& e) {
+        throw std::runtime_error("Cannot create file " + path + ": " + e.what());
     }
 }
 

@@ -41,8 +41,15 @@ class MatrixFileError : public std::runtime_error {
 inline constexpr int kMinMatrixCount = kMinCount;
 inline constexpr int kMaxMatrixCount = kMaxCount;
 
+// The largest matrix file read: more than a 2000 x 2000 matrix takes in either format.
+constexpr std::size_t kMaxMatrixFileBytes = std::size_t{64} << 20;
+
+// Reads the matrix from a text, refusing it at its first bad line.
 MatrixData ParseMatrixText(std::string_view text, const std::string& fileName,
                            MatrixFormat format = MatrixFormat::Auto);
+// Reads a regular file, a pipe or FIFO, or a character device, at most kMaxMatrixFileBytes of it:
+// anything longer is refused, as are folders and other kinds of file. A FIFO that no program writes
+// to reads as empty (never waits for a writer to appear). Throws MatrixFileError.
 MatrixData ReadMatrixFile(const std::string& path, MatrixFormat format = MatrixFormat::Auto);
 // The list format, starting with one '#' comment line.
 std::string FormatMatrixList(const MatrixData& matrix, const std::string& comment);

@@ -1,11 +1,13 @@
 #pragma once
 // The problem as the program holds it: the working tables and the program-wide values. The window
 // shows the tables; the search reads the problem from them and writes its solutions back.
+#include <cstddef>
 #include <memory>
 #include <string>
 
 #include "model/bit_matrix.h"
 #include "model/group_list.h"
+#include "model/limits.h"
 #include "model/pseudo_random.h"
 #include "model/table.h"
 #include "model/tabu_list.h"
@@ -34,6 +36,10 @@ struct ProgramState {
     PseudoRandom random;
     // The incidence matrix of GridSource as bits, kept equal to its body texts.
     BitMatrix sourceBits;
+    // What the log's lines hold, as the evolution log counts them since it last cleared them, and the
+    // most a run's log may hold.
+    std::size_t logBytes = 0;
+    std::size_t logLimitBytes = kMaxLogBytes;
 
     // --- The working tables ---
     Table GridSource;  // the incidence matrix

@@ -251,7 +251,10 @@ OptimizeResult Optimize(const BitMatrix& matrix, const OptimizeOptions& options)
     result.seed = options.seed;
     int threads =
         options.threads > 0 ? options.threads : static_cast<int>(std::thread::hardware_concurrency());
-    threads = std::max(threads, 1);
+    threads = std::clamp(threads, 1, kMaxThreads);
+    // A thread beyond the iteration count would have nothing to do.
+    if (options.maxIterations > 0 && options.maxIterations < threads)
+        threads = static_cast<int>(options.maxIterations);
     result.threads = threads;
 
     if (incidence.machines < 1 || incidence.parts < 1) {
@@ -277,9 +280,9 @@ OptimizeResult Optimize(const BitMatrix& matrix, const OptimizeOptions& options)
     shared.onProgress = &options.onProgress;
     StopCheck stop;
     stop.cancel = options.cancel;
-    if (options.timeLimitSeconds > 0)
-        stop.deadline = start + std::chrono::duration_cast<Clock::duration>(
-                                    std::chrono::duration<double>(options.timeLimitSeconds));
+    if (options.timeLimitSeconds > 0)  // false for not a number
+        stop.deadline = start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(
+                                    std::min(options.timeLimitSeconds, kMaxTimeLimitSeconds)));
 
     std::vector<std::unique_ptr<Worker>> workers;
     for (int t = 0; t < threads; ++t) {

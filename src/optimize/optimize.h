@@ -34,11 +34,18 @@ struct ProgressInfo {
     double elapsedMs = 0.0;
 };
 
+// Most worker threads a run uses, whatever it is asked for.
+inline constexpr int kMaxThreads = 256;
+// Longest time limit, in seconds (one day); a longer one is taken as this.
+inline constexpr double kMaxTimeLimitSeconds = 86400.0;
+
 struct OptimizeOptions {
-    double timeLimitSeconds = 1.0;  // <= 0: no time limit (then maxIterations or cancel must end it)
+    double timeLimitSeconds = 1.0;  // <= 0 or not a number: no time limit (then maxIterations or
+                                    // cancel must end it)
     long long maxIterations = 0;    // 0: no limit
     std::uint64_t seed = 1;
-    int threads = 0;               // 0: all cores
+    // 0: all cores. At most kMaxThreads, and with maxIterations > 0 never more than it.
+    int threads = 0;
     std::vector<Solution> starts;  // optional start solutions (repaired when not valid)
     const std::atomic<bool>* cancel = nullptr;
     std::function<void(const ProgressInfo&)> onProgress;

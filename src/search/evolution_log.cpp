@@ -5,23 +5,44 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <memory>
 #include <stdexcept>
 #include <unordered_map>
 
+#include "io/atomic_file.h"
 #include "model/group_text.h"
 
 namespace cellform {
 
+LogLimitError::LogLimitError(std::size_t limitBytes)
+    : std::runtime_error("The evolution log reached its limit of " + std::to_string(limitBytes >> 20) +
+                         " MiB and the run was stopped; use a smaller candidate list capacity or iteration "
+                         "count") {}
+
 void ClearLog(SearchWindow& window) {
     window.LogLines().clear();
+    window.Program().logBytes = 0;
 }
 
-void AppendLog(SearchWindow& window, std::string line) {
+namespace {
+
+// Adds a line to the log, counting what it holds; throws LogLimitError when the line would take the
+// log beyond its bound.
+void PushLogLine(SearchWindow& window, std::string line) {
+    ProgramState& state = window.Program();
+    const std::size_t cost = line.size() + sizeof(std::string);
+    if (cost > state.logLimitBytes - std::min(state.logBytes, state.logLimitBytes))
+        throw LogLimitError(state.logLimitBytes);
+    state.logBytes += cost;
     window.LogLines().push_back(std::move(line));
+}
+
+}  // namespace
+
+void AppendLog(SearchWindow& window, std::string line) {
+    PushLogLine(window, std::move(line));
 }
 
 namespace {
@@ -166,12 +187,11 @@ class Big5Encoder {
 
 void DumpGroupChanges(SearchWindow& window, const GroupList& cells, const GroupList& families) {
     const ProgramState& state = window.Program();
-    auto& lines = window.LogLines();
-    lines.push_back(ListLine(kPreviousParts, state.BestFamilies));
-    lines.push_back(ListLine(kEvolvedParts, families));
-    lines.emplace_back(kSeparatorLine);
-    lines.push_back(ListLine(kPreviousCells, state.BestCells));
-    lines.push_back(ListLine(kEvolvedCells, cells));
+    PushLogLine(window, ListLine(kPreviousParts, state.BestFamilies));
+    PushLogLine(window, ListLine(kEvolvedParts, families));
+    PushLogLine(window, std::string(kSeparatorLine));
+    PushLogLine(window, ListLine(kPreviousCells, state.BestCells));
+    PushLogLine(window, ListLine(kEvolvedCells, cells));
 }
 
 const std::string& IncumbentLines::Line(Side& side, const GroupList& list, std::string_view prefix) {
@@ -194,12 +214,11 @@ const std::string& IncumbentLines::CellsLine(const GroupList& cells) {
 void DumpGroupChanges(SearchWindow& window, const GroupList& cells, const GroupList& families,
                       IncumbentLines& incumbent) {
     const ProgramState& state = window.Program();
-    auto& lines = window.LogLines();
-    lines.push_back(incumbent.PartsLine(state.BestFamilies));
-    lines.push_back(ListLine(kEvolvedParts, families));
-    lines.emplace_back(kSeparatorLine);
-    lines.push_back(incumbent.CellsLine(state.BestCells));
-    lines.push_back(ListLine(kEvolvedCells, cells));
+    PushLogLine(window, incumbent.PartsLine(state.BestFamilies));
+    PushLogLine(window, ListLine(kEvolvedParts, families));
+    PushLogLine(window, std::string(kSeparatorLine));
+    PushLogLine(window, incumbent.CellsLine(state.BestCells));
+    PushLogLine(window, ListLine(kEvolvedCells, cells));
 }
 
 std::string MachineTryLine(int machine, int fromCell, int toCell) {
@@ -237,25 +256,26 @@ std::string ToBig5(std::string_view utf8) {
 }
 
 void SaveLog(const std::vector<std::string>& lines, const std::string& path) {
-    const std::string failure = "Cannot create file " + path;
-    Big5Encoder encoder;
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "wb"), &std::fclose);
-    if (!file) throw std::runtime_error(failure);
-    // The lines are converted into one buffer that is written whenever it fills.
-    constexpr std::size_t kChunk = std::size_t{1} << 16;
-    std::string buffer;
-    buffer.reserve(2 * kChunk);
-    bool written = true;
-    for (const std::string& l : lines) {
-        encoder.Append(buffer, l);
-        buffer.append("\r\n");
-        if (buffer.size() >= kChunk) {
-            written = written && std::fwrite(buffer.data(), 1, buffer.size(), file.get()) == buffer.size();
-            buffer.clear();
+    try {
+        AtomicFileWriter file(path);
+        Big5Encoder encoder;
+        // The lines are converted into one buffer that is written whenever it fills.
+        constexpr std::size_t kChunk = std::size_t{1} << 16;
+        std::string buffer;
+        buffer.reserve(2 * kChunk);
+        for (const std::string& l : lines) {
+            encoder.Append(buffer, l);
+            buffer.append("\r\n");
+            if (buffer.size() >= kChunk) {
+                file.Write(buffer);
+                buffer.clear();
+            }
         }
+        file.Write(buffer);
+        file.Commit();
+    } catch (const AtomicWriteError&) {
+        throw std::runtime_error("Cannot create file " + path);
     }
-    written = written && std::fwrite(buffer.data(), 1, buffer.size(), file.get()) == buffer.size();
-    if (std::fclose(file.release()) != 0 || !written) throw std::runtime_error(failure);
 }
 
 }  // namespace cellform

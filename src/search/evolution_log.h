@@ -1,6 +1,8 @@
 #pragma once
 // The evolution log of a search run: the lines of the log view Mem_Debug, the fixed lines and the
 // lines the relocation passes write, the group dump, and the Big5 file the run saves at its end.
+#include <cstddef>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,7 +21,16 @@ inline constexpr std::string_view kRuleLine =
     "=========================================================";
 static_assert(kRuleLine.size() == 135 && kRuleLine.find_first_not_of('=') == std::string_view::npos);
 
-// The log is the lines of Mem_Debug.
+// The log would grow beyond ProgramState::logLimitBytes (kMaxLogBytes unless a test lowers it); what()
+// says so for the error box. A run with a huge candidate list capacity or iteration count is stopped
+// by it rather than running out of memory.
+class LogLimitError : public std::runtime_error {
+  public:
+    explicit LogLimitError(std::size_t limitBytes);
+};
+
+// The log is the lines of Mem_Debug. Appending beyond ProgramState::logLimitBytes throws LogLimitError;
+// each line counts its bytes plus a string's own size (ProgramState::logBytes).
 void ClearLog(SearchWindow& window);
 void AppendLog(SearchWindow& window, std::string line);
 
@@ -62,8 +73,10 @@ std::string RejectedLine(std::string_view efficacyText);
 std::string ToBig5(std::string_view utf8);
 
 // Writes the lines to the file, replacing it: Big5, every line ended by CR LF (the last included), no
-// byte-order mark. Throws std::runtime_error("Cannot create file " + path) when the file cannot be
-// created or written.
+// byte-order mark. The bytes go to a temporary file beside it that replaces the file only when
+// complete, so a failed save leaves the previous file as it was; a link is followed to its file and
+// the file keeps its permissions; a target that is not a regular file is refused. Throws
+// std::runtime_error("Cannot create file " + path) when the file cannot be created or written.
 void SaveLog(const std::vector<std::string>& lines, const std::string& path);
 
 }  // namespace cellform

@@ -113,7 +113,7 @@ void Run(SearchWindow& window, std::uint32_t seed, const std::function<std::uint
         tickCount() - startTick;  // modulo 2^32: a wrapped counter still subtracts right
     window.ShowTimeTaken(outcome.stats.elapsedMs);
     window.SetRunControlsEnabled(true);
-    SaveLog(window.LogLines(), window.LogFilePath());
+    if (!window.LogFilePath().empty()) SaveLog(window.LogLines(), window.LogFilePath());
 }
 
 }  // namespace

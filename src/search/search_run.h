@@ -39,7 +39,8 @@ struct RunOutcome {
 
 // One complete search on the current matrix, thresholds and parameters. The generator is seeded with
 // `seed`; the time the cycles take is measured with `tickCount`, a millisecond counter that may wrap
-// at 2^32. Saves the log to the window's log file at the end. Shows no message: a run stopped by a
+// at 2^32. Saves the log to the window's log file at the end (none when its path is empty). Shows no
+// message: a run stopped by a
 // check returns its status, and an error (a failed conversion, a log file that cannot be created)
 // returns Failed with the error's message, after the locked controls are enabled again and with
 // everything else already on screen.

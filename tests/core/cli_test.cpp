@@ -1,5 +1,6 @@
 // cellform-cli solve, run as a program.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <nlohmann/json.hpp>
@@ -85,6 +86,102 @@ TEST(Cli, BadInputGivesOneMessageAndStatus2) {
     }
     // Nothing ran, so no log was saved.
     EXPECT_FALSE(std::filesystem::exists(cli.dir() / "Debug.txt"));
+}
+
+TEST(Cli, OptionValuesAreCheckedBeforeAnythingRuns) {
+    CliRunner cli;
+    const std::string ok = cli.Write("ok.txt", kSmallList).string();
+    const std::string fifo = (cli.dir() / "fifo").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const struct {
+        const char* name;
+        std::vector<std::string> args;
+        std::string message;
+    } cases[] = {
+        {"time limit not a number",
+         {"optimize", ok, "--time-limit", "nan"},
+         "--time-limit 'nan': not a finite"},
+        {"time limit infinite", {"optimize", ok, "--time-limit", "inf"}, "--time-limit 'inf': not a finite"},
+        {"time limit above a day",
+         {"optimize", ok, "--time-limit", "1e10"},
+         "--time-limit '1e10': out of range"},
+        {"time limit beyond double",
+         {"optimize", ok, "--time-limit", "1e400"},
+         "--time-limit '1e400': out of range"},
+        {"time limit negative", {"optimize", ok, "--time-limit", "-1"}, "--time-limit '-1': out of range"},
+        {"time limit with a comma",
+         {"optimize", ok, "--time-limit", "0,5"},
+         "--time-limit '0,5': not a number"},
+        {"time limit 0 alone", {"optimize", ok, "--time-limit", "0"}, "--time-limit 0 (no limit) needs"},
+        {"threads above the bound",
+         {"optimize", ok, "--threads", "100000"},
+         "--threads '100000': out of range"},
+        {"threads negative", {"optimize", ok, "--threads", "-1"}, "--threads '-1': not a whole number"},
+        {"max iterations negative", {"optimize", ok, "--max-iterations", "-5"}, "--max-iterations '-5'"},
+        {"optimiser seed beyond 64 bits",
+         {"optimize", ok, "--seed", "18446744073709551616"},
+         "--seed '18446744073709551616': out of range"},
+        {"optimiser seed of twenty nines",
+         {"optimize", ok, "--seed", "99999999999999999999"},
+         "--seed '99999999999999999999': out of range"},
+        {"optimiser seed negative", {"optimize", ok, "--seed", "-1"}, "--seed '-1': not a whole number"},
+        {"solve seed negative", {"solve", ok, "--threshold", "0.5", "--seed", "-1"}, "--seed '-1'"},
+        {"solve seed beyond 32 bits",
+         {"solve", ok, "--threshold", "0.5", "--seed", "4294967296"},
+         "--seed '4294967296': out of range; expected a whole number from 0 to 4294967295"},
+        {"solve seed of twenty nines",
+         {"solve", ok, "--threshold", "0.5", "--seed", "99999999999999999999"},
+         "--seed '99999999999999999999': out of range"},
+        {"seed list with an empty item",
+         {"sweep", ok, "--seed-list", "1,,2"},
+         "--seed-list '1,,2': an empty item"},
+        {"seed list with a trailing comma",
+         {"sweep", ok, "--seed-list", "1,2,"},
+         "--seed-list '1,2,': an empty"},
+        {"seed list with a negative seed", {"sweep", ok, "--seed-list", "1,-1"}, "--seed-list '-1'"},
+        {"seed list beyond 32 bits", {"sweep", ok, "--seed-list", "4294967296"}, "--seed-list '4294967296'"},
+        {"seeds 0", {"sweep", ok, "--seeds", "0"}, "--seeds '0': out of range"},
+        {"sweep threads 0", {"sweep", ok, "--threads", "0"}, "--threads '0': out of range"},
+        {"sweep threads above the bound", {"sweep", ok, "--threads", "257"}, "--threads '257': out of range"},
+        {"log file a FIFO", {"solve", ok, "--threshold", "0.5", "--log-file", fifo}, "FIFO"},
+        {"log file a device", {"solve", ok, "--threshold", "0.5", "--log-file", "/dev/null"}, "device"},
+        {"matrix from the zero device",
+         {"solve", "/dev/zero", "--threshold", "0.5"},
+         "/dev/zero: cannot read: the file is too large"},
+        {"sweep matrix from the zero device",
+         {"sweep", "/dev/zero", "--seeds", "1"},
+         "/dev/zero: cannot read: the file is too large"},
+        {"matrix from a FIFO without a writer",
+         {"solve", fifo, "--threshold", "0.5"},
+         fifo + ": the file holds no matrix"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CliResult r = cli.Run(c.args);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(CountLines(r.err), 1) << r.err;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    }
+    EXPECT_FALSE(std::filesystem::exists(cli.dir() / "Debug.txt"));
+}
+
+TEST(Cli, LargestValuesRunAndThreadsStayWithinTheWork) {
+    CliRunner cli;
+    const std::string ok = cli.Write("ok.txt", kSmallList).string();
+    const CliResult optimize = cli.Run({"optimize", ok, "--json", "--max-iterations", "3", "--threads", "256",
+                                        "--seed", "18446744073709551615", "--time-limit", "86400"});
+    ASSERT_EQ(optimize.status, 0) << optimize.err;
+    const auto json = nlohmann::json::parse(optimize.out);
+    EXPECT_EQ(json["threads"], 3);
+    EXPECT_EQ(json["seed"], 18446744073709551615ull);
+    const CliResult solve = cli.Run({"solve", ok, "--threshold", "0.5", "--seed", "4294967295", "--json"});
+    ASSERT_EQ(solve.status, 0) << solve.err;
+    EXPECT_EQ(nlohmann::json::parse(solve.out)["seed"], 4294967295ll);
+    const CliResult sweep =
+        cli.Run({"sweep", ok, "--thresholds", "0.5", "--seed-list", "0,4294967295", "--json"});
+    ASSERT_EQ(sweep.status, 0) << sweep.err;
+    EXPECT_EQ(nlohmann::json::parse(sweep.out)["seeds"], nlohmann::json::array({0, 4294967295ll}));
 }
 
 TEST(Cli, SolveJsonHasEveryKeyAndRepeatsWithTheSeed) {

@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
 
+#include "io/atomic_file.h"
 #include "model/group_text.h"
 #include "test_support.h"
 #include "ui/form/frm_main.h"
@@ -94,6 +99,93 @@ TEST(EvolutionLog, ASaveThatCannotCreateTheFileThrowsNamingThePath) {
     } catch (const std::runtime_error& e) {
         EXPECT_EQ(std::string(e.what()), "Cannot create file " + path);
     }
+}
+
+TEST(EvolutionLog, AppendingBeyondTheBoundThrowsAndClearingStartsAgain) {
+    ScriptedDialogs dialogs;
+    TFrm_Main form(dialogs);
+    ClearLog(form);
+    form.logLimitBytes = 3 * (sizeof(std::string) + 10);
+    AppendLog(form, std::string(10, 'a'));
+    AppendLog(form, std::string(10, 'b'));
+    AppendLog(form, std::string(10, 'c'));  // exactly at the bound
+    EXPECT_THROW(AppendLog(form, "d"), LogLimitError);
+    EXPECT_THROW(DumpGroupChanges(form, Groups({{1}}), Groups({{1}})), LogLimitError);
+    EXPECT_EQ(form.Mem_Debug.lines.size(), 3u);
+    ClearLog(form);
+    EXPECT_EQ(form.logBytes, 0u);
+    AppendLog(form, "d");
+    EXPECT_EQ(form.Mem_Debug.lines, std::vector<std::string>{"d"});
+    EXPECT_EQ(TFrm_Main(dialogs).logLimitBytes, kMaxLogBytes);
+}
+
+// A log of many lines and its Big5 bytes.
+std::vector<std::string> LongLog(int lines) {
+    std::vector<std::string> log;
+    for (int i = 0; i < lines; ++i)
+        log.push_back(MachineTryLine(i, 1, 2));
+    return log;
+}
+
+TEST(EvolutionLog, SaveReplacesTheFileWholeThroughALinkKeepingItsMode) {
+    const testing::ScratchDir dir("cellform_log");
+    const std::filesystem::path file = dir / "real.txt";
+    const std::filesystem::path link = dir / "Debug.txt";
+    dir.Write("real.txt", "old");
+    std::filesystem::permissions(file,
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    std::filesystem::create_symlink(file, link);
+    SaveLog({"嘗試", "b"}, link.string());
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(ReadBytes(file), "\xB9\xC1\xB8\xD5\r\nb\r\n");
+    EXPECT_EQ(std::filesystem::status(file).permissions(),
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    EXPECT_EQ(
+        std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator()),
+        2);
+}
+
+TEST(EvolutionLog, AFailedSaveKeepsThePreviousLogAndLeavesNoTemporaryFile) {
+    const testing::ScratchDir dir("cellform_log");
+    const std::string path = (dir / "Debug.txt").string();
+    SaveLog({"good"}, path);
+    // A file size limit, which binds even the superuser, makes the write fail part-way.
+    IgnoreFileSizeSignal();
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    rlimit small = old;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    try {
+        SaveLog(LongLog(10000), path);
+        ADD_FAILURE() << "the save succeeded";
+    } catch (const std::runtime_error& e) {
+        EXPECT_EQ(std::string(e.what()), "Cannot create file " + path);
+    }
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, SIG_DFL);
+    EXPECT_EQ(ReadBytes(path), "good\r\n");
+    EXPECT_EQ(
+        std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator()),
+        1);
+}
+
+TEST(EvolutionLog, ASaveToAFifoOrDeviceIsRefusedWithoutWaiting) {
+    const testing::ScratchDir dir("cellform_log");
+    const std::string fifo = (dir / "fifo").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& path : {fifo, std::string("/dev/null")}) {
+        SCOPED_TRACE(path);
+        try {
+            SaveLog({"x"}, path);
+            ADD_FAILURE() << "the save succeeded";
+        } catch (const std::runtime_error& e) {
+            EXPECT_EQ(std::string(e.what()), "Cannot create file " + path);
+        }
+    }
+    struct stat st {};
+    ASSERT_EQ(::stat(fifo.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }
 
 }  // namespace

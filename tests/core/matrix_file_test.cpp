@@ -1,10 +1,15 @@
 #include "io/matrix_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <filesystem>
+#include <optional>
+#include <thread>
 
 #include "test_support.h"
 
@@ -56,6 +61,14 @@ TEST(MatrixFile, EachFaultNamesFileAndLine) {
     std::string tooManyRows;
     for (int i = 0; i < kMaxMatrixCount + 1; ++i)
         tooManyRows += "0 1\n";
+    // Faults on an early line of a long text: found there, without reading the rest.
+    std::string zeroLines;
+    for (int i = 0; i < (8 << 20) / 2; ++i)
+        zeroLines += "0\n";
+    const std::string longRow = "0 1\n" + std::string(1 << 20, '1') + "\n";
+    std::string manyEntries = "0 1\n";
+    for (int i = 0; i < 1000000; ++i)
+        manyEntries += "1 ";
     const struct {
         const char* name;
         std::string text;
@@ -87,6 +100,10 @@ TEST(MatrixFile, EachFaultNamesFileAndLine) {
         {"list forced on a grid", "1 0 1\n0 1 1\n", MatrixFormat::List, 1, "machine and part counts"},
         {"grid forced on a list", "5 7\n1 1\n", MatrixFormat::Grid, 1, "entry '5' is not 0 or 1"},
         {"CRLF keeps line numbers", "5 7\r\n1 1\r\n9 1\r\n", MatrixFormat::Auto, 3, "machine number 9"},
+        {"8 MiB of lines holding 0", zeroLines, MatrixFormat::Auto, 1, "machine count 1 is out of range"},
+        {"a row of a million entries", manyEntries, MatrixFormat::Auto, 2,
+         "row has 1000000 entries, expected 2"},
+        {"an entry of a million digits", longRow, MatrixFormat::Auto, 2, "row has 1 entries, expected 2"},
         {"UTF-16 text",
          std::string("\xFF\xFE"
                      "5\0 \0"
@@ -120,6 +137,76 @@ TEST(MatrixFile, UnreadableFileHasNoLine) {
         } catch (const MatrixFileError& e) {
             EXPECT_EQ(e.line, 0);
             EXPECT_EQ(std::string(e.what()).rfind(path.string() + ": cannot read", 0), 0u) << e.what();
+        }
+    }
+}
+
+// Writes copies of a pattern into a FIFO from another thread. The FIFO is opened for writing at once
+// (a reader end held here lets the open return); the writer stops when all readers are gone (its
+// write fails with EPIPE; SIGPIPE is ignored meanwhile).
+class FifoWriter {
+  public:
+    FifoWriter(const fs::path& fifo, std::size_t bytes, std::string pattern)
+        : oldPipe_(std::signal(SIGPIPE, SIG_IGN)),
+          keeper_(::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)),
+          thread_([fd = ::open(fifo.c_str(), O_WRONLY | O_CLOEXEC), bytes, pattern] {
+              if (fd < 0) return;
+              std::string chunk;
+              while (chunk.size() < (1u << 16))
+                  chunk += pattern;
+              for (std::size_t sent = 0; sent < bytes;) {
+                  const ssize_t n = ::write(fd, chunk.data(), std::min(chunk.size(), bytes - sent));
+                  if (n <= 0) break;
+                  sent += static_cast<std::size_t>(n);
+              }
+              ::close(fd);
+          }) {}
+    ~FifoWriter() {
+        if (keeper_ >= 0) ::close(keeper_);
+        thread_.join();
+        std::signal(SIGPIPE, oldPipe_);
+    }
+
+  private:
+    void (*oldPipe_)(int);
+    int keeper_;
+    std::thread thread_;
+};
+
+TEST(MatrixFile, ReadsAtMostTheLimitFromAnyKindOfFile) {
+    const ScratchDir dir("cellform_mf");
+    const std::string list = FormatMatrixList(kSmall, "piped");
+    const struct {
+        const char* name;
+        std::string path;
+        std::size_t piped;   // bytes a writer sends into the FIFO, 0 for none
+        const char* reason;  // "" when the matrix reads as kSmall
+    } cases[] = {
+        {"the zero device", "/dev/zero", 0, "cannot read: the file is too large (more than 64 MiB)"},
+        {"the null device", "/dev/null", 0, "no matrix"},
+        {"a FIFO without a writer", (dir / "idle").string(), 0, "no matrix"},
+        {"a FIFO with a matrix", (dir / "matrix").string(), list.size(), ""},
+        {"a FIFO of more than the limit", (dir / "endless").string(), kMaxMatrixFileBytes + (1 << 20),
+         "cannot read: the file is too large"},
+        {"a sparse file above the limit", (dir / "sparse.txt").string(), 0,
+         "cannot read: the file is too large"},
+        {"a folder", dir.path().string(), 0, "cannot read: it is a folder"},
+    };
+    ASSERT_EQ(::truncate(dir.Write("sparse.txt", "").c_str(), kMaxMatrixFileBytes + 1), 0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.path.starts_with(dir.path().string() + "/") && !fs::exists(c.path)) {
+            ASSERT_EQ(::mkfifo(c.path.c_str(), 0600), 0);
+        }
+        std::optional<FifoWriter> writer;
+        if (c.piped > 0) writer.emplace(c.path, c.piped, c.reason[0] == '\0' ? list : std::string("0 1\n"));
+        try {
+            EXPECT_EQ(ReadMatrixFile(c.path), kSmall);
+            EXPECT_STREQ(c.reason, "");
+        } catch (const MatrixFileError& e) {
+            EXPECT_EQ(e.file, c.path);
+            EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos) << e.what();
+            EXPECT_STRNE(c.reason, "") << e.what();
         }
     }
 }

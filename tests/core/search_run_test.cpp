@@ -388,5 +388,32 @@ TEST(SearchRun, AFailureInsideAPassUnlocksTheControls) {
     EXPECT_FALSE(std::filesystem::exists(b.logPath));
 }
 
+TEST(SearchRun, ARunWhoseLogOutgrowsItsBoundStopsWithAnErrorBox) {
+    Bench b(kExampleSeconds);
+    b.Matrix(4, kExample, {0.5f});
+    // The largest values the fields accept: the log would grow until memory runs out.
+    b.form.Edit_Capacity.caption = "2147483647";
+    b.form.Edit_Iteration.caption = "2147483647";
+    b.form.logLimitBytes = std::size_t{1} << 20;
+    EXPECT_FALSE(b.form.Dispatch([&] { b.form.Btn_FirstSolClick(); }));
+    EXPECT_EQ(b.dialogs.errors, Lines{std::string(LogLimitError(b.form.logLimitBytes).what()) + "."});
+    EXPECT_NE(b.dialogs.errors[0].find("limit of 1 MiB"), std::string::npos);
+    EXPECT_LE(b.form.logBytes, b.form.logLimitBytes);
+    EXPECT_GT(b.form.logBytes, b.form.logLimitBytes / 2);
+    EXPECT_EQ(RunControlsEnabled(b.form), std::vector<bool>(11, true));
+    EXPECT_TRUE(b.form.CellTabuList.entries.empty());
+    EXPECT_FALSE(std::filesystem::exists(b.logPath));
+}
+
+TEST(SearchRun, AFormWithoutALogPathSavesNoLog) {
+    Bench b(kExampleSeconds);
+    b.Matrix(4, kExample, {0.5f});
+    b.form.logFilePath.clear();
+    EXPECT_TRUE(b.form.Dispatch([&] { b.form.Btn_FirstSolClick(); }));
+    EXPECT_TRUE(b.dialogs.errors.empty());
+    EXPECT_GT(b.form.Mem_Debug.lines.size(), 4u);
+    EXPECT_FALSE(std::filesystem::exists(b.logPath));
+}
+
 }  // namespace
 }  // namespace cellform

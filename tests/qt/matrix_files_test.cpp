@@ -1,5 +1,7 @@
 // Matrix files in the window: open and save through the real file dialogs, a malformed file that
 // leaves the window as it was, and a matrix file given on the command line.
+#include <sys/stat.h>
+
 #include <QFile>
 #include <QFileDialog>
 #include <QImage>
@@ -154,6 +156,17 @@ class MatrixFilesTest : public WindowTestCase {
         QVERIFY(ShownMatrix(window) == cellform::ReadMatrixFile(QFile::encodeName(source).toStdString()));
         QCOMPARE(window.Form().logFilePath, QFile::encodeName(dir_.filePath("log.txt")).toStdString());
         QVERIFY(!ParseStartOptions({"cellform", "a.txt", "b.txt"}, error));
+    }
+
+    void logFileThatIsAFifoOrDeviceIsRefusedAtStartUp() {
+        const QString fifo = dir_.filePath("fifo");
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        for (const QString& path : {fifo, QString("/dev/null")}) {
+            QString error;
+            QVERIFY(!ParseStartOptions({"cellform", "--log-file", path}, error));
+            QVERIFY2(error.startsWith("--log-file '" + path + "': "), qPrintable(error));
+            QCOMPARE(RunProgram({"cellform", "--log-file", path}), 2);
+        }
     }
 
     void screenshotOptionSavesTheWindowWithTheMatrix() {

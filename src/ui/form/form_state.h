@@ -76,7 +76,7 @@ struct FormState : ProgramState, SearchWindow {
 
     // Set by the exit command; the window closes when it sees it.
     bool closeRequested = false;
-    // Where a completed search run saves its log.
+    // Where a completed search run saves its log; empty: the log is kept in the log view only.
     std::string logFilePath = "Debug.txt";
 
     // --- SearchWindow ---

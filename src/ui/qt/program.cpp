@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <exception>
 
+#include "io/atomic_file.h"
 #include "ui/qt/main_window.h"
 
 namespace cellform::qt {
@@ -39,6 +40,14 @@ std::optional<StartOptions> ParseStartOptions(const QStringList& arguments, QStr
     }
     StartOptions options;
     options.logFile = parser.value("log-file");
+    if (!options.logFile.isEmpty()) {
+        // A FIFO or a device would make the save wait or be replaced: refused before any run.
+        const std::string problem = SaveTargetProblem(QFile::encodeName(options.logFile).toStdString());
+        if (!problem.empty()) {
+            error = "--log-file '" + options.logFile + "': " + QString::fromStdString(problem);
+            return std::nullopt;
+        }
+    }
     options.screenshot = parser.value("screenshot");
     if (!parser.positionalArguments().isEmpty()) options.matrixFile = parser.positionalArguments().first();
     return options;

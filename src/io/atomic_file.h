@@ -1,0 +1,52 @@
+#pragma once
+// Saving a file whole or not at all: the bytes go to a new temporary file in the target's folder,
+// which is renamed over the target only once everything is written and flushed. A symbolic link is
+// followed to the file it names (the link stays), and an existing file keeps its permissions.
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace cellform {
+
+// A save that failed; `error` is the errno value, what() its text (or a reason of its own).
+class AtomicWriteError : public std::runtime_error {
+  public:
+    AtomicWriteError(int error, const std::string& reason);
+    int error;
+};
+
+class AtomicFileWriter {
+  public:
+    // Creates the temporary file. Refuses a target that exists and is not a regular file (a folder, a
+    // FIFO, a device): it is never opened, written or replaced. Throws AtomicWriteError.
+    explicit AtomicFileWriter(const std::string& path);
+    AtomicFileWriter(const AtomicFileWriter&) = delete;
+    AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
+    // Removes the temporary file unless Commit succeeded; the target is then untouched.
+    ~AtomicFileWriter();
+
+    // Appends bytes to the temporary file. Throws AtomicWriteError.
+    void Write(std::string_view bytes);
+    // Flushes the temporary file to disk and renames it over the target. Throws AtomicWriteError.
+    void Commit();
+
+  private:
+    void Fail(int error);
+
+    std::string target_;
+    std::string tempPath_;
+    int fd_ = -1;
+};
+
+// Writes the bytes to `path` through an AtomicFileWriter.
+void WriteFileAtomically(const std::string& path, std::string_view bytes);
+
+// Why `path` cannot be the target of a save, or "" when it can be: it exists and is not a regular
+// file (folder, FIFO, device, socket). Symbolic links are followed.
+std::string SaveTargetProblem(const std::string& path);
+
+// Makes a write beyond the process's file size limit fail with an error (EFBIG) instead of ending
+// the process by signal. Called once at program start.
+void IgnoreFileSizeSignal();
+
+}  // namespace cellform
