@@ -9,6 +9,7 @@ CELLFORM_PACKAGES=(
   libcli11-dev nlohmann-json3-dev
   qt6-base-dev libgl-dev fonts-wqy-microhei
   xvfb xauth
+  clang libclang-rt-14-dev
 )
 
 cellform_install_packages() {
@@ -23,6 +24,21 @@ cellform_install_packages() {
     $sudo apt-get update -qq
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
   fi
+}
+
+# The core library, cellform-cli, the core tests and the fuzz targets built by clang with
+# AddressSanitizer and UndefinedBehaviorSanitizer into ./build-asan (no Qt, no benchmarks), assert()
+# checks on as in ./build. Does nothing without clang.
+cellform_build_sanitized() {
+  local top werror=OFF launcher=()
+  top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+  command -v clang++ >/dev/null 2>&1 || return 0
+  [ "${CI:-}" = "true" ] && werror=ON
+  command -v ccache >/dev/null 2>&1 && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+  cmake -S "$top" -B "$top/build-asan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+    -DCELLFORM_SANITIZE=address,undefined -DCELLFORM_BUILD_QT=OFF -DCELLFORM_BUILD_BENCH=OFF \
+    -DCELLFORM_ASSERTIONS=ON -DCELLFORM_WERROR="$werror" "${launcher[@]}" >/dev/null
+  cmake --build "$top/build-asan" -j "$(nproc)"
 }
 
 # The build keeps assert() checks on, so that the tests run every contract; with CI=true (the
