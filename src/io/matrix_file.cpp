@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <optional>
 #include <system_error>
@@ -291,24 +292,21 @@ std::string ReadBounded(const std::string& path) {
     if (flags < 0 || ::fcntl(file.Get(), F_SETFL, flags & ~O_NONBLOCK) != 0)
         FailRead(path, std::generic_category().message(errno));
 
+    // Room for the whole file (a regular file's size, else the limit) is reserved once: memory is
+    // taken only as bytes arrive, and nothing is copied on the way.
     std::string content;
-    constexpr std::size_t kChunk = std::size_t{1} << 16;
-    if (S_ISREG(st.st_mode)) content.reserve(static_cast<std::size_t>(st.st_size) + kChunk);
+    content.reserve(S_ISREG(st.st_mode) ? static_cast<std::size_t>(st.st_size) + 1 : kMaxMatrixFileBytes + 1);
+    std::array<char, std::size_t{1} << 16> chunk;
     for (;;) {
         // One byte beyond the limit tells a file at the limit from one above it.
-        const std::size_t room = kMaxMatrixFileBytes + 1 - content.size();
-        const std::size_t want = std::min(kChunk, room);
-        const std::size_t at = content.size();
-        content.resize(at + want);
-        const ssize_t n = ::read(file.Get(), content.data() + at, want);
+        const std::size_t want = std::min(chunk.size(), kMaxMatrixFileBytes + 1 - content.size());
+        const ssize_t n = ::read(file.Get(), chunk.data(), want);
         if (n < 0) {
-            const int err = errno;
-            content.resize(at);
-            if (err == EINTR) continue;
-            FailRead(path, std::generic_category().message(err));
+            if (errno == EINTR) continue;
+            FailRead(path, std::generic_category().message(errno));
         }
-        content.resize(at + static_cast<std::size_t>(n));
         if (n == 0) break;
+        content.append(chunk.data(), static_cast<std::size_t>(n));
         if (content.size() > kMaxMatrixFileBytes) FailRead(path, TooLargeReason());
     }
     return content;
