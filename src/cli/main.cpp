@@ -1,6 +1,7 @@
 // cellform-cli: the search without a window. Each subcommand drives the headless form.
 #include <CLI/CLI.hpp>
 
+#include "cli/cli_common.h"
 #include "cli/commands.h"
 #include "io/atomic_file.h"
 
@@ -21,6 +22,10 @@ int main(int argc, char** argv) {
     } catch (const CLI::ParseError& e) {
         // Help and version end well; any other fault of the command line is bad input.
         return app.exit(e) == 0 ? 0 : 2;
+    } catch (const std::exception& e) {
+        // A failure no subcommand foresaw (such as a thread that cannot be started) ends the run.
+        cellform::cli::PrintProblem(e.what());
+        return cellform::cli::kExitFailed;
     }
     return status.code;
 }

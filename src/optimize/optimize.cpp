@@ -296,7 +296,9 @@ OptimizeResult Optimize(const BitMatrix& matrix, const OptimizeOptions& options)
     if (threads == 1) {
         workers[0]->Run();
     } else {
-        std::vector<std::thread> running;
+        // Joined when they go out of scope: should starting a thread fail, the ones started finish
+        // before the error goes on to the caller.
+        std::vector<std::jthread> running;
         for (auto& w : workers)
             running.emplace_back([&w] { w->Run(); });
         for (auto& t : running)
