@@ -7,6 +7,7 @@
 
 #include "cli/cli_common.h"
 #include "cli/commands.h"
+#include "cli/result_files.h"
 #include "optimize/optimize.h"
 #include "ui/form/dialogs.h"
 #include "ui/form/frm_main.h"
@@ -23,6 +24,7 @@ struct OptimizeCommandOptions {
     std::uint64_t seed = 1;
     int threads = 0;
     bool json = false;
+    ResultFiles files;
 };
 
 constexpr double kDefaultTimeLimitSeconds = 1.0;
@@ -57,6 +59,7 @@ int RunOptimize(const OptimizeCommandOptions& options) {
     MatrixData matrix;
     try {
         matrix = ReadMatrixInput(options.matrixPath, FormatFromName(options.format));
+        CheckResultFiles(options.files);
     } catch (const InputError& e) {
         PrintProblem(e.what());
         return kExitBadInput;
@@ -74,6 +77,11 @@ int RunOptimize(const OptimizeCommandOptions& options) {
     form.OfferSolution(optimize::CellsAsGroupList(result.best), optimize::FamiliesAsGroupList(result.best),
                        kMethodName);
 
+    const Grouping best{result.best.cells, result.best.families};
+    const std::string comment = "cellform-cli optimize " + options.matrixPath + ": efficacy " +
+                                form.EfficacyText + "%, seed " + std::to_string(result.seed);
+    const bool written = WriteResultFiles(options.files, form.sourceBits, best, comment);
+
     if (options.json) {
         const nlohmann::ordered_json out{
             {"efficacy", form.EfficacyText},
@@ -88,7 +96,7 @@ int RunOptimize(const OptimizeCommandOptions& options) {
             {"threads", result.threads},
         };
         std::cout << out.dump(2) << "\n";
-        return kExitCompleted;
+        return written ? kExitCompleted : kExitFailed;
     }
     std::cout << options.matrixPath << ": " << form.MachineCount << " machines x " << form.PartCount
               << " parts\n";
@@ -100,7 +108,7 @@ int RunOptimize(const OptimizeCommandOptions& options) {
     std::cout << "Best found after " << Milliseconds(result.timeToBestMs) << " ms of "
               << Milliseconds(result.elapsedMs) << " ms; " << result.iterations << " iterations, seed "
               << result.seed << ", " << result.threads << (result.threads == 1 ? " thread\n" : " threads\n");
-    return kExitCompleted;
+    return written ? kExitCompleted : kExitFailed;
 }
 
 }  // namespace
@@ -120,6 +128,9 @@ void AddOptimizeCommand(CLI::App& app, ExitStatus& status) {
     cmd->add_option("--seed", options->seed, "Seed of the search")->capture_default_str();
     cmd->add_option("--threads", options->threads, "Worker threads (0 = all cores)")->capture_default_str();
     cmd->add_flag("--json", options->json, "Print one JSON object instead of a summary");
+    cmd->add_option("--output", options->files.solutionPath, "Write the best solution to this solution file");
+    cmd->add_option("--picture", options->files.picturePath,
+                    "Write the block picture of the best solution (FILE.svg or FILE.png)");
     cmd->add_option("--format", options->format, "Matrix file format")
         ->check(CLI::IsMember({"auto", "list", "grid"}))
         ->capture_default_str();

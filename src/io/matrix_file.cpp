@@ -1,53 +1,19 @@
 #include "io/matrix_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <filesystem>
-#include <fstream>
 #include <optional>
-#include <random>
-#include <sstream>
-#include <system_error>
+
+#include "io/atomic_file.h"
+#include "io/bounded_read.h"
 
 namespace cellform {
 
 namespace {
 
-std::string ErrorText(const std::string& file, int line, const std::string& reason) {
-    return line > 0 ? file + ":" + std::to_string(line) + ": " + reason : file + ": " + reason;
-}
-
 // A file larger than this cannot be a matrix of at most 2000 x 2000 entries in either format.
-constexpr std::uintmax_t kMaxFileBytes = 64u << 20;
+constexpr std::size_t kMaxFileBytes = std::size_t{64} << 20;
 
 bool IsSeparator(char c) {
     return c == ' ' || c == '\t' || c == ',' || c == '\v' || c == '\f';
-}
-
-// A token as it may be quoted in a message: at most 24 characters, other bytes than printable ASCII
-// written as \xHH.
-std::string Quoted(std::string_view token) {
-    std::string out = "'";
-    std::size_t shown = 0;
-    for (char c : token) {
-        if (++shown > 24) {
-            out += "...";
-            break;
-        }
-        const auto u = static_cast<unsigned char>(c);
-        if (u >= 32 && u < 127) {
-            out += c;
-        } else {
-            static constexpr char kHex[] = "0123456789ABCDEF";
-            out += "\\x";
-            out += kHex[u >> 4];
-            out += kHex[u & 15];
-        }
-    }
-    return out + "'";
 }
 
 struct DataLine {
@@ -118,8 +84,8 @@ class Parser {
         const std::optional<int> value = WholeNumber(token);
         if (!value) {
             if (!token.empty() && token.find_first_not_of("0123456789") == std::string_view::npos)
-                Fail(line.number, "number " + Quoted(token) + " is out of range");
-            Fail(line.number, Quoted(token) + " is not a whole number");
+                Fail(line.number, "number " + QuotedToken(token) + " is out of range");
+            Fail(line.number, QuotedToken(token) + " is not a whole number");
         }
         return *value;
     }
@@ -176,7 +142,7 @@ class Parser {
                                       std::to_string(first.number));
             for (std::string_view token : line.tokens) {
                 if (token != "0" && token != "1")
-                    Fail(line.number, "entry " + Quoted(token) + " is not 0 or 1");
+                    Fail(line.number, "entry " + QuotedToken(token) + " is not 0 or 1");
                 m.entries.push_back(token == "1" ? 1 : 0);
             }
             ++m.parts;
@@ -191,9 +157,6 @@ class Parser {
 
 }  // namespace
 
-MatrixFileError::MatrixFileError(const std::string& f, int l, const std::string& r)
-    : std::runtime_error(ErrorText(f, l, r)), file(f), line(l), reason(r) {}
-
 MatrixData ParseMatrixText(std::string_view text, const std::string& fileName, MatrixFormat format) {
     const Parser parser(fileName);
     if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
@@ -207,20 +170,15 @@ MatrixData ParseMatrixText(std::string_view text, const std::string& fileName, M
 }
 
 MatrixData ReadMatrixFile(const std::string& path, MatrixFormat format) {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    if (fs::is_directory(path, ec)) throw MatrixFileError(path, 0, "cannot read: it is a folder");
-    const std::uintmax_t size = fs::file_size(path, ec);
-    if (!ec && size > kMaxFileBytes) throw MatrixFileError(path, 0, "cannot read: the file is too large");
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        const int err = errno;
-        throw MatrixFileError(path, 0, "cannot read: " + std::generic_category().message(err ? err : ENOENT));
-    }
-    std::ostringstream content;
-    content << in.rdbuf();
-    if (in.bad()) throw MatrixFileError(path, 0, "cannot read: read error");
-    return ParseMatrixText(content.str(), path, format);
+    return ParseMatrixText(ReadBoundedFile(path, kMaxFileBytes), path, format);
+}
+
+BitMatrix BitsOf(const MatrixData& matrix) {
+    BitMatrix bits(matrix.machines, matrix.parts);
+    for (int p = 1; p <= matrix.parts; ++p)
+        for (int m = 1; m <= matrix.machines; ++m)
+            if (matrix.At(m, p)) bits.Set(m, p, true);
+    return bits;
 }
 
 std::string FormatMatrixList(const MatrixData& matrix, const std::string& comment) {
@@ -238,64 +196,8 @@ std::string FormatMatrixList(const MatrixData& matrix, const std::string& commen
     return out;
 }
 
-namespace {
-
-[[noreturn]] void FailWrite(const std::string& path, int err) {
-    throw std::runtime_error("Cannot create file " + path + ": " + std::generic_category().message(err));
-}
-
-// Creates a new file beside `path` that no one else has; returns its descriptor and name.
-int CreateTemporaryBeside(const std::string& path, std::string& tempPath) {
-    std::random_device device;
-    std::uniform_int_distribution<unsigned> digits(0, 0xFFFFFF);
-    for (int attempt = 0; attempt < 16; ++attempt) {
-        std::ostringstream name;
-        name << path << ".tmp" << std::hex << digits(device);
-        tempPath = name.str();
-        const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST) return fd;
-    }
-    errno = EEXIST;
-    return -1;
-}
-
-}  // namespace
-
 void WriteMatrixFile(const std::string& path, const MatrixData& matrix, const std::string& comment) {
-    const std::string text = FormatMatrixList(matrix, comment);
-    // Through a symbolic link the file it names is replaced, not the link; an existing file keeps
-    // its permissions.
-    std::string target = path;
-    std::error_code ec;
-    if (std::filesystem::is_symlink(path, ec) && std::filesystem::exists(path, ec))
-        target = std::filesystem::canonical(path, ec).string();
-    if (ec) target = path;
-    struct stat existing {};
-    const bool hadFile = ::stat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode);
-
-    std::string tempPath;
-    const int fd = CreateTemporaryBeside(target, tempPath);
-    if (fd < 0) FailWrite(path, errno);
-    if (hadFile) ::fchmod(fd, existing.st_mode & 07777);
-
-    std::size_t written = 0;
-    int err = 0;
-    while (written < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            err = errno;
-            break;
-        }
-        written += static_cast<std::size_t>(n);
-    }
-    if (err == 0 && ::fsync(fd) != 0) err = errno;
-    if (::close(fd) != 0 && err == 0) err = errno;
-    if (err == 0 && ::rename(tempPath.c_str(), target.c_str()) != 0) err = errno;
-    if (err != 0) {
-        ::unlink(tempPath.c_str());
-        FailWrite(path, err);
-    }
+    WriteFileAtomically(path, FormatMatrixList(matrix, comment));
 }
 
 }  // namespace cellform

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "io/file_error.h"
+#include "model/bit_matrix.h"
 #include "model/limits.h"
 
 namespace cellform {
@@ -27,15 +29,8 @@ struct MatrixData {
 
 enum class MatrixFormat { Auto, List, Grid };
 
-// A file that cannot be read or is malformed. what() names the file and, where there is one, the
-// line: "FILE:LINE: reason" or "FILE: reason".
-class MatrixFileError : public std::runtime_error {
-  public:
-    MatrixFileError(const std::string& file, int line, const std::string& reason);
-    std::string file;
-    int line;  // 0 when the fault has no line
-    std::string reason;
-};
+// A matrix file that cannot be read or is malformed: "FILE:LINE: reason" or "FILE: reason".
+using MatrixFileError = FileError;
 
 // Smallest and largest machine or part count a matrix file may give: those of any matrix.
 inline constexpr int kMinMatrixCount = kMinCount;
@@ -44,6 +39,8 @@ inline constexpr int kMaxMatrixCount = kMaxCount;
 MatrixData ParseMatrixText(std::string_view text, const std::string& fileName,
                            MatrixFormat format = MatrixFormat::Auto);
 MatrixData ReadMatrixFile(const std::string& path, MatrixFormat format = MatrixFormat::Auto);
+// The matrix as bits.
+BitMatrix BitsOf(const MatrixData& matrix);
 // The list format, starting with one '#' comment line.
 std::string FormatMatrixList(const MatrixData& matrix, const std::string& comment);
 // Writes to a temporary file in the same folder, then renames it over `path`, so a failed save
