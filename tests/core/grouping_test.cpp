@@ -7,6 +7,7 @@
 #include "model/grouping_measures.h"
 #include "model/layout.h"
 #include "optimize/solution.h"
+#include "search/candidate.h"
 #include "test_support.h"
 
 namespace cellform {
