@@ -34,12 +34,13 @@ std::string ErrnoText(int err) {
     return std::generic_category().message(err);
 }
 
-// The log is saved at the end of a completed run, through a new file in the folder of the file it
-// replaces; a path that cannot be written is refused before the run, so that no run ends in a failed
-// save.
-void CheckLogPath(const std::string& path) {
+}  // namespace
+
+// Files are saved through a new file in the folder of the file they replace; a path that cannot be
+// written is refused before the run, so that no run ends in a failed save.
+void CheckOutputPath(const std::string& option, const std::string& path) {
     namespace fs = std::filesystem;
-    const std::string what = "--log-file '" + path + "': ";
+    const std::string what = option + " '" + path + "': ";
     if (path.empty()) throw InputError(what + "the path is empty");
     std::error_code ec;
     const fs::file_status status = fs::status(path, ec);
@@ -58,6 +59,8 @@ void CheckLogPath(const std::string& path) {
     if (::access(folder.c_str(), W_OK | X_OK) != 0)
         throw InputError(what + "cannot write in its folder: " + ErrnoText(errno));
 }
+
+namespace {
 
 // Why ADD kept nothing of an accepted text.
 std::string DropReason(const std::string& text, const ThresholdList& before) {
@@ -79,7 +82,8 @@ Session::Session(const MatrixData& matrix, const SolveSettings& settings)
     SetParameter(&TFrm_Main::Edit_TabuTimes, &TFrm_Main::Edit_TabuTimesChange, "--tenure", settings.tenure);
     SetParameter(&TFrm_Main::Edit_Iteration, &TFrm_Main::Edit_IterationChange, "--iterations",
                  settings.iterations);
-    if (settings.keepLog) CheckLogPath(settings.logFilePath);
+    // The log is saved at the end of a completed run, so a path that cannot be written is refused first.
+    if (settings.keepLog) CheckOutputPath("--log-file", settings.logFilePath);
     form.logFilePath = settings.keepLog ? settings.logFilePath : std::string();
 }
 

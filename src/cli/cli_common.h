@@ -40,6 +40,11 @@ struct SolveSettings {
     bool keepLog = true;
 };
 
+// Refuses, as an InputError naming the option, a path a file cannot be written to: empty, a folder,
+// a file without write permission or a folder that does not exist or cannot be written. Files that
+// are written only after a run are checked so before it.
+void CheckOutputPath(const std::string& option, const std::string& path);
+
 // "auto", "list" or "grid".
 MatrixFormat FormatFromName(const std::string& name);
 // Reads the matrix file; any fault becomes an InputError naming the file and the line.

@@ -12,5 +12,6 @@ struct ExitStatus {
 void AddSolveCommand(CLI::App& app, ExitStatus& status);
 void AddSweepCommand(CLI::App& app, ExitStatus& status);
 void AddOptimizeCommand(CLI::App& app, ExitStatus& status);
+void AddEvaluateCommand(CLI::App& app, ExitStatus& status);
 
 }  // namespace cellform::cli

@@ -11,12 +11,15 @@ int main(int argc, char** argv) {
     CLI::App app{"cellform-cli: machine-part cell formation without a window"};
     app.require_subcommand(1);
     app.footer(
-        "Exit status: 0 a run completed (sweep: at least one), 1 stopped by one of Start's checks (sweep: "
-        "every run), 2 bad input (nothing was run), 3 an error ended the run.");
+        "Exit status: 0 a run completed (sweep: at least one; evaluate: the solution is valid), 1 stopped by "
+        "one "
+        "of Start's checks (sweep: every run; evaluate: the solution is not valid), 2 bad input (nothing was "
+        "run), 3 an error ended the run or a result file could not be written.");
     cellform::cli::ExitStatus status;
     cellform::cli::AddSolveCommand(app, status);
     cellform::cli::AddSweepCommand(app, status);
     cellform::cli::AddOptimizeCommand(app, status);
+    cellform::cli::AddEvaluateCommand(app, status);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

@@ -9,6 +9,7 @@
 #include "cli/cli_common.h"
 #include "cli/commands.h"
 #include "cli/option_values.h"
+#include "cli/result_files.h"
 #include "optimize/optimize.h"
 #include "ui/form/dialogs.h"
 #include "ui/form/frm_main.h"
@@ -26,6 +27,7 @@ struct OptimizeCommandOptions {
     std::string seed = "1";
     std::string threads = "0";
     bool json = false;
+    ResultFiles files;
 };
 
 constexpr double kDefaultTimeLimitSeconds = 1.0;
@@ -62,6 +64,7 @@ int RunOptimize(const OptimizeCommandOptions& options) {
         settings.seed = WholeOption("--seed", options.seed, 0, std::numeric_limits<std::uint64_t>::max());
         settings.threads = static_cast<int>(WholeOption("--threads", options.threads, 0, kMaxThreads));
         matrix = ReadMatrixInput(options.matrixPath, FormatFromName(options.format));
+        CheckResultFiles(options.files);
     } catch (const InputError& e) {
         PrintProblem(e.what());
         return kExitBadInput;
@@ -73,6 +76,11 @@ int RunOptimize(const OptimizeCommandOptions& options) {
     const optimize::OptimizeResult result = optimize::Optimize(form.sourceBits, settings);
     form.OfferSolution(optimize::CellsAsGroupList(result.best), optimize::FamiliesAsGroupList(result.best),
                        kMethodName);
+
+    const Grouping best{result.best.cells, result.best.families};
+    const std::string comment = "cellform-cli optimize " + options.matrixPath + ": efficacy " +
+                                form.EfficacyText + "%, seed " + std::to_string(result.seed);
+    const bool written = WriteResultFiles(options.files, form.sourceBits, best, comment);
 
     if (options.json) {
         const nlohmann::ordered_json out{
@@ -88,7 +96,7 @@ int RunOptimize(const OptimizeCommandOptions& options) {
             {"threads", result.threads},
         };
         std::cout << out.dump(2) << "\n";
-        return kExitCompleted;
+        return written ? kExitCompleted : kExitFailed;
     }
     std::cout << options.matrixPath << ": " << form.MachineCount << " machines x " << form.PartCount
               << " parts\n";
@@ -100,7 +108,7 @@ int RunOptimize(const OptimizeCommandOptions& options) {
     std::cout << "Best found after " << Milliseconds(result.timeToBestMs) << " ms of "
               << Milliseconds(result.elapsedMs) << " ms; " << result.iterations << " iterations, seed "
               << result.seed << ", " << result.threads << (result.threads == 1 ? " thread\n" : " threads\n");
-    return kExitCompleted;
+    return written ? kExitCompleted : kExitFailed;
 }
 
 }  // namespace
@@ -126,6 +134,9 @@ void AddOptimizeCommand(CLI::App& app, ExitStatus& status) {
                         " and never more than --max-iterations (0 = all cores)")
         ->capture_default_str();
     cmd->add_flag("--json", options->json, "Print one JSON object instead of a summary");
+    cmd->add_option("--output", options->files.solutionPath, "Write the best solution to this solution file");
+    cmd->add_option("--picture", options->files.picturePath,
+                    "Write the block picture of the best solution (FILE.svg or FILE.png)");
     cmd->add_option("--format", options->format, "Matrix file format")
         ->check(CLI::IsMember({"auto", "list", "grid"}))
         ->capture_default_str();

@@ -6,6 +6,7 @@
 #include "cli/cli_common.h"
 #include "cli/commands.h"
 #include "cli/option_values.h"
+#include "cli/result_files.h"
 
 namespace cellform::cli {
 
@@ -17,6 +18,7 @@ struct SolveOptions {
     SolveSettings settings;
     std::optional<std::string> seed;
     bool json = false;
+    ResultFiles files;
 };
 
 int Solve(const SolveOptions& options) {
@@ -28,6 +30,7 @@ int Solve(const SolveOptions& options) {
                          : SystemClocks().calendarSeconds();
         const MatrixData matrix = ReadMatrixInput(options.matrixPath, FormatFromName(options.format));
         session = std::make_unique<Session>(matrix, settings);
+        CheckResultFiles(options.files);
     } catch (const InputError& e) {
         PrintProblem(e.what());
         return kExitBadInput;
@@ -41,6 +44,17 @@ int Solve(const SolveOptions& options) {
     else
         std::cout << SolveSummary(options.matrixPath, *session, outcome);
     if (outcome.status == RunStatus::Failed) PrintProblem(RunMessage(outcome));
+    if (options.files.solutionPath.empty() && options.files.picturePath.empty())
+        return ExitCodeOf(outcome.status);
+    if (outcome.status != RunStatus::Completed) {
+        PrintProblem("nothing written for --output or --picture: the run ended without a solution");
+        return ExitCodeOf(outcome.status);
+    }
+    const TFrm_Main& form = session->form;
+    const Grouping best = GroupingOfLists(form.BestCells, form.BestFamilies);
+    const std::string comment = "cellform-cli solve " + options.matrixPath + ": efficacy " +
+                                form.EfficacyText + "%, seed " + std::to_string(session->seed);
+    if (!WriteResultFiles(options.files, form.sourceBits, best, comment)) return kExitFailed;
     return ExitCodeOf(outcome.status);
 }
 
@@ -65,6 +79,9 @@ void AddSolveCommand(CLI::App& app, ExitStatus& status) {
     cmd->add_option("--log-file", options->settings.logFilePath, "Where the evolution log is saved")
         ->capture_default_str();
     cmd->add_flag("--json", options->json, "Print one JSON object instead of a summary");
+    cmd->add_option("--output", options->files.solutionPath, "Write the best solution to this solution file");
+    cmd->add_option("--picture", options->files.picturePath,
+                    "Write the block picture of the best solution (FILE.svg or FILE.png)");
     cmd->add_option("--format", options->format, "Matrix file format")
         ->check(CLI::IsMember({"auto", "list", "grid"}))
         ->capture_default_str();

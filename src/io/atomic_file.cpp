@@ -102,9 +102,13 @@ void AtomicFileWriter::Commit() {
 }
 
 void WriteFileAtomically(const std::string& path, std::string_view bytes) {
-    AtomicFileWriter writer(path);
-    writer.Write(bytes);
-    writer.Commit();
+    try {
+        AtomicFileWriter writer(path);
+        writer.Write(bytes);
+        writer.Commit();
+    } catch (const AtomicWriteError& e) {
+        throw AtomicWriteError(e.error, "Cannot create file " + path + ": " + e.what());
+    }
 }
 
 void IgnoreFileSizeSignal() {

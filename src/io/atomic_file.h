@@ -38,7 +38,8 @@ class AtomicFileWriter {
     int fd_ = -1;
 };
 
-// Writes the bytes to `path` through an AtomicFileWriter.
+// Writes the bytes to `path` through an AtomicFileWriter. On failure throws AtomicWriteError whose
+// what() reads "Cannot create file PATH: reason".
 void WriteFileAtomically(const std::string& path, std::string_view bytes);
 
 // Why `path` cannot be the target of a save, or "" when it can be: it exists and is not a regular

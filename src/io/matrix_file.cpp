@@ -1,50 +1,17 @@
 #include "io/matrix_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <array>
-#include <cerrno>
 #include <optional>
-#include <system_error>
 
 #include "io/atomic_file.h"
+#include "io/bounded_read.h"
 
 namespace cellform {
 
 namespace {
 
-std::string ErrorText(const std::string& file, int line, const std::string& reason) {
-    return line > 0 ? file + ":" + std::to_string(line) + ": " + reason : file + ": " + reason;
-}
-
 bool IsSeparator(char c) {
     return c == ' ' || c == '\t' || c == ',' || c == '\v' || c == '\f';
-}
-
-// A token as it may be quoted in a message: at most 24 characters, other bytes than printable ASCII
-// written as \xHH.
-std::string Quoted(std::string_view token) {
-    std::string out = "'";
-    std::size_t shown = 0;
-    for (char c : token) {
-        if (++shown > 24) {
-            out += "...";
-            break;
-        }
-        const auto u = static_cast<unsigned char>(c);
-        if (u >= 32 && u < 127) {
-            out += c;
-        } else {
-            static constexpr char kHex[] = "0123456789ABCDEF";
-            out += "\\x";
-            out += kHex[u >> 4];
-            out += kHex[u & 15];
-        }
-    }
-    return out + "'";
 }
 
 // One line that carries data: its 1-based number in the file and its text without the comment.
@@ -141,15 +108,15 @@ class Parser {
     explicit Parser(const std::string& file) : file_(file) {}
 
     [[noreturn]] void Fail(int line, const std::string& reason) const {
-        throw MatrixFileError(file_, line, reason);
+        throw FileError(file_, line, reason);
     }
 
     int Number(const DataLine& line, std::string_view token) const {
         const std::optional<int> value = WholeNumber(token);
         if (!value) {
             if (!token.empty() && token.find_first_not_of("0123456789") == std::string_view::npos)
-                Fail(line.number, "number " + Quoted(token) + " is out of range");
-            Fail(line.number, Quoted(token) + " is not a whole number");
+                Fail(line.number, "number " + QuotedToken(token) + " is out of range");
+            Fail(line.number, QuotedToken(token) + " is not a whole number");
         }
         return *value;
     }
@@ -214,7 +181,7 @@ class Parser {
             Tokens tokens(line.text);
             for (std::string_view token; tokens.Next(token);) {
                 if (token != "0" && token != "1")
-                    Fail(line.number, "entry " + Quoted(token) + " is not 0 or 1");
+                    Fail(line.number, "entry " + QuotedToken(token) + " is not 0 or 1");
                 m.entries.push_back(token == "1" ? 1 : 0);
             }
             ++m.parts;
@@ -230,9 +197,6 @@ class Parser {
 
 }  // namespace
 
-MatrixFileError::MatrixFileError(const std::string& f, int l, const std::string& r)
-    : std::runtime_error(ErrorText(f, l, r)), file(f), line(l), reason(r) {}
-
 MatrixData ParseMatrixText(std::string_view text, const std::string& fileName, MatrixFormat format) {
     const Parser parser(fileName);
     if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
@@ -245,77 +209,16 @@ MatrixData ParseMatrixText(std::string_view text, const std::string& fileName, M
     return format == MatrixFormat::List ? parser.List(first, lines) : parser.Grid(first, lines);
 }
 
-namespace {
-
-// An open descriptor, closed when it goes out of scope.
-class FileDescriptor {
-  public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    ~FileDescriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    int Get() const { return fd_; }
-
-  private:
-    int fd_;
-};
-
-[[noreturn]] void FailRead(const std::string& path, const std::string& reason) {
-    throw MatrixFileError(path, 0, "cannot read: " + reason);
-}
-
-std::string TooLargeReason() {
-    return "the file is too large (more than " + std::to_string(kMaxMatrixFileBytes >> 20) + " MiB)";
-}
-
-// What kinds of file are read: regular files, pipes and FIFOs, and character devices (a terminal,
-// /dev/stdin); everything is read only up to the size limit. The file is opened without waiting, so a
-// FIFO that no program writes to reads as empty instead of blocking the open.
-std::string ReadBounded(const std::string& path) {
-    const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-    if (file.Get() < 0) {
-        if (errno == EISDIR) FailRead(path, "it is a folder");
-        FailRead(path, std::generic_category().message(errno));
-    }
-    struct stat st {};
-    if (::fstat(file.Get(), &st) != 0) FailRead(path, std::generic_category().message(errno));
-    if (S_ISDIR(st.st_mode)) FailRead(path, "it is a folder");
-    if (!S_ISREG(st.st_mode) && !S_ISFIFO(st.st_mode) && !S_ISCHR(st.st_mode))
-        FailRead(path, "it is not a regular file, pipe or character device");
-    if (S_ISREG(st.st_mode) && static_cast<std::uintmax_t>(st.st_size) > kMaxMatrixFileBytes)
-        FailRead(path, TooLargeReason());
-    // From here on reads wait for data: a pipe with a writer is read to its end, one without reads as
-    // empty.
-    const int flags = ::fcntl(file.Get(), F_GETFL);
-    if (flags < 0 || ::fcntl(file.Get(), F_SETFL, flags & ~O_NONBLOCK) != 0)
-        FailRead(path, std::generic_category().message(errno));
-
-    // Room for the whole file (a regular file's size, else the limit) is reserved once: memory is
-    // taken only as bytes arrive, and nothing is copied on the way.
-    std::string content;
-    content.reserve(S_ISREG(st.st_mode) ? static_cast<std::size_t>(st.st_size) + 1 : kMaxMatrixFileBytes + 1);
-    std::array<char, std::size_t{1} << 16> chunk;
-    for (;;) {
-        // One byte beyond the limit tells a file at the limit from one above it.
-        const std::size_t want = std::min(chunk.size(), kMaxMatrixFileBytes + 1 - content.size());
-        const ssize_t n = ::read(file.Get(), chunk.data(), want);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            FailRead(path, std::generic_category().message(errno));
-        }
-        if (n == 0) break;
-        content.append(chunk.data(), static_cast<std::size_t>(n));
-        if (content.size() > kMaxMatrixFileBytes) FailRead(path, TooLargeReason());
-    }
-    return content;
-}
-
-}  // namespace
-
 MatrixData ReadMatrixFile(const std::string& path, MatrixFormat format) {
-    return ParseMatrixText(ReadBounded(path), path, format);
+    return ParseMatrixText(ReadBoundedFile(path, kMaxMatrixFileBytes), path, format);
+}
+
+BitMatrix BitsOf(const MatrixData& matrix) {
+    BitMatrix bits(matrix.machines, matrix.parts);
+    for (int p = 1; p <= matrix.parts; ++p)
+        for (int m = 1; m <= matrix.machines; ++m)
+            if (matrix.At(m, p)) bits.Set(m, p, true);
+    return bits;
 }
 
 std::string FormatMatrixList(const MatrixData& matrix, const std::string& comment) {
@@ -334,11 +237,7 @@ std::string FormatMatrixList(const MatrixData& matrix, const std::string& commen
 }
 
 void WriteMatrixFile(const std::string& path, const MatrixData& matrix, const std::string& comment) {
-    try {
-        WriteFileAtomically(path, FormatMatrixList(matrix, comment));
-    } catch (const AtomicWriteError& e) {
-        throw std::runtime_error("Cannot create file " + path + ": " + e.what());
-    }
+    WriteFileAtomically(path, FormatMatrixList(matrix, comment));
 }
 
 }  // namespace cellform

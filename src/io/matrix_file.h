@@ -3,12 +3,15 @@
 // per machine: its number followed by the numbers of the parts it processes (1-based). Grid format:
 // '#' comment lines, then one line per part with one 0/1 entry per machine, separated by blanks,
 // tabs or commas.
+#include <cstddef>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "io/file_error.h"
+#include "model/bit_matrix.h"
 #include "model/limits.h"
 
 namespace cellform {
@@ -27,22 +30,15 @@ struct MatrixData {
 
 enum class MatrixFormat { Auto, List, Grid };
 
-// A file that cannot be read or is malformed. what() names the file and, where there is one, the
-// line: "FILE:LINE: reason" or "FILE: reason".
-class MatrixFileError : public std::runtime_error {
-  public:
-    MatrixFileError(const std::string& file, int line, const std::string& reason);
-    std::string file;
-    int line;  // 0 when the fault has no line
-    std::string reason;
-};
+// A matrix file that cannot be read or is malformed: "FILE:LINE: reason" or "FILE: reason".
+using MatrixFileError = FileError;
 
 // Smallest and largest machine or part count a matrix file may give: those of any matrix.
 inline constexpr int kMinMatrixCount = kMinCount;
 inline constexpr int kMaxMatrixCount = kMaxCount;
 
 // The largest matrix file read: more than a 2000 x 2000 matrix takes in either format.
-constexpr std::size_t kMaxMatrixFileBytes = std::size_t{64} << 20;
+inline constexpr std::size_t kMaxMatrixFileBytes = std::size_t{64} << 20;
 
 // Reads the matrix from a text, refusing it at its first bad line.
 MatrixData ParseMatrixText(std::string_view text, const std::string& fileName,
@@ -51,6 +47,8 @@ MatrixData ParseMatrixText(std::string_view text, const std::string& fileName,
 // anything longer is refused, as are folders and other kinds of file. A FIFO that no program writes
 // to reads as empty (never waits for a writer to appear). Throws MatrixFileError.
 MatrixData ReadMatrixFile(const std::string& path, MatrixFormat format = MatrixFormat::Auto);
+// The matrix as bits.
+BitMatrix BitsOf(const MatrixData& matrix);
 // The list format, starting with one '#' comment line.
 std::string FormatMatrixList(const MatrixData& matrix, const std::string& comment);
 // Writes to a temporary file in the same folder, then renames it over `path`, so a failed save

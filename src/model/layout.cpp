@@ -4,7 +4,7 @@
 #include <cassert>
 #include <climits>
 
-#include "model/format.h"
+#include "model/grouping_measures.h"
 #include "model/number_text.h"
 
 namespace cellform {
@@ -106,10 +106,7 @@ std::string ComputeEfficacy(const Table& table, const GroupOfArray& partFamilyOf
     const int e = counts.ones;
     const int eOut = counts.ones - counts.onesIn;
     const int eVoid = counts.zerosIn;
-    if (e + eVoid == 0) return "0.00";
-    // The ratio is kept in single precision; its value times 100 is formatted.
-    const float ratio = static_cast<float>(static_cast<double>(e - eOut) / static_cast<double>(e + eVoid));
-    return FormatFloat2(static_cast<long double>(ratio) * 100.0L);
+    return EfficacyText(e - eOut, e + eVoid);
 }
 
 void FillLayoutBody(const Table& source, Table& layout, int machineCount, int partCount) {

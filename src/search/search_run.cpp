@@ -77,6 +77,8 @@ void Run(SearchWindow& window, std::uint32_t seed, const std::function<std::uint
     const GroupOfArray partFamilyOf = BuildInitialFamilies(window);
     BuildInitialCells(window, partFamilyOf);
     outcome.initialEfficacy = state.EfficacyText;
+    outcome.initialCells = state.BestCells;
+    outcome.initialFamilies = state.BestFamilies;
     window.ShowFinalPanel(false);
     if (CountGroups(state.BestFamilies) == 0 || CountGroups(state.BestCells) == 0) {
         outcome.status = RunStatus::GroupsEmpty;

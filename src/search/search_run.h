@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include "model/group_list.h"
 #include "search/search_window.h"
 
 namespace cellform {
@@ -30,6 +31,9 @@ struct RunOutcome {
     RunStatus status = RunStatus::Completed;
     // The efficacy text of the initial solution, "" when none was measured.
     std::string initialEfficacy;
+    // The initial solution's cells and families as they were built (empty when none was).
+    GroupList initialCells;
+    GroupList initialFamilies;
     // EfficacyText when the run ended.
     std::string finalEfficacy;
     RunStats stats;

@@ -12,6 +12,18 @@ FormState::FormState() {
     // Menu items added for files and the optimiser start disabled until a matrix exists.
     N_Save.enabled = false;
     N_Optimize.enabled = false;
+    UpdateResultMenus();
+}
+
+bool FormState::HasBestSolution() const {
+    return GroupFinal.visible && MachineCount >= 1 && PartCount >= 1 &&
+           (!BestCells.groups.empty() || !BestFamilies.groups.empty());
+}
+
+void FormState::UpdateResultMenus() {
+    N_OpenResult.enabled = MachineCount >= 1 && PartCount >= 1;
+    N_SaveResult.enabled = HasBestSolution();
+    N_Picture.enabled = HasBestSolution();
 }
 
 void FormState::ShowInitialEfficacy(const std::string& efficacyText) {
@@ -42,10 +54,12 @@ void FormState::ShowFinalPanel(bool shown) {
 }
 
 void FormState::SetRunControlsEnabled(bool enabled) {
-    for (Control* c : {&Btn_add1, &Btn_reset1, &Btn_FirstSol, &Edit_Capacity, &Edit_TabuTimes,
-                       &Edit_Iteration, &N3, &N2, &N_Open, &N_Save, &N_Optimize}) {
+    for (Control* c :
+         {&Btn_add1, &Btn_reset1, &Btn_FirstSol, &Edit_Capacity, &Edit_TabuTimes, &Edit_Iteration, &N3, &N2,
+          &N_Open, &N_Save, &N_Optimize, &N_OpenResult, &N_SaveResult, &N_Picture}) {
         c->enabled = enabled;
     }
+    if (enabled) UpdateResultMenus();
 }
 
 }  // namespace cellform

@@ -69,10 +69,22 @@ struct FormState : ProgramState, SearchWindow {
     Control N_Open{"開啟矩陣…"};
     Control N_Save{"儲存矩陣…"};
     Control N_Optimize{"進階最佳化…"};
+    Control N_OpenResult{"開啟結果…"};
+    Control N_SaveResult{"儲存結果…"};
+    Control N_Picture{"檢視分群圖…"};
     Control N2{"結束"};
     Control Assign1{"Assign to 0"};
     Control Assignto11{"Assign to 1"};
     Control Clear1{"Clear"};
+
+    // The initial solution of the last Start, for its picture (empty before one).
+    GroupList InitialCells;
+    GroupList InitialFamilies;
+
+    // A best solution is shown: the final panel with its cells and families.
+    bool HasBestSolution() const;
+    // "開啟結果…" needs a matrix; "儲存結果…" and "檢視分群圖…" a best solution.
+    void UpdateResultMenus();
 
     // Set by the exit command; the window closes when it sees it.
     bool closeRequested = false;
@@ -96,7 +108,8 @@ struct FormState : ProgramState, SearchWindow {
     void ShowInitialPanels() override;
     void ShowFinalPanel(bool shown) override;
     // Enables or disables what a run locks: ADD and CLEAN of the product thresholds, Start, the three
-    // parameter fields and the items of the "程式" menu.
+    // parameter fields and the items of the "程式" menu (the result items, when enabled again, as
+    // UpdateResultMenus decides).
     void SetRunControlsEnabled(bool enabled) override;
 };
 

@@ -102,6 +102,10 @@ void TFrm_Main::CreateMatrix(int machines, int parts) {
     for (int i = 1; i <= PartCount; ++i)
         std::fill_n(GridFamily.ColumnIds(i) + 1, PartCount, zeroSimilarity);
     sourceBits.Reset(MachineCount, PartCount);
+    // The solutions of an earlier matrix are gone with it.
+    ClearGroupList(InitialCells);
+    ClearGroupList(InitialFamilies);
+    UpdateResultMenus();
 }
 
 void TFrm_Main::N2Click() {

@@ -3,7 +3,11 @@
 // The desktop window and the headless program both drive it; neither decides anything itself.
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
+
+#include "model/grouping.h"
+#include "render/block_picture.h"
 
 #include "search/search_run.h"
 #include "ui/form/clocks.h"
@@ -13,6 +17,11 @@
 namespace cellform {
 
 struct MatrixData;
+
+// Which solution a picture shows.
+enum class PictureChoice { Best, Initial };
+// The bytes of a PNG file of a picture.
+using PngEncoder = std::function<std::string(const render::BlockPicture&)>;
 
 // The text of the message box that a run stopped by one of its checks shows; nullptr for a run that
 // completed or failed.
@@ -82,6 +91,22 @@ class TFrm_Main : public FormState {
     void LoadMatrix(const MatrixData& matrix);
     // The incidence matrix on screen.
     MatrixData CurrentMatrix() const;
+
+    // Result files and pictures (the window asks for the path with its file dialogs).
+    // Saves the best solution as a solution file; a failure gives a message box. Returns true on success.
+    bool SaveResultFile(const std::string& path);
+    // Opens a solution file for the current matrix and shows it as the best solution, whatever its
+    // efficacy, with one log line naming the file. A file that cannot be read, is malformed or is not
+    // a partition of this matrix's machines and parts gives one message box naming the file and the
+    // first fault, and nothing changes. Returns true when the solution was taken.
+    bool OpenResultFile(const std::string& path);
+    // The grouping a picture shows: the best solution, or the initial solution of the last Start;
+    // nullopt when there is none or it does not hold every machine and part exactly once.
+    std::optional<Grouping> PictureGrouping(PictureChoice choice) const;
+    std::optional<render::BlockPicture> Picture(PictureChoice choice) const;
+    // Saves the picture as SVG or PNG by the name's extension; PNG bytes come from `encodePng` (the
+    // window's painter), and without one only SVG is written. A failure gives a message box.
+    bool SavePictureFile(const std::string& path, PictureChoice choice, const PngEncoder& encodePng);
 
     // Offers a solution found by another method (cell i serves family i). When its efficacy text is
     // strictly higher than EfficacyText it becomes the incumbent, shown as an accepted candidate is,

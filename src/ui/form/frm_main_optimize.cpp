@@ -60,6 +60,7 @@ bool TFrm_Main::OfferSolution(const GroupList& cells, const GroupList& families,
     AcceptSolution(*this, cells, families, text, std::move(line));
     GroupFinal.visible = true;
     GridFinal.visible = true;
+    UpdateResultMenus();
     return true;
 }
 

@@ -23,6 +23,9 @@ const char* StopMessage(RunStatus status) {
 RunOutcome TFrm_Main::Start() {
     RunOutcome outcome =
         RunSearch(*this, static_cast<std::uint32_t>(clocks.calendarSeconds()), clocks.tickCount);
+    InitialCells = outcome.initialCells;
+    InitialFamilies = outcome.initialFamilies;
+    UpdateResultMenus();
     if (const char* message = StopMessage(outcome.status)) dialogs.ShowMessage(message);
     return outcome;
 }

@@ -29,6 +29,7 @@
 #include "ui/qt/grid_view.h"
 #include "ui/qt/look.h"
 #include "ui/qt/optimizer_runner.h"
+#include "ui/qt/picture_window.h"
 
 namespace cellform::qt {
 
@@ -156,6 +157,12 @@ void MainWindow::BuildMenus() {
             [this] { OpenMatrix(); });
     connect(AddAction(program, "N_Save", f.N_Save, nullptr), &QAction::triggered, this,
             [this] { SaveMatrix(); });
+    connect(AddAction(program, "N_OpenResult", f.N_OpenResult, nullptr), &QAction::triggered, this,
+            [this] { OpenResult(); });
+    connect(AddAction(program, "N_SaveResult", f.N_SaveResult, nullptr), &QAction::triggered, this,
+            [this] { SaveResult(); });
+    connect(AddAction(program, "N_Picture", f.N_Picture, nullptr), &QAction::triggered, this,
+            [this] { ShowPicture(); });
     connect(AddAction(program, "N_Optimize", f.N_Optimize, nullptr), &QAction::triggered, this,
             [this] { StartOptimizer(); });
     AddAction(program, "N2", f.N2, &TFrm_Main::N2Click);
@@ -455,6 +462,40 @@ void MainWindow::SaveMatrix() {
     Run([&file](TFrm_Main& form) { form.SaveMatrixFile(file); });
 }
 
+QString MainWindow::AskResultPath(QFileDialog::AcceptMode mode) {
+    const bool open = mode == QFileDialog::AcceptOpen;
+    QFileDialog dialog(this, open ? QString("開啟結果") : QString("儲存結果"), resultFolder_,
+                       "Solution files (*.txt *.sol);;All files (*)");
+    dialog.setAcceptMode(mode);
+    dialog.setFileMode(open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    if (!open) dialog.setDefaultSuffix("txt");
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    const QString path = dialog.selectedFiles().constFirst();
+    resultFolder_ = QFileInfo(path).absolutePath();
+    return path;
+}
+
+void MainWindow::OpenResult() {
+    const QString path = AskResultPath(QFileDialog::AcceptOpen);
+    if (path.isEmpty()) return;
+    const std::string file = QFile::encodeName(path).toStdString();
+    Run([&file](TFrm_Main& form) { form.OpenResultFile(file); });
+}
+
+void MainWindow::SaveResult() {
+    const QString path = AskResultPath(QFileDialog::AcceptSave);
+    if (path.isEmpty()) return;
+    const std::string file = QFile::encodeName(path).toStdString();
+    Run([&file](TFrm_Main& form) { form.SaveResultFile(file); });
+}
+
+void MainWindow::ShowPicture() {
+    if (!pictureWindow_) pictureWindow_ = new PictureWindow(*this);
+    pictureWindow_->show();
+    pictureWindow_->raise();
+    pictureWindow_->Reload();
+}
+
 bool MainWindow::OpenMatrixFile(const QString& path) {
     const std::string file = QFile::encodeName(path).toStdString();
     bool opened = false;
@@ -563,6 +604,7 @@ void MainWindow::Refresh() {
     for (const auto& bind : binders_)
         bind();
     refreshing_ = false;
+    if (pictureWindow_ && pictureWindow_->isVisible()) pictureWindow_->Reload();
     if (form_->closeRequested && !closed_) {
         closed_ = true;
         close();

@@ -23,6 +23,7 @@ namespace cellform::qt {
 
 class GridView;
 class OptimizerRunner;
+class PictureWindow;
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
@@ -42,6 +43,8 @@ class MainWindow : public QMainWindow {
 
     // Opens a matrix file as "開啟矩陣…" does once a file is chosen; returns whether it was opened.
     bool OpenMatrixFile(const QString& path);
+    // The picture window once "檢視分群圖…" has opened it, else nullptr.
+    PictureWindow* Pictures() { return pictureWindow_; }
 
     // How long "進階最佳化…" searches; 0 or less searches until Cancel.
     void SetOptimizeSeconds(double seconds) { optimizeSeconds_ = seconds; }
@@ -60,6 +63,12 @@ class MainWindow : public QMainWindow {
     QString AskMatrixPath(QFileDialog::AcceptMode mode);
     void OpenMatrix();
     void SaveMatrix();
+    // "開啟結果…" and "儲存結果…": a solution file chosen with a file dialog; "檢視分群圖…": the picture
+    // window, made on first use and kept.
+    QString AskResultPath(QFileDialog::AcceptMode mode);
+    void OpenResult();
+    void SaveResult();
+    void ShowPicture();
     // "進階最佳化…": the optimiser on a worker thread from the incumbent, with a progress dialog.
     void StartOptimizer();
     void UpdateOptimizerProgress();
@@ -81,6 +90,8 @@ class MainWindow : public QMainWindow {
     QLabel* msgOkLabel_ = nullptr;
     QMenu* sourceMenu_ = nullptr;
     QString matrixFolder_;
+    QString resultFolder_;
+    PictureWindow* pictureWindow_ = nullptr;
 
     std::unique_ptr<OptimizerRunner> optimizer_;
     double optimizeSeconds_ = 5.0;

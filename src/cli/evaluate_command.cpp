@@ -1,0 +1,148 @@
+// cellform-cli evaluate: checks a solution file against a matrix file and reports the measures of
+// its grouping, or every fault that keeps it from being a partition of the matrix.
+#include <iomanip>
+#include <iostream>
+#include <memory>
+#include <sstream>
+
+#include "cli/cli_common.h"
+#include "cli/commands.h"
+#include "cli/result_files.h"
+#include "io/solution_file.h"
+#include "model/grouping.h"
+#include "model/grouping_measures.h"
+
+namespace cellform::cli {
+
+namespace {
+
+struct EvaluateOptions {
+    std::string matrixPath;
+    std::string solutionPath;
+    std::string format = "auto";
+    std::string picturePath;
+    double q = kDefaultEfficiencyWeight;
+    bool json = false;
+};
+
+// A percentage for a person: four decimals, trailing zeros dropped.
+std::string PercentText(double value) {
+    std::ostringstream out;
+    out << std::fixed << std::setprecision(4) << value;
+    std::string text = out.str();
+    text.erase(text.find_last_not_of('0') + 1);
+    if (text.back() == '.') text.pop_back();
+    return text;
+}
+
+void PrintJson(bool valid, const SolutionFile& solution, const GroupingMeasures& m,
+               const std::vector<std::string>& faults) {
+    nlohmann::ordered_json out;
+    out["valid"] = valid;
+    if (valid) {
+        out["variant"] = VariantName(VariantOf(solution.grouping));
+        out["efficacy"] = m.efficacyText;
+        out["efficacy_exact"] = m.efficacyPercent;
+        out["grouping_efficiency"] = m.groupingEfficiencyPercent;
+        out["group_capability_index"] = m.groupCapabilityPercent;
+        out["ones_inside"] = m.onesInside;
+        out["exceptional"] = m.exceptional;
+        out["voids"] = m.voids;
+        out["cells"] = m.cells;
+    } else {
+        for (const char* key : {"variant", "efficacy", "efficacy_exact", "grouping_efficiency",
+                                "group_capability_index", "ones_inside", "exceptional", "voids", "cells"})
+            out[key] = nullptr;
+    }
+    out["faults"] = faults;
+    std::cout << out.dump(2) << "\n";
+}
+
+void PrintSummary(const EvaluateOptions& options, const MatrixData& matrix, const SolutionFile& solution,
+                  const GroupingMeasures& m, const std::vector<std::string>& faults) {
+    std::cout << options.matrixPath << ": " << matrix.machines << " machines x " << matrix.parts
+              << " parts\n";
+    if (!faults.empty()) {
+        std::cout << options.solutionPath << ": not a solution of this matrix, " << faults.size()
+                  << (faults.size() == 1 ? " fault\n" : " faults\n");
+        for (const std::string& fault : faults)
+            std::cout << "  " << fault << "\n";
+        return;
+    }
+    const bool residual = VariantOf(solution.grouping) == GroupingVariant::Residual;
+    std::cout << options.solutionPath << ": " << m.cells << (m.cells == 1 ? " cell" : " cells")
+              << ", every machine and part in exactly one; "
+              << (residual ? "residual (some cell lacks machines or parts)\n"
+                           : "no residual cell (each has machines and parts)\n");
+    std::cout << "  grouping efficacy       " << m.efficacyText << "% (exact "
+              << PercentText(m.efficacyPercent) << "%)\n";
+    std::cout << "  ones inside blocks      " << m.onesInside << " of " << m.ones << "\n";
+    std::cout << "  exceptional elements    " << m.exceptional << "\n";
+    std::cout << "  voids                   " << m.voids << "\n";
+    std::cout << "  grouping efficiency     " << PercentText(m.groupingEfficiencyPercent)
+              << "% (q = " << options.q << ")\n";
+    std::cout << "  group capability index  " << PercentText(m.groupCapabilityPercent) << "%\n";
+}
+
+int Evaluate(const EvaluateOptions& options) {
+    if (!(options.q >= 0.0 && options.q <= 1.0)) {  // also refuses nan
+        PrintProblem("--q must be a number from 0 to 1");
+        return kExitBadInput;
+    }
+    MatrixData matrix;
+    SolutionFile solution;
+    try {
+        matrix = ReadMatrixInput(options.matrixPath, FormatFromName(options.format));
+        try {
+            solution = ReadSolutionFile(options.solutionPath);
+        } catch (const FileError& e) {
+            throw InputError(e.what());
+        }
+        if (!options.picturePath.empty()) CheckResultFiles({"", options.picturePath});
+    } catch (const InputError& e) {
+        PrintProblem(e.what());
+        return kExitBadInput;
+    }
+
+    std::vector<std::string> faults;
+    for (const GroupingFault& fault : GroupingFaults(solution.grouping, matrix.machines, matrix.parts))
+        faults.push_back(FaultText(fault, matrix.machines, matrix.parts, solution.lines));
+    const bool valid = faults.empty();
+    const BitMatrix bits = BitsOf(matrix);
+    const GroupingMeasures measures =
+        valid ? MeasureGrouping(bits, solution.grouping, options.q) : GroupingMeasures{};
+    if (options.json)
+        PrintJson(valid, solution, measures, faults);
+    else
+        PrintSummary(options, matrix, solution, measures, faults);
+    if (!valid) {
+        if (!options.picturePath.empty()) PrintProblem("no picture written: the solution is not valid");
+        return kExitStopped;
+    }
+    if (!WriteResultFiles({"", options.picturePath}, bits, solution.grouping, "")) return kExitFailed;
+    return kExitCompleted;
+}
+
+}  // namespace
+
+void AddEvaluateCommand(CLI::App& app, ExitStatus& status) {
+    auto options = std::make_shared<EvaluateOptions>();
+    CLI::App* cmd = app.add_subcommand(
+        "evaluate", "Check a solution file against a matrix file and report its efficacy and other measures");
+    cmd->add_option("MATRIX_FILE", options->matrixPath, "Matrix file (list or grid format)")->required();
+    cmd->add_option("SOLUTION_FILE", options->solutionPath,
+                    "Solution file: one line per cell, machines - parts")
+        ->required();
+    cmd->add_flag("--json", options->json, "Print one JSON object instead of a summary");
+    cmd->add_option("--picture", options->picturePath, "Write the block picture (FILE.svg or FILE.png)");
+    cmd->add_option("--q", options->q,
+                    "Weight of the ones inside the blocks in the grouping efficiency (0 to 1)")
+        ->check(CLI::Range(0.0, 1.0))
+        ->capture_default_str();
+    cmd->add_option("--format", options->format, "Matrix file format")
+        ->check(CLI::IsMember({"auto", "list", "grid"}))
+        ->capture_default_str();
+    cmd->callback([options, &status] { status.code = Evaluate(*options); });
+}
+
+}  // namespace cellform::cli

@@ -1,0 +1,28 @@
+#pragma once
+// The files a command writes about a grouping: the solution file (--output) and the block picture
+// (--picture, SVG or PNG by its extension). The paths are checked before anything runs; the files are
+// written whole, through a temporary file, after it.
+#include <string>
+
+#include "model/bit_matrix.h"
+#include "model/grouping.h"
+
+namespace cellform::cli {
+
+struct ResultFiles {
+    std::string solutionPath;  // "" for none
+    std::string picturePath;   // "" for none
+};
+
+// Throws InputError for a path that cannot be written or a picture that is neither .svg nor .png
+// (or .png in a build without Qt).
+void CheckResultFiles(const ResultFiles& files);
+
+// Writes the requested files; returns false after printing the problem when one cannot be written.
+bool WriteResultFiles(const ResultFiles& files, const BitMatrix& matrix, const Grouping& grouping,
+                      const std::string& comment);
+
+// Writes the picture of a valid grouping; throws std::runtime_error when it cannot be written.
+void WritePicture(const std::string& path, const BitMatrix& matrix, const Grouping& grouping);
+
+}  // namespace cellform::cli

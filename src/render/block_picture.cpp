@@ -1,0 +1,249 @@
+#include "render/block_picture.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstddef>
+#include <stdexcept>
+
+namespace cellform::render {
+
+namespace {
+
+// The raster's longer side aims at this many pixels, with squares of kMinSquarePx..kMaxSquarePx.
+constexpr int kTargetGridPx = 1200;
+constexpr int kMinSquarePx = 2;
+constexpr int kMaxSquarePx = 24;
+// Squares of at least this size are drawn with a one-pixel gap, so the block's shade shows between
+// them.
+constexpr int kGapFromPx = 6;
+// Axis numbers are written when one square is one entry and at least this many pixels wide.
+constexpr int kLabelFromPx = 10;
+constexpr int kMaxLabelFontPx = 12;
+constexpr int kMinLabelFontPx = 8;
+constexpr int kMarginPx = 12;
+constexpr int kCaptionFontPx = 13;
+constexpr int kCaptionLinePx = 19;
+constexpr int kSwatchPx = 12;
+// The advance of a character in a monospaced font, per pixel of font size (slightly generous).
+constexpr double kCharAdvance = 0.62;
+
+int TextWidth(const std::string& text, int fontPx) {
+    return static_cast<int>(std::ceil(static_cast<double>(text.size()) * fontPx * kCharAdvance));
+}
+
+int Digits(int n) {
+    return static_cast<int>(std::to_string(n).size());
+}
+
+int CeilDiv(int a, int b) {
+    return (a + b - 1) / b;
+}
+
+// Where each member lands in display order, and the range of display positions of each group.
+struct Order {
+    std::vector<int> positionOf;  // by number (1-based), the 0-based display position
+    std::vector<int> groupOf;     // by number, the group index
+    std::vector<int> numberAt;    // by display position, the number
+    std::vector<int> begin, end;  // by group, its display positions [begin, end)
+};
+
+Order DisplayOrder(const std::vector<std::vector<int>>& groups, int count) {
+    Order order;
+    order.positionOf.assign(static_cast<std::size_t>(count) + 1, -1);
+    order.groupOf.assign(static_cast<std::size_t>(count) + 1, -1);
+    for (std::size_t g = 0; g < groups.size(); ++g) {
+        order.begin.push_back(static_cast<int>(order.numberAt.size()));
+        for (int n : groups[g]) {
+            order.positionOf[static_cast<std::size_t>(n)] = static_cast<int>(order.numberAt.size());
+            order.groupOf[static_cast<std::size_t>(n)] = static_cast<int>(g);
+            order.numberAt.push_back(n);
+        }
+        order.end.push_back(static_cast<int>(order.numberAt.size()));
+    }
+    return order;
+}
+
+struct SquareCounts {
+    std::uint32_t exceptional = 0;
+    std::uint32_t onesInside = 0;
+    std::uint32_t entriesInside = 0;
+};
+
+Shade ShadeOf(const SquareCounts& c) {
+    if (c.exceptional > 0) return Shade::Exceptional;
+    if (c.entriesInside == 0) return Shade::Background;
+    if (c.onesInside == 0) return Shade::Void;
+    return 2 * c.onesInside >= c.entriesInside ? Shade::One : Shade::Block;
+}
+
+void Raster(BlockPicture& pic, const BitMatrix& matrix, const Order& machines, const Order& parts) {
+    const int kx = pic.machinesPerSquare;
+    const int ky = pic.partsPerSquare;
+    std::vector<SquareCounts> counts(static_cast<std::size_t>(pic.columns) *
+                                     static_cast<std::size_t>(pic.rows));
+    const int words = matrix.WordsPerPart();
+    for (int y = 0; y < static_cast<int>(parts.numberAt.size()); ++y) {
+        const int part = parts.numberAt[static_cast<std::size_t>(y)];
+        const int family = parts.groupOf[static_cast<std::size_t>(part)];
+        SquareCounts* row =
+            counts.data() + static_cast<std::size_t>(y / ky) * static_cast<std::size_t>(pic.columns);
+        // The ones of the part, set bit by set bit.
+        const std::uint64_t* bits = matrix.Row(part);
+        for (int w = 0; w < words; ++w) {
+            for (std::uint64_t word = bits[w]; word != 0; word &= word - 1) {
+                const int machine = w * 64 + std::countr_zero(word) + 1;
+                SquareCounts& square = row[machines.positionOf[static_cast<std::size_t>(machine)] / kx];
+                if (machines.groupOf[static_cast<std::size_t>(machine)] == family)
+                    ++square.onesInside;
+                else
+                    ++square.exceptional;
+            }
+        }
+        // The entries of the part inside its block: the columns of its family's cell.
+        if (family < 0 || static_cast<std::size_t>(family) >= machines.begin.size()) continue;
+        const int a = machines.begin[static_cast<std::size_t>(family)];
+        const int b = machines.end[static_cast<std::size_t>(family)];
+        for (int c = a / kx; c * kx < b; ++c) {
+            const int from = std::max(a, c * kx);
+            const int to = std::min(b, (c + 1) * kx);
+            row[c].entriesInside += static_cast<std::uint32_t>(to - from);
+        }
+    }
+    pic.squares.resize(counts.size());
+    std::transform(counts.begin(), counts.end(), pic.squares.begin(), ShadeOf);
+}
+
+void AddBlocks(BlockPicture& pic, const Order& machines, const Order& parts) {
+    const std::size_t cells = std::min(machines.begin.size(), parts.begin.size());
+    for (std::size_t k = 0; k < cells; ++k) {
+        const int a = machines.begin[k], b = machines.end[k];
+        const int c = parts.begin[k], d = parts.end[k];
+        if (a == b || c == d) continue;
+        const int left = a / pic.machinesPerSquare, right = CeilDiv(b, pic.machinesPerSquare);
+        const int top = c / pic.partsPerSquare, bottom = CeilDiv(d, pic.partsPerSquare);
+        pic.blocks.push_back({pic.gridLeft + left * pic.squarePx, pic.gridTop + top * pic.squarePx,
+                              (right - left) * pic.squarePx, (bottom - top) * pic.squarePx, Shade::Block});
+    }
+}
+
+std::string Plural(std::int64_t n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+}  // namespace
+
+Rgb ShadeColour(Shade shade) {
+    switch (shade) {
+        case Shade::Background:
+            return kPageColour;
+        case Shade::Block:
+            return {190, 207, 230};
+        case Shade::One:
+            return {29, 53, 87};
+        case Shade::Exceptional:
+            return {230, 57, 70};
+        case Shade::Void:
+            return {253, 238, 186};
+    }
+    return kPageColour;
+}
+
+BlockPicture LayOutBlockPicture(const BitMatrix& matrix, const Grouping& grouping) {
+    // The raster indexes by machine and part number: only a partition can be laid out.
+    if (!GroupingFaults(grouping, matrix.Machines(), matrix.Parts()).empty())
+        throw std::invalid_argument("the picture needs every machine and part in exactly one cell");
+    BlockPicture pic;
+    pic.machines = matrix.Machines();
+    pic.parts = matrix.Parts();
+    pic.measures = MeasureGrouping(matrix, grouping);
+    const Order machines = DisplayOrder(grouping.cells, pic.machines);
+    const Order parts = DisplayOrder(grouping.families, pic.parts);
+
+    pic.machinesPerSquare = std::max(1, CeilDiv(pic.machines, kMaxSquaresPerSide));
+    pic.partsPerSquare = std::max(1, CeilDiv(pic.parts, kMaxSquaresPerSide));
+    pic.columns = CeilDiv(pic.machines, pic.machinesPerSquare);
+    pic.rows = CeilDiv(pic.parts, pic.partsPerSquare);
+    pic.squarePx =
+        std::clamp(kTargetGridPx / std::max({pic.columns, pic.rows, 1}), kMinSquarePx, kMaxSquarePx);
+    pic.gapPx = pic.squarePx >= kGapFromPx ? 1 : 0;
+    const int gridWidth = pic.columns * pic.squarePx;
+    const int gridHeight = pic.rows * pic.squarePx;
+
+    // Room for the axis numbers, when they fit.
+    const int s = pic.squarePx;
+    const int labelFont = std::clamp(s - 2, kMinLabelFontPx, kMaxLabelFontPx);
+    const bool machineLabels = pic.machinesPerSquare == 1 && s >= kLabelFromPx;
+    const bool partLabels = pic.partsPerSquare == 1 && s >= kLabelFromPx;
+    const int machineDigitsPx =
+        TextWidth(std::string(static_cast<std::size_t>(Digits(pic.machines)), '0'), labelFont);
+    const bool verticalMachineLabels = machineDigitsPx > s - 2;
+    const int topRoom = machineLabels ? (verticalMachineLabels ? machineDigitsPx : labelFont) + 6 : 0;
+    const int leftRoom =
+        partLabels ? TextWidth(std::string(static_cast<std::size_t>(Digits(pic.parts)), '0'), labelFont) + 6
+                   : 0;
+    pic.gridLeft = kMarginPx + leftRoom;
+    pic.gridTop = kMarginPx + topRoom;
+
+    Raster(pic, matrix, machines, parts);
+    AddBlocks(pic, machines, parts);
+
+    const int baselineShift = labelFont * 7 / 20;  // from a square's middle to the baseline of its digits
+    if (machineLabels) {
+        for (int x = 0; x < pic.columns; ++x) {
+            const std::string text = std::to_string(machines.numberAt[static_cast<std::size_t>(x)]);
+            const int middle = pic.gridLeft + x * s + s / 2;
+            if (verticalMachineLabels)
+                pic.texts.push_back({middle + baselineShift, pic.gridTop - 4, labelFont, text,
+                                     PictureText::Align::Left, true});
+            else
+                pic.texts.push_back({middle - TextWidth(text, labelFont) / 2, pic.gridTop - 4, labelFont,
+                                     text, PictureText::Align::Left, false});
+        }
+    }
+    if (partLabels) {
+        for (int y = 0; y < pic.rows; ++y) {
+            pic.texts.push_back({pic.gridLeft - 4, pic.gridTop + y * s + s / 2 + baselineShift, labelFont,
+                                 std::to_string(parts.numberAt[static_cast<std::size_t>(y)]),
+                                 PictureText::Align::Right, false});
+        }
+    }
+
+    // The caption: efficacy, counts, the matrix and the scale, then the legend.
+    const GroupingMeasures& m = pic.measures;
+    std::vector<std::string> lines{
+        "Grouping efficacy " + m.efficacyText + "%",
+        Plural(m.cells, "cell", "cells") + ", " +
+            Plural(m.exceptional, "exceptional element", "exceptional elements") + ", " +
+            Plural(m.voids, "void", "voids"),
+        Plural(pic.machines, "machine", "machines") + " x " + Plural(pic.parts, "part", "parts"),
+    };
+    if (pic.machinesPerSquare > 1 || pic.partsPerSquare > 1)
+        lines.back() += "; a square is " + std::to_string(pic.machinesPerSquare) + " x " +
+                        std::to_string(pic.partsPerSquare) + " entries";
+    int y = pic.gridTop + gridHeight + kMarginPx;
+    int right = pic.gridLeft + gridWidth;
+    for (const std::string& line : lines) {
+        y += kCaptionLinePx;
+        pic.texts.push_back({kMarginPx, y - 5, kCaptionFontPx, line, PictureText::Align::Left, false});
+        right = std::max(right, kMarginPx + TextWidth(line, kCaptionFontPx));
+    }
+    y += kCaptionLinePx;
+    int x = kMarginPx;
+    const std::pair<Shade, const char*> legend[] = {{Shade::One, "one"},
+                                                    {Shade::Exceptional, "exceptional"},
+                                                    {Shade::Void, "void"},
+                                                    {Shade::Block, "block"}};
+    for (const auto& [shade, word] : legend) {
+        pic.swatches.push_back({x, y - 5 - kSwatchPx + 2, kSwatchPx, kSwatchPx, shade});
+        x += kSwatchPx + 5;
+        pic.texts.push_back({x, y - 5, kCaptionFontPx, word, PictureText::Align::Left, false});
+        x += TextWidth(word, kCaptionFontPx) + 14;
+    }
+    right = std::max(right, x);
+    pic.width = right + kMarginPx;
+    pic.height = y + kMarginPx;
+    return pic;
+}
+
+}  // namespace cellform::render

@@ -1,0 +1,125 @@
+#include "io/solution_file.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "io/matrix_file.h"
+#include "test_support.h"
+
+namespace cellform {
+namespace {
+
+using testing::ReadBytes;
+using testing::ScratchDir;
+
+TEST(SolutionFile, ReadsCellsWithCommentsAndEmptySides) {
+    const struct {
+        const char* name;
+        std::string text;
+        Grouping grouping;
+        std::vector<int> lines;
+    } cases[] = {
+        {"plain", "1 3 - 2 4\n2 - 1 3\n", {{{1, 3}, {2}}, {{2, 4}, {1, 3}}}, {1, 2}},
+        {"comments, blank lines, tabs, commas",
+         "# from a paper\n\n1,3\t-\t2, 4  # first cell\n  \n2 - 1 3\n",
+         {{{1, 3}, {2}}, {{2, 4}, {1, 3}}},
+         {3, 5}},
+        {"BOM and CRLF",
+         "\xEF\xBB\xBF# c\r\n1 3 - 2 4\r\n2 - 1 3\r\n",
+         {{{1, 3}, {2}}, {{2, 4}, {1, 3}}},
+         {2, 3}},
+        {"no blanks around the dash", "1 3-2 4\n", {{{1, 3}}, {{2, 4}}}, {1}},
+        {"EMPTY sides", "1 2 - EMPTY\nEMPTY - 5\n", {{{1, 2}, {}}, {{}, {5}}}, {1, 2}},
+        {"leading zeros", "007 - 0012\n", {{{7}}, {{12}}}, {1}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const SolutionFile file = ParseSolutionText(c.text, "s.txt");
+        EXPECT_EQ(file.grouping, c.grouping);
+        EXPECT_EQ(file.lines, c.lines);
+    }
+}
+
+TEST(SolutionFile, EachFaultNamesFileAndLine) {
+    std::string tooManyCells;
+    for (int i = 0; i <= kMaxMatrixCount; ++i)
+        tooManyCells += "1 - 1\n";
+    const struct {
+        const char* name;
+        std::string text;
+        std::string message;
+    } cases[] = {
+        {"empty", "", "s.txt: the file holds no cell (empty or comments only)"},
+        {"comments only", "# nothing\n\n", "s.txt: the file holds no cell (empty or comments only)"},
+        {"no dash", "# c\n1 2 3\n", "s.txt:2: expected machine numbers, ' - ', part numbers"},
+        {"two dashes", "1 - 2 - 3\n", "s.txt:1: more than one ' - ' on the line"},
+        {"negative number", "1 - 2\n3 - -4\n", "s.txt:2: more than one ' - ' on the line"},
+        {"no machines", "1 - 2\n - 3\n", "s.txt:2: no machine numbers before ' - ' (write EMPTY for none)"},
+        {"no parts", "1 -   # c\n", "s.txt:1: no part numbers after ' - ' (write EMPTY for none)"},
+        {"letters", "1 - 2\n1 x - 3\n", "s.txt:2: 'x' is not a whole number"},
+        {"decimal", "1.5 - 3\n", "s.txt:1: '1.5' is not a whole number"},
+        {"zero", "0 - 3\n", "s.txt:1: machine number '0' is out of range 1..2000"},
+        {"too large", "1 - 2001\n", "s.txt:1: part number '2001' is out of range 1..2000"},
+        {"very long", "1 - 99999999999999999999\n",
+         "s.txt:1: part number '99999999999999999999' is out of range 1..2000"},
+        {"EMPTY beside numbers", "1 EMPTY - 3\n", "s.txt:1: EMPTY must stand alone on its side of ' - '"},
+        {"lower-case empty", "1 - empty\n", "s.txt:1: 'empty' is not a whole number"},
+        {"bytes", "1 - 2\xff\n", "s.txt:1: '2\\xFF' is not a whole number"},
+        {"UTF-16",
+         "\xFF\xFE"
+         "1\0 \0-\0",
+         "s.txt:1: UTF-16 text is not supported; save the file as UTF-8 or ASCII"},
+        {"too many cells", tooManyCells, "s.txt:2001: more than 2000 cells"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            ParseSolutionText(c.text, "s.txt");
+            ADD_FAILURE() << "accepted";
+        } catch (const FileError& e) {
+            EXPECT_EQ(std::string(e.what()), c.message);
+        }
+    }
+}
+
+TEST(SolutionFile, SavesAndReadsBack) {
+    ScratchDir dir("solution_file");
+    const Grouping grouping{{{3, 1}, {2}, {}}, {{2, 4, 6}, {}, {1, 3, 5}}};
+    const std::string path = (dir / "best.txt").string();
+    WriteSolutionFile(path, grouping, "cellform solution\nsecond line");
+    EXPECT_EQ(ReadBytes(path), "# cellform solution\n# second line\n3 1 - 2 4 6\n2 - EMPTY\nEMPTY - 1 3 5\n");
+    const SolutionFile back = ReadSolutionFile(path);
+    EXPECT_EQ(back.grouping, grouping);
+    EXPECT_EQ(back.lines, (std::vector<int>{3, 4, 5}));
+    // Nothing but the saved file is left in the folder.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+}
+
+TEST(SolutionFile, UnreadableFilesAreNamed) {
+    ScratchDir dir("solution_file");
+    const std::string missing = (dir / "missing.txt").string();
+    EXPECT_THROW(
+        {
+            try {
+                ReadSolutionFile(missing);
+            } catch (const FileError& e) {
+                EXPECT_EQ(std::string(e.what()), missing + ": cannot read: No such file or directory");
+                throw;
+            }
+        },
+        FileError);
+    const std::string big = dir.Write("big.txt", std::string(5u << 20, '#')).string();
+    EXPECT_THROW(ReadSolutionFile(big), FileError);
+    EXPECT_THROW(ReadSolutionFile(dir.path().string()), FileError);
+}
+
+TEST(SolutionFile, SaveIntoAMissingFolderFailsAndLeavesNothing) {
+    ScratchDir dir("solution_file");
+    EXPECT_THROW(WriteSolutionFile((dir / "no" / "best.txt").string(), {{{1}}, {{1}}}, "c"),
+                 std::runtime_error);
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+}
+
+}  // namespace
+}  // namespace cellform
