@@ -1,8 +1,8 @@
 #include "model/layout.h"
 
 #include <algorithm>
-#include <cassert>
 #include <climits>
+#include <stdexcept>
 
 #include "model/grouping_measures.h"
 #include "model/number_text.h"
@@ -181,10 +181,11 @@ void WriteRowHeaders(Table& layout, const GroupList& families) {
 }
 
 void CopyGrid(const Table& source, Table& target, int machineCount, int partCount) {
-    const int cols = std::min({machineCount + 1, source.ColCount(), target.ColCount()});
-    const int rows = std::min({partCount + 1, source.RowCount(), target.RowCount()});
-    assert(cols == machineCount + 1 && rows == partCount + 1 && "CopyGrid: both tables must hold the layout");
-    if (rows < 1) return;
+    const int cols = machineCount + 1;
+    const int rows = partCount + 1;
+    if (cols < 1 || rows < 1 || source.ColCount() < cols || source.RowCount() < rows ||
+        target.ColCount() < cols || target.RowCount() < rows)
+        throw std::logic_error("CopyGrid: both tables must hold the layout");
     const bool samePool = &source.Pool() == &target.Pool();
     for (int c = 0; c < cols; ++c) {
         const TextId* from = source.ColumnIds(c);

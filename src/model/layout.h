@@ -16,7 +16,8 @@ using GroupOfArray = std::vector<int>;
 // Efficacy (e - e_out) / (e + e_void) of a laid-out table, as "0.00" percent text.
 std::string ComputeEfficacy(const Table& table, const GroupOfArray& partFamilyOf,
                             const GroupOfArray& machineCellOf);
-// Copies columns 0..machineCount x rows 0..partCount of source into target.
+// Copies columns 0..machineCount x rows 0..partCount of source into target. Both tables must hold
+// that layout; a call that breaks this throws std::logic_error and copies nothing.
 void CopyGrid(const Table& source, Table& target, int machineCount, int partCount);
 
 // The parts of a layout, for the candidates of the search and the initial solution:

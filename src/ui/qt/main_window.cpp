@@ -25,7 +25,6 @@
 #include <algorithm>
 
 #include "optimize/optimize.h"
-#include "search/search_run.h"
 #include "ui/qt/grid_view.h"
 #include "ui/qt/look.h"
 #include "ui/qt/optimizer_runner.h"
@@ -533,17 +532,9 @@ void MainWindow::BuildProgressDialog() {
 
 void MainWindow::StartOptimizer() {
     if (optimizer_) return;
-    TFrm_Main& f = *form_;
     optimize::OptimizeOptions options;
-    options.timeLimitSeconds = optimizeSeconds_;
-    options.seed = static_cast<std::uint64_t>(f.clocks.calendarSeconds());
-    if (!f.BestCells.groups.empty() && !f.BestFamilies.groups.empty())
-        options.starts.push_back(optimize::SolutionFromGroupLists(f.BestCells, f.BestFamilies));
-
-    // The run locks what a Start locks; the Start button gets back the state its check gave it.
-    startEnabledBeforeRun_ = f.Btn_FirstSol.enabled;
-    Run([](TFrm_Main& form) { form.SetRunControlsEnabled(false); });
-    optimizer_ = std::make_unique<OptimizerRunner>(f.sourceBits, std::move(options));
+    if (!Run([&](TFrm_Main& form) { options = form.BeginOptimize(optimizeSeconds_); })) return;
+    optimizer_ = std::make_unique<OptimizerRunner>(form_->sourceBits, std::move(options));
     connect(optimizer_.get(), &OptimizerRunner::finished, this, [this] { FinishOptimizer(); });
 
     if (!progress_) BuildProgressDialog();
@@ -577,15 +568,7 @@ void MainWindow::FinishOptimizer() {
     // The runner is the sender of this call; it goes once control is back in the event loop.
     optimizer_.release()->deleteLater();
 
-    const bool startEnabled = startEnabledBeforeRun_;
-    Run([&](TFrm_Main& form) {
-        form.SetRunControlsEnabled(true);
-        form.Btn_FirstSol.enabled = startEnabled;
-        if (error) std::rethrow_exception(error);
-        if (result.best.cells.empty()) return;
-        form.OfferSolution(optimize::CellsAsGroupList(result.best),
-                           optimize::FamiliesAsGroupList(result.best), "ILS");
-    });
+    Run([&](TFrm_Main& form) { form.FinishOptimize(result, error); });
 }
 
 bool MainWindow::Run(void (TFrm_Main::*handler)()) {

@@ -95,7 +95,6 @@ class MainWindow : public QMainWindow {
 
     std::unique_ptr<OptimizerRunner> optimizer_;
     double optimizeSeconds_ = 5.0;
-    bool startEnabledBeforeRun_ = true;
     QDialog* progress_ = nullptr;
     QLabel* progressBest_ = nullptr;
     QLabel* progressElapsed_ = nullptr;
