@@ -52,6 +52,36 @@ void BM_Start(benchmark::State& state) {
     std::filesystem::remove(log);
 }
 
+// The 200 machines x 60 parts benchmark case (data/bench/random_200x60.txt: about 13 % ones, written
+// by tools/bench_matrix.py random 60 200 0.13 12) with threshold 0.3, capacity 8, tenure 3,
+// 30 iterations, seed 8: 867 evaluations in 2 cycles. The rate is per second of CPU time.
+void BM_Start200x60(benchmark::State& state) {
+    SilentDialogs dialogs;
+    Clocks clocks = SystemClocks();
+    clocks.calendarSeconds = [] { return std::int64_t{8}; };
+    TFrm_Main form(dialogs, clocks);
+    form.LoadMatrix(ReadMatrixFile(std::string(CELLFORM_BENCH_DIR) + "/random_200x60.txt"));
+    InsertThreshold(form.ProductThresholds, 0.3f);
+    form.Edit_Capacity.caption = std::to_string(8);
+    form.Edit_TabuTimes.caption = std::to_string(3);
+    form.Edit_Iteration.caption = std::to_string(30);
+    const auto log = std::filesystem::temp_directory_path() / "cellform_bench_search_200x60_log.txt";
+    form.logFilePath = log.string();
+    RunStats stats;
+    long long evaluations = 0;
+    for (auto _ : state) {
+        stats = form.Start().stats;
+        evaluations += stats.evaluations;
+    }
+    if (form.Lbl_SpTime.caption.empty()) state.SkipWithError("the run stopped before its cycles");
+    state.counters["evaluations/s"] =
+        benchmark::Counter(static_cast<double>(evaluations), benchmark::Counter::kIsRate);
+    state.counters["evaluations/run"] = static_cast<double>(stats.evaluations);
+    std::filesystem::remove(log);
+}
+
+BENCHMARK(BM_Start200x60)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
 BENCHMARK(BM_Start)
     ->ArgNames({"capacity", "tenure", "iterations"})
     ->Args({5, 3, 10})    // the parameters the window starts with

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <iostream>
+#include <ostream>
 #include <system_error>
 
 #include "io/atomic_file.h"
@@ -173,34 +174,70 @@ std::string GroupsLine(const GroupList& list) {
     return line;
 }
 
-nlohmann::ordered_json SolveJson(const Session& session, const RunOutcome& outcome) {
-    const TFrm_Main& form = session.form;
-    nlohmann::ordered_json grid = nlohmann::ordered_json::array();
-    for (int row = 0; row < form.GridFinal.RowCount(); ++row) {
-        nlohmann::ordered_json cells = nlohmann::ordered_json::array();
-        for (int col = 0; col < form.GridFinal.ColCount(); ++col)
-            cells.push_back(form.GridFinal.Cells(col, row));
-        grid.push_back(std::move(cells));
+namespace {
+
+// One member of the top-level object as dump(2) writes it, indented by two.
+void WriteMember(std::ostream& out, const char* key, const nlohmann::ordered_json& value, bool last = false) {
+    std::string text = value.dump(2);
+    std::string indented;
+    indented.reserve(text.size());
+    for (char c : text) {
+        indented += c;
+        if (c == '\n') indented += "  ";
     }
-    return nlohmann::ordered_json{
-        {"status", StatusName(outcome.status)},
-        {"message", RunMessage(outcome)},
-        {"seed", session.seed},
-        {"threshold_line", form.Mem_Pth.lines.empty() ? std::string() : form.Mem_Pth.lines.front()},
-        {"initial_families", form.List_Part.items},
-        {"initial_cells", form.List_Cell.items},
-        {"initial_efficacy", outcome.initialEfficacy},
-        {"final_efficacy", outcome.finalEfficacy},
-        {"best_families", GroupArrays(form.BestFamilies)},
-        {"best_cells", GroupArrays(form.BestCells)},
-        {"final_part_lines", form.List_FinalPart.items},
-        {"final_cell_lines", form.List_FinalCell.items},
-        {"gridfinal", std::move(grid)},
-        {"cycles", outcome.stats.cycles},
-        {"evaluations", outcome.stats.evaluations},
-        {"elapsed_ms", outcome.stats.elapsedMs},
-        {"log", form.Mem_Debug.lines},
-    };
+    out << "  " << nlohmann::ordered_json(key).dump() << ": " << indented << (last ? "\n" : ",\n");
+}
+
+// An array of strings at depth `depth` (its elements one deeper), written element by element.
+template <typename Each>
+void WriteStringArray(std::ostream& out, std::size_t count, int depth, const Each& each) {
+    if (count == 0) {
+        out << "[]";
+        return;
+    }
+    const std::string inner(static_cast<std::size_t>(depth + 1) * 2, ' ');
+    out << "[\n";
+    for (std::size_t i = 0; i < count; ++i)
+        out << inner << nlohmann::ordered_json(each(i)).dump() << (i + 1 < count ? ",\n" : "\n");
+    out << std::string(static_cast<std::size_t>(depth) * 2, ' ') << "]";
+}
+
+}  // namespace
+
+void WriteSolveJson(std::ostream& out, const Session& session, const RunOutcome& outcome) {
+    // The same text as one JSON object dumped with an indent of two, but the final table and the log,
+    // which grow with the matrix, are written piece by piece instead of held as a document.
+    const TFrm_Main& form = session.form;
+    out << "{\n";
+    WriteMember(out, "status", StatusName(outcome.status));
+    WriteMember(out, "message", RunMessage(outcome));
+    WriteMember(out, "seed", session.seed);
+    WriteMember(out, "threshold_line",
+                form.Mem_Pth.lines.empty() ? std::string() : form.Mem_Pth.lines.front());
+    WriteMember(out, "initial_families", form.List_Part.items);
+    WriteMember(out, "initial_cells", form.List_Cell.items);
+    WriteMember(out, "initial_efficacy", outcome.initialEfficacy);
+    WriteMember(out, "final_efficacy", outcome.finalEfficacy);
+    WriteMember(out, "best_families", GroupArrays(form.BestFamilies));
+    WriteMember(out, "best_cells", GroupArrays(form.BestCells));
+    WriteMember(out, "final_part_lines", form.List_FinalPart.items);
+    WriteMember(out, "final_cell_lines", form.List_FinalCell.items);
+    const Table& grid = form.GridFinal;
+    out << "  \"gridfinal\": [\n";
+    for (int row = 0; row < grid.RowCount(); ++row) {
+        out << "    ";
+        WriteStringArray(out, static_cast<std::size_t>(grid.ColCount()), 2,
+                         [&](std::size_t col) { return grid.Cells(static_cast<int>(col), row); });
+        out << (row + 1 < grid.RowCount() ? ",\n" : "\n");
+    }
+    out << "  ],\n";
+    WriteMember(out, "cycles", outcome.stats.cycles);
+    WriteMember(out, "evaluations", outcome.stats.evaluations);
+    WriteMember(out, "elapsed_ms", outcome.stats.elapsedMs);
+    const std::vector<std::string>& log = form.Mem_Debug.lines;
+    out << "  \"log\": ";
+    WriteStringArray(out, log.size(), 1, [&](std::size_t i) -> const std::string& { return log[i]; });
+    out << "\n}\n";
 }
 
 std::string SolveSummary(const std::string& path, const Session& session, const RunOutcome& outcome) {

@@ -2,6 +2,7 @@
 // What the subcommands of cellform-cli share: reading the matrix, building a headless form ready for
 // Start through the very handlers the window uses, running one Start, and describing the result.
 #include <cstdint>
+#include <iosfwd>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
@@ -84,8 +85,8 @@ std::vector<std::vector<int>> GroupArrays(const GroupList& list);
 // Groups as the final list boxes write them ("1 : (2,4,6)"), joined by two blanks.
 std::string GroupsLine(const GroupList& list);
 
-// The result of one solve as one JSON object.
-nlohmann::ordered_json SolveJson(const Session& session, const RunOutcome& outcome);
+// The result of one solve as one JSON object, indented by two and ended by a line feed.
+void WriteSolveJson(std::ostream& out, const Session& session, const RunOutcome& outcome);
 // A few lines for a person: efficacies, families, cells, time.
 std::string SolveSummary(const std::string& path, const Session& session, const RunOutcome& outcome);
 

@@ -31,8 +31,6 @@ struct OptimizeCommandOptions {
 };
 
 constexpr double kDefaultTimeLimitSeconds = 1.0;
-// The method named in the window's log line.
-constexpr const char* kMethodName = "ILS";
 
 double Milliseconds(double ms) {
     return std::round(ms * 1000.0) / 1000.0;
@@ -74,8 +72,7 @@ int RunOptimize(const OptimizeCommandOptions& options) {
     form.LoadMatrix(matrix);
 
     const optimize::OptimizeResult result = optimize::Optimize(form.sourceBits, settings);
-    form.OfferSolution(optimize::CellsAsGroupList(result.best), optimize::FamiliesAsGroupList(result.best),
-                       kMethodName);
+    form.OfferOptimizerResult(result);
 
     const Grouping best{result.best.cells, result.best.families};
     const std::string comment = "cellform-cli optimize " + options.matrixPath + ": efficacy " +

@@ -40,7 +40,7 @@ int Solve(const SolveOptions& options) {
 
     const RunOutcome outcome = RunStart(*session);
     if (options.json)
-        std::cout << SolveJson(*session, outcome).dump(2) << "\n";
+        WriteSolveJson(std::cout, *session, outcome);
     else
         std::cout << SolveSummary(options.matrixPath, *session, outcome);
     if (outcome.status == RunStatus::Failed) PrintProblem(RunMessage(outcome));

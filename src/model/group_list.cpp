@@ -1,7 +1,7 @@
 #include "model/group_list.h"
 
 #include <algorithm>
-#include <cassert>
+#include <stdexcept>
 
 namespace cellform {
 
@@ -16,8 +16,8 @@ void AppendGroup(GroupList& list, int id) {
 void AddMember(GroupList& list, int id, int number) {
     auto it =
         std::find_if(list.groups.begin(), list.groups.end(), [id](const Group& g) { return g.id == id; });
-    assert(it != list.groups.end() && "AddMember: the group must exist");
-    if (it != list.groups.end()) it->members.push_back(number);
+    if (it == list.groups.end()) throw std::logic_error("AddMember: the group must exist");
+    it->members.push_back(number);
 }
 
 int CountGroups(const GroupList& list) {
@@ -43,12 +43,11 @@ GroupList CloneGroupList(const GroupList& list) {
 void MoveMember(GroupList& list, int number, int from, int to) {
     const bool valid =
         from != to && from >= 0 && to >= 0 && from < CountGroups(list) && to < CountGroups(list);
-    assert(valid && "MoveMember: `from` and `to` must be two different groups of the list");
-    if (!valid) return;
+    if (!valid)
+        throw std::logic_error("MoveMember: `from` and `to` must be two different groups of the list");
     auto& source = list.groups[static_cast<std::size_t>(from)].members;
     auto it = std::find(source.begin(), source.end(), number);
-    assert(it != source.end() && "MoveMember: the number must be a member of `from`");
-    if (it == source.end()) return;
+    if (it == source.end()) throw std::logic_error("MoveMember: the number must be a member of `from`");
     source.erase(it);
     list.groups[static_cast<std::size_t>(to)].members.push_back(number);
     if (source.empty()) RemoveGroup(list, from);
@@ -56,8 +55,8 @@ void MoveMember(GroupList& list, int number, int from, int to) {
 
 void RemoveGroup(GroupList& list, int group) {
     if (group == kNoGroup || list.groups.empty()) return;
-    assert(group >= 0 && group < CountGroups(list) && "RemoveGroup: the group must belong to the list");
-    if (group < 0 || group >= CountGroups(list)) return;
+    if (group < 0 || group >= CountGroups(list))
+        throw std::logic_error("RemoveGroup: the group must belong to the list");
     for (std::size_t g = static_cast<std::size_t>(group) + 1; g < list.groups.size(); ++g)
         --list.groups[g].id;
     list.groups.erase(list.groups.begin() + group);
@@ -65,6 +64,21 @@ void RemoveGroup(GroupList& list, int group) {
 
 void ClearGroupList(GroupList& list) {
     list.groups.clear();
+}
+
+bool IsPartition(const GroupList& list, int count) {
+    std::vector<char> seen(static_cast<std::size_t>(std::max(count, 0)) + 1, 0);
+    int total = 0;
+    for (std::size_t g = 0; g < list.groups.size(); ++g) {
+        const Group& group = list.groups[g];
+        if (group.id != static_cast<int>(g) + 1 || group.members.empty()) return false;
+        for (int n : group.members) {
+            if (n < 1 || n > count || seen[static_cast<std::size_t>(n)]) return false;
+            seen[static_cast<std::size_t>(n)] = 1;
+            ++total;
+        }
+    }
+    return total == count;
 }
 
 }  // namespace cellform

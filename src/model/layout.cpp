@@ -1,8 +1,9 @@
 #include "model/layout.h"
 
 #include <algorithm>
-#include <cassert>
+#include <bit>
 #include <climits>
+#include <stdexcept>
 
 #include "model/grouping_measures.h"
 #include "model/number_text.h"
@@ -109,6 +110,41 @@ std::string ComputeEfficacy(const Table& table, const GroupOfArray& partFamilyOf
     return EfficacyText(e - eOut, e + eVoid);
 }
 
+std::string BlockEfficacy(const BitMatrix& bits, const GroupOfArray& partFamilyOf,
+                          const GroupOfArray& machineCellOf, std::vector<std::uint64_t>& scratch) {
+    const int machines = bits.Machines();
+    const int parts = bits.Parts();
+    const auto words = static_cast<std::size_t>(bits.WordsPerPart());
+    // One machine mask per cell id, and the number of machines of each cell.
+    int maxId = 0;
+    for (int m = 1; m <= machines; ++m)
+        maxId = std::max(maxId, machineCellOf[static_cast<std::size_t>(m)]);
+    const auto ids = static_cast<std::size_t>(maxId) + 1;
+    scratch.assign(ids * (words + 1), 0);
+    std::uint64_t* masks = scratch.data();
+    std::uint64_t* sizes = scratch.data() + ids * words;
+    for (int m = 1; m <= machines; ++m) {
+        const auto id = static_cast<std::size_t>(machineCellOf[static_cast<std::size_t>(m)]);
+        masks[id * words + static_cast<std::size_t>(m - 1) / 64] |= std::uint64_t{1} << ((m - 1) % 64);
+        ++sizes[id];
+    }
+    long long ones = 0;
+    long long onesIn = 0;
+    long long area = 0;
+    for (int p = 1; p <= parts; ++p) {
+        const std::uint64_t* row = bits.Row(p);
+        const int family = partFamilyOf[static_cast<std::size_t>(p)];
+        const bool hasCell = family >= 0 && static_cast<std::size_t>(family) < ids;
+        const std::uint64_t* mask = hasCell ? masks + static_cast<std::size_t>(family) * words : nullptr;
+        for (std::size_t w = 0; w < words; ++w) {
+            ones += std::popcount(row[w]);
+            if (mask != nullptr) onesIn += std::popcount(row[w] & mask[w]);
+        }
+        if (hasCell) area += static_cast<long long>(sizes[static_cast<std::size_t>(family)]);
+    }
+    return EfficacyText(onesIn, ones + (area - onesIn));
+}
+
 void FillLayoutBody(const Table& source, Table& layout, int machineCount, int partCount) {
     const int machines = std::min(machineCount, layout.ColCount() - 1);
     const int parts = std::min(partCount, layout.RowCount() - 1);
@@ -181,10 +217,11 @@ void WriteRowHeaders(Table& layout, const GroupList& families) {
 }
 
 void CopyGrid(const Table& source, Table& target, int machineCount, int partCount) {
-    const int cols = std::min({machineCount + 1, source.ColCount(), target.ColCount()});
-    const int rows = std::min({partCount + 1, source.RowCount(), target.RowCount()});
-    assert(cols == machineCount + 1 && rows == partCount + 1 && "CopyGrid: both tables must hold the layout");
-    if (rows < 1) return;
+    const int cols = machineCount + 1;
+    const int rows = partCount + 1;
+    if (cols < 1 || rows < 1 || source.ColCount() < cols || source.RowCount() < rows ||
+        target.ColCount() < cols || target.RowCount() < rows)
+        throw std::logic_error("CopyGrid: both tables must hold the layout");
     const bool samePool = &source.Pool() == &target.Pool();
     for (int c = 0; c < cols; ++c) {
         const TextId* from = source.ColumnIds(c);

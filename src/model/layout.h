@@ -1,8 +1,11 @@
 #pragma once
 // Block layout of a solution and its grouping efficacy. A laid-out table holds machine numbers in
 // row 0, part numbers in column 0 (cell and family order) and the incidence texts in its body.
+#include <cstdint>
 #include <string>
 #include <vector>
+
+#include "model/bit_matrix.h"
 
 #include "model/group_list.h"
 #include "model/table.h"
@@ -16,7 +19,14 @@ using GroupOfArray = std::vector<int>;
 // Efficacy (e - e_out) / (e + e_void) of a laid-out table, as "0.00" percent text.
 std::string ComputeEfficacy(const Table& table, const GroupOfArray& partFamilyOf,
                             const GroupOfArray& machineCellOf);
-// Copies columns 0..machineCount x rows 0..partCount of source into target.
+// The same efficacy counted from the bit matrix instead of a laid-out table: equal to
+// ComputeEfficacy of the layout of a solution in which every machine 1..Machines() and every part
+// 1..Parts() has a group (entries of 1 or more), its tables holding the matrix's "0" and "1" texts.
+// `scratch` is working storage that calls may share.
+std::string BlockEfficacy(const BitMatrix& bits, const GroupOfArray& partFamilyOf,
+                          const GroupOfArray& machineCellOf, std::vector<std::uint64_t>& scratch);
+// Copies columns 0..machineCount x rows 0..partCount of source into target. Both tables must hold
+// that layout; a call that breaks this throws std::logic_error and copies nothing.
 void CopyGrid(const Table& source, Table& target, int machineCount, int partCount);
 
 // The parts of a layout, for the candidates of the search and the initial solution:

@@ -4,21 +4,6 @@ namespace cellform::optimize {
 
 namespace {
 
-// Every number 1..count exactly once over non-empty groups.
-bool IsPartition(const std::vector<std::vector<int>>& groups, int count) {
-    std::vector<char> seen(static_cast<std::size_t>(count) + 1, 0);
-    int total = 0;
-    for (const auto& group : groups) {
-        if (group.empty()) return false;
-        for (int n : group) {
-            if (n < 1 || n > count || seen[static_cast<std::size_t>(n)]) return false;
-            seen[static_cast<std::size_t>(n)] = 1;
-            ++total;
-        }
-    }
-    return total == count;
-}
-
 GroupList AsGroupList(const std::vector<std::vector<int>>& groups) {
     GroupList list;
     for (std::size_t i = 0; i < groups.size(); ++i)
@@ -37,7 +22,8 @@ std::vector<std::vector<int>> Members(const GroupList& list) {
 
 bool IsValidSolution(const BitMatrix& matrix, const Solution& solution) {
     return !solution.cells.empty() && solution.cells.size() == solution.families.size() &&
-           IsPartition(solution.cells, matrix.Machines()) && IsPartition(solution.families, matrix.Parts());
+           IsPartition(AsGroupList(solution.cells), matrix.Machines()) &&
+           IsPartition(AsGroupList(solution.families), matrix.Parts());
 }
 
 Ratio FullEfficacy(const BitMatrix& matrix, const Solution& solution) {

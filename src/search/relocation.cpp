@@ -51,32 +51,71 @@ struct Workspace {
     GroupOfArray partFamilyOf;
     IncumbentView incumbent;
     IncumbentLines incumbentLines;
-    Workspace(int machines, int parts)
-        : machineCellOf(static_cast<std::size_t>(machines) + 1, 0),
-          partFamilyOf(static_cast<std::size_t>(parts) + 1, 0) {}
+    // Whether the tables hold exactly this matrix's layout, so that a candidate that places every
+    // machine and part can be measured on the bit matrix without being laid out in GridTemp.
+    bool measuresOnBits = false;
+    // In that mode, whether GridTemp and the final list boxes show the incumbent.
+    bool showsIncumbent = false;
+    std::vector<std::uint64_t> scratch;
+
+    Workspace(const ProgramState& state)
+        : machineCellOf(static_cast<std::size_t>(state.MachineCount) + 1, 0),
+          partFamilyOf(static_cast<std::size_t>(state.PartCount) + 1, 0) {
+        const int cols = state.MachineCount + 1;
+        const int rows = state.PartCount + 1;
+        measuresOnBits = state.MachineCount >= 1 && state.PartCount >= 1 &&
+                         state.sourceBits.Machines() == state.MachineCount &&
+                         state.sourceBits.Parts() == state.PartCount && state.GridSource.ColCount() == cols &&
+                         state.GridSource.RowCount() == rows && state.GridTemp.ColCount() == cols &&
+                         state.GridTemp.RowCount() == rows;
+    }
 };
 
+// Every entry 1..n of the array names a group.
+bool EveryNumberGrouped(const GroupOfArray& groupOf) {
+    return std::all_of(groupOf.begin() + 1, groupOf.end(), [](int id) { return id >= 1; });
+}
+
+// A candidate that places every machine and part, on tables that hold the matrix's layout, is
+// measured on the bit matrix (the same text the laid-out table gives) and laid out only when it is
+// taken: a rejected one would be taken off the screen again at once. Any other candidate is laid out
+// in GridTemp and measured there.
 bool Evaluate(SearchWindow& window, GroupList& cells, GroupList& families, Workspace& work) {
     ProgramState& state = window.Program();
     FillGroupOfMembers(work.machineCellOf, cells);
     FillGroupOfMembers(work.partFamilyOf, families);
-    RenderCandidate(window, cells, families);
+    const bool onBits = work.measuresOnBits && EveryNumberGrouped(work.machineCellOf) &&
+                        EveryNumberGrouped(work.partFamilyOf);
+    if (!onBits) RenderCandidate(window, cells, families);
     DumpGroupChanges(window, cells, families, work.incumbentLines);
-    std::string candidateText = ComputeEfficacy(state.GridTemp, work.partFamilyOf, work.machineCellOf);
+    std::string candidateText =
+        onBits ? BlockEfficacy(state.sourceBits, work.partFamilyOf, work.machineCellOf, work.scratch)
+               : ComputeEfficacy(state.GridTemp, work.partFamilyOf, work.machineCellOf);
     if (StrToFloat(candidateText) > StrToFloat(state.EfficacyText)) {
+        if (onBits) RenderCandidate(window, cells, families);
         std::string accepted = AcceptedLine(candidateText);
         AcceptSolution(window, cells, families, std::move(candidateText), std::move(accepted));
-        work.incumbent.Capture(window);  // GridTemp and the list boxes show the new incumbent
+        work.showsIncumbent = true;
+        work.incumbent.valid = false;
+        if (!onBits) work.incumbent.Capture(window);  // GridTemp and the list boxes show the new incumbent
         AppendLog(window, std::string(kRuleLine));
         return true;
     }
     cells = state.BestCells;
     families = state.BestFamilies;
-    if (work.incumbent.valid) {
-        work.incumbent.Restore(window);
+    if (onBits) {
+        if (!work.showsIncumbent) {
+            RenderCandidate(window, state.BestCells, state.BestFamilies);
+            work.showsIncumbent = true;
+        }
     } else {
-        RenderCandidate(window, state.BestCells, state.BestFamilies);
-        work.incumbent.Capture(window);
+        if (work.incumbent.valid) {
+            work.incumbent.Restore(window);
+        } else {
+            RenderCandidate(window, state.BestCells, state.BestFamilies);
+            work.incumbent.Capture(window);
+        }
+        work.showsIncumbent = true;
     }
     AppendLog(window, RejectedLine(state.EfficacyText));
     AppendLog(window, std::string(kRuleLine));
@@ -122,7 +161,7 @@ int RelocationPass(SearchWindow& window, bool movesMachine) {
     const int follower = movesMachine ? part : machine;
     TabuList& tabu = movesMachine ? state.CellTabuList : state.PartTabuList;
 
-    Workspace work(state.MachineCount, state.PartCount);
+    Workspace work(state);
     int evaluations = 0;
 
     for (int j = 1; j <= capacity; ++j) {
@@ -186,8 +225,7 @@ int PartRelocationPass(SearchWindow& window) {
 }
 
 bool EvaluateCandidate(SearchWindow& window, GroupList& cells, GroupList& families) {
-    const ProgramState& state = window.Program();
-    Workspace work(state.MachineCount, state.PartCount);
+    Workspace work(window.Program());
     return Evaluate(window, cells, families, work);
 }
 

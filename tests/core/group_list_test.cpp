@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <vector>
 
 #include "model/group_text.h"
@@ -102,11 +103,16 @@ TEST(GroupList, MoveMember) {
     }
 }
 
-TEST(GroupList, InvalidMoveIsAssertedAndOtherwiseHarmless) {
+// A call that breaks a precondition throws in every build and changes nothing.
+TEST(GroupList, InvalidCallThrowsAndChangesNothing) {
     GroupList list = MakeList({{1}, {2}});
-    EXPECT_DEBUG_DEATH(MoveMember(list, 1, 0, 0), "MoveMember");
-    EXPECT_DEBUG_DEATH(MoveMember(list, 1, 0, 5), "MoveMember");
-    EXPECT_DEBUG_DEATH(MoveMember(list, 9, 0, 1), "MoveMember");
+    EXPECT_THROW(MoveMember(list, 1, 0, 0), std::logic_error);
+    EXPECT_THROW(MoveMember(list, 1, 0, 5), std::logic_error);
+    EXPECT_THROW(MoveMember(list, 9, 0, 1), std::logic_error);
+    EXPECT_THROW(AddMember(list, 7, 3), std::logic_error);
+    EXPECT_THROW(RemoveGroup(list, 2), std::logic_error);
+    EXPECT_EQ(list, MakeList({{1}, {2}}));
+    RemoveGroup(list, kNoGroup);
     EXPECT_EQ(list, MakeList({{1}, {2}}));
 }
 

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -229,6 +232,52 @@ TEST(WriteGroupLines, ReplacesTheItems) {
 TEST(GroupOfMembers, FirstGroupHoldingTheNumber) {
     GroupList list = Groups({{3, 1}, {2, 1}});
     EXPECT_EQ(GroupOfMembers(list, 4), (GroupOfArray{0, 1, 2, 1, 0}));
+}
+
+}  // namespace
+}  // namespace cellform
+
+namespace cellform {
+namespace {
+
+// The efficacy counted on the bit matrix equals the efficacy of the laid-out table, for random
+// matrices and random solutions (group counts that differ included).
+TEST(BlockEfficacy, EqualsTheEfficacyOfTheLayout) {
+    std::mt19937 rng(20261216);
+    for (int round = 0; round < 60; ++round) {
+        const int machines = 2 + static_cast<int>(rng() % 90);
+        const int parts = 2 + static_cast<int>(rng() % 70);
+        ScriptedDialogs dialogs;
+        TFrm_Main form(dialogs);
+        form.CreateMatrix(machines, parts);
+        const unsigned density = 1 + rng() % 60;
+        for (int p = 1; p <= parts; ++p)
+            for (int m = 1; m <= machines; ++m)
+                if (rng() % 100 < density) form.SetSourceEntry(m, p, true);
+        const int cellCount = 1 + static_cast<int>(rng() % std::min(machines, 12));
+        const int familyCount = 1 + static_cast<int>(rng() % std::min(parts, 12));
+        auto deal = [&rng](int count, int groups) {
+            GroupList list;
+            for (int g = 1; g <= groups; ++g)
+                list.groups.push_back(Group{g, {g}});
+            for (int n = groups + 1; n <= count; ++n)
+                list.groups[rng() % static_cast<unsigned>(groups)].members.push_back(n);
+            return list;
+        };
+        const GroupList cells = deal(machines, cellCount);
+        const GroupList families = deal(parts, familyCount);
+        Table layout(form.pool);
+        layout.Resize(machines + 1, parts + 1);
+        WriteColumnHeaders(layout, cells);
+        WriteRowHeaders(layout, families);
+        FillLayoutBody(form.GridSource, layout, machines, parts);
+        const GroupOfArray cellOf = GroupOfMembers(cells, machines);
+        const GroupOfArray familyOf = GroupOfMembers(families, parts);
+        std::vector<std::uint64_t> scratch;
+        ASSERT_EQ(BlockEfficacy(form.sourceBits, familyOf, cellOf, scratch),
+                  ComputeEfficacy(layout, familyOf, cellOf))
+            << "round " << round;
+    }
 }
 
 }  // namespace

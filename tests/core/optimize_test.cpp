@@ -261,6 +261,45 @@ TEST(OfferSolution, TakesOnlyAStrictlyBetterSolution) {
     EXPECT_TRUE(Shown(form) == before);
 }
 
+// The window's optimiser flow lives in the form: Begin locks what a Start locks and seeds the run from
+// the calendar clock and the incumbent; Finish unlocks (Start as its check left it) and offers the
+// result, or raises the worker's error with the controls already unlocked.
+TEST(OptimizeFromTheForm, BeginLocksAndSeedsFinishUnlocksAndOffers) {
+    ScriptedDialogs dialogs;
+    Clocks clocks = SystemClocks();
+    clocks.calendarSeconds = [] { return std::int64_t{77}; };
+    TFrm_Main form(dialogs, clocks);
+    form.LoadMatrix(ReadInstance("5x7_King_Nakornchai(1982)[Figure-1a].txt"));
+    ASSERT_TRUE(form.OfferSolution(Groups({{1, 2, 3, 4, 5}}), Groups({{1, 2, 3, 4, 5, 6, 7}}), "ILS"));
+    form.Btn_FirstSol.enabled = false;  // as a parameter field holding no number leaves it
+
+    const OptimizeOptions options = form.BeginOptimize(2.5);
+    EXPECT_EQ(options.timeLimitSeconds, 2.5);
+    EXPECT_EQ(options.seed, 77u);
+    ASSERT_EQ(options.starts.size(), 1u);
+    EXPECT_EQ(options.starts[0], SolutionFromGroupLists(form.BestCells, form.BestFamilies));
+    EXPECT_FALSE(form.N3.enabled || form.N_Optimize.enabled || form.Btn_add1.enabled ||
+                 form.Edit_Capacity.enabled);
+
+    OptimizeResult result;
+    result.best = Solution{{{1, 4}, {2, 3, 5}}, {{2, 4, 5, 6}, {1, 3, 7}}};
+    form.FinishOptimize(result, nullptr);
+    EXPECT_TRUE(form.N3.enabled && form.N_Optimize.enabled && form.Btn_add1.enabled &&
+                form.Edit_Capacity.enabled);
+    EXPECT_FALSE(form.Btn_FirstSol.enabled);
+    EXPECT_EQ(form.EfficacyText, "82.35");
+    EXPECT_EQ(form.Mem_Debug.lines.back(), "進階最佳化(ILS)，Eff=82.35%");
+
+    form.Btn_FirstSol.enabled = true;
+    form.BeginOptimize(1);
+    EXPECT_FALSE(form.Dispatch([&] {
+        form.FinishOptimize(OptimizeResult{}, std::make_exception_ptr(std::runtime_error("worker failed")));
+    }));
+    EXPECT_EQ(dialogs.errors, std::vector<std::string>{"worker failed."});
+    EXPECT_TRUE(form.Btn_FirstSol.enabled && form.N3.enabled);
+    EXPECT_EQ(form.EfficacyText, "82.35");
+}
+
 // A flag set from another thread ends a run that has no other limit; the result is the best found.
 TEST(Optimize, CancelKeepsTheBestFound) {
     const MatrixData data = RandomMatrix(150, 300, 0.06, 9);

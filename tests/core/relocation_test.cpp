@@ -402,7 +402,10 @@ TEST_P(Verdict, AcceptsOnlyAStrictlyHigherNumber) {
 
 INSTANTIATE_TEST_SUITE_P(Texts, Verdict,
                          ::testing::Values(VerdictCase{"58.82", false}, VerdictCase{"58.81", true},
-                                           VerdictCase{"9.00", true}, VerdictCase{"100.00", false}));
+                                           VerdictCase{"9.00", true}, VerdictCase{"100.00", false}),
+                         [](const auto& info) {
+                             return testing::TestNameOf(std::string("incumbent ") + info.param.incumbentText);
+                         });
 
 }  // namespace
 }  // namespace cellform

@@ -767,7 +767,10 @@ INSTANTIATE_TEST_SUITE_P(
                       InstanceCase{"7x11_Boctor(1991)[Example-1].txt", {0.3f}, 2, 4, 1, 31},
                       InstanceCase{"16x43_King(1980).txt", {0.5f}, 5, 3, 10, 7},
                       InstanceCase{"20x35_Boe_Cheng(1991).txt", {0.3f}, 6, 2, 4, 555},
-                      InstanceCase{"40x100_Chandrasekharan_Rajagopalan(1987).txt", {0.81f}, 3, 4, 4, 2024}));
+                      InstanceCase{"40x100_Chandrasekharan_Rajagopalan(1987).txt", {0.81f}, 3, 4, 4, 2024}),
+    [](const auto& info) {
+        return testing::TestNameOf(std::string(info.param.file) + " seed " + std::to_string(info.param.seed));
+    });
 
 }  // namespace
 }  // namespace cellform

@@ -318,7 +318,8 @@ TEST_P(Instances, EndWithAConsistentIncumbentAndEmptyTabuLists) {
 
 INSTANTIATE_TEST_SUITE_P(Standard, Instances,
                          ::testing::Values(InstanceCase{"5x7_King_Nakornchai(1982)[Figure-1a].txt", 0.3f},
-                                           InstanceCase{"10x10_Mosier_Taube(1985a).txt", 0.3f}));
+                                           InstanceCase{"10x10_Mosier_Taube(1985a).txt", 0.3f}),
+                         [](const auto& info) { return testing::TestNameOf(info.param.file); });
 
 TEST(SearchRun, WithoutAThresholdOnlyTheMessageIsShown) {
     Bench b(5);

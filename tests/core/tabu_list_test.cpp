@@ -6,18 +6,14 @@
 #include <tuple>
 #include <vector>
 
+#include "test_support.h"
+
 namespace cellform {
 namespace {
 
-// The rule a relocation pass applies to a proposed move: refuse and age a listed move, otherwise
-// list it and try it. Returns 'T' for tried, 'R' for refused.
+// The rule a relocation pass applies to a proposed move, as 'T' for tried and 'R' for refused.
 char Propose(TabuList& list, int element, int from, int to, int tenure) {
-    if (FindTabu(list, element, from, to) != kNoTabu) {
-        AgeTabu(list, element, from, to);
-        return 'R';
-    }
-    AddTabu(list, element, from, to, tenure);
-    return 'T';
+    return ProposeMove(list, element, from, to, tenure) ? 'T' : 'R';
 }
 
 struct SequenceCase {
@@ -41,7 +37,10 @@ TEST_P(TabuSequence, RefusesTheNextTenureProposalsThenTriesAgain) {
 
 INSTANTIATE_TEST_SUITE_P(Tenures, TabuSequence,
                          ::testing::Values(SequenceCase{3, "TRRRTRRRT"}, SequenceCase{1, "TRTRTR"},
-                                           SequenceCase{0, "TRRRRRRR"}, SequenceCase{-2, "TRRRR"}));
+                                           SequenceCase{0, "TRRRRRRR"}, SequenceCase{-2, "TRRRR"}),
+                         [](const auto& info) {
+                             return "tenure" + testing::TestNameOf(std::to_string(info.param.tenure));
+                         });
 
 TEST(TabuList, RemainingCountsDownAndTheEntryGoesAtExactlyZero) {
     TabuList list;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -66,6 +67,25 @@ inline void CreateMatrixOfUses(TFrm_Main& form, int machines, const Members& use
     for (std::size_t p = 0; p < uses.size(); ++p)
         for (int m : uses[p])
             form.SetSourceEntry(m, static_cast<int>(p) + 1, true);
+}
+
+// A parameterised test's name made of the text: letters and digits kept, every run of other
+// characters one '_', a "-" before a digit as "minus".
+inline std::string TestNameOf(const std::string& text) {
+    std::string name;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (std::isalnum(static_cast<unsigned char>(c))) {
+            name += c;
+        } else if (c == '-' && i + 1 < text.size() && std::isdigit(static_cast<unsigned char>(text[i + 1]))) {
+            name += "minus";
+        } else if (!name.empty() && name.back() != '_') {
+            name += '_';
+        }
+    }
+    while (!name.empty() && name.back() == '_')
+        name.pop_back();
+    return name;
 }
 
 // The path of one of the standard benchmark matrices.

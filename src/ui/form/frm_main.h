@@ -2,13 +2,14 @@
 // The headless main window: the controls and program state of FormState plus the event handlers.
 // The desktop window and the headless program both drive it; neither decides anything itself.
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <optional>
 #include <string>
 
 #include "model/grouping.h"
+#include "optimize/optimize.h"
 #include "render/block_picture.h"
-
 #include "search/search_run.h"
 #include "ui/form/clocks.h"
 #include "ui/form/dialogs.h"
@@ -113,10 +114,24 @@ class TFrm_Main : public FormState {
     // with one log line naming the method; returns whether it was taken.
     bool OfferSolution(const GroupList& cells, const GroupList& families, const std::string& method);
 
+    // The optimiser's name in the log line of a solution it found.
+    static constexpr const char* kOptimizerMethod = "ILS";
+    // "進階最佳化…", around a run of the optimiser that the window keeps on a worker. BeginOptimize
+    // locks what a Start locks and returns the run's settings: the time limit, a seed from the
+    // calendar clock and the incumbent, if any, as a start. FinishOptimize enables the controls again
+    // (Start as it was before the run), raises the worker's error if it had one, and otherwise offers
+    // the best solution found.
+    optimize::OptimizeOptions BeginOptimize(double timeLimitSeconds);
+    void FinishOptimize(const optimize::OptimizeResult& result, const std::exception_ptr& error);
+    // Offers the optimiser's best solution as OfferSolution does; false when it found none.
+    bool OfferOptimizerResult(const optimize::OptimizeResult& result);
+
     Dialogs& dialogs;
     Clocks clocks;
 
   private:
+    // Start's enabled state when the optimiser began: its parameter check may have disabled it.
+    bool startEnabledBeforeOptimize_ = true;
     void AddThreshold(ThresholdList& list, Memo& memo, const char* title);
     void ResetThresholdDisplay(ThresholdList& list, Memo& memo);
     // Asks for one count; returns false (after the message) when the answer is refused.

@@ -1,4 +1,5 @@
 // Solutions found by the optimiser (or any other method) offered to the window's incumbent.
+#include <exception>
 #include <vector>
 
 #include "model/layout.h"
@@ -8,30 +9,11 @@
 
 namespace cellform {
 
-namespace {
-
-// Every number 1..count exactly once over the groups, and ids 1..K in list order.
-bool HoldsEachOnce(const GroupList& list, int count) {
-    std::vector<char> seen(static_cast<std::size_t>(count) + 1, 0);
-    int total = 0;
-    for (std::size_t g = 0; g < list.groups.size(); ++g) {
-        if (list.groups[g].id != static_cast<int>(g) + 1) return false;
-        for (int n : list.groups[g].members) {
-            if (n < 1 || n > count || seen[static_cast<std::size_t>(n)]) return false;
-            seen[static_cast<std::size_t>(n)] = 1;
-            ++total;
-        }
-    }
-    return total == count;
-}
-
-}  // namespace
-
 bool TFrm_Main::OfferSolution(const GroupList& cells, const GroupList& families, const std::string& method) {
     // A solution that does not place every machine and every part exactly once cannot be laid out.
     if (MachineCount < 1 || PartCount < 1 || cells.groups.empty() ||
-        CountGroups(cells) != CountGroups(families) || !HoldsEachOnce(cells, MachineCount) ||
-        !HoldsEachOnce(families, PartCount))
+        CountGroups(cells) != CountGroups(families) || !IsPartition(cells, MachineCount) ||
+        !IsPartition(families, PartCount))
         return false;
 
     // Laid out and measured exactly as the search measures a candidate; GridTemp and the final list
@@ -62,6 +44,30 @@ bool TFrm_Main::OfferSolution(const GroupList& cells, const GroupList& families,
     GridFinal.visible = true;
     UpdateResultMenus();
     return true;
+}
+
+optimize::OptimizeOptions TFrm_Main::BeginOptimize(double timeLimitSeconds) {
+    optimize::OptimizeOptions options;
+    options.timeLimitSeconds = timeLimitSeconds;
+    options.seed = static_cast<std::uint64_t>(clocks.calendarSeconds());
+    if (!BestCells.groups.empty() && !BestFamilies.groups.empty())
+        options.starts.push_back(optimize::SolutionFromGroupLists(BestCells, BestFamilies));
+    startEnabledBeforeOptimize_ = Btn_FirstSol.enabled;
+    SetRunControlsEnabled(false);
+    return options;
+}
+
+void TFrm_Main::FinishOptimize(const optimize::OptimizeResult& result, const std::exception_ptr& error) {
+    SetRunControlsEnabled(true);
+    Btn_FirstSol.enabled = startEnabledBeforeOptimize_;
+    if (error) std::rethrow_exception(error);
+    OfferOptimizerResult(result);
+}
+
+bool TFrm_Main::OfferOptimizerResult(const optimize::OptimizeResult& result) {
+    if (result.best.cells.empty()) return false;
+    return OfferSolution(optimize::CellsAsGroupList(result.best), optimize::FamiliesAsGroupList(result.best),
+                         kOptimizerMethod);
 }
 
 }  // namespace cellform

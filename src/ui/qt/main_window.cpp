@@ -25,7 +25,6 @@
 #include <algorithm>
 
 #include "optimize/optimize.h"
-#include "search/search_run.h"
 #include "ui/qt/grid_view.h"
 #include "ui/qt/look.h"
 #include "ui/qt/optimizer_runner.h"
@@ -239,111 +238,130 @@ void MainWindow::BuildMessagePanel(QWidget* client) {
     });
 }
 
+QLabel* MainWindow::AddLabel(QWidget* parent, const char* name, const Control& control, int x, int y, int w,
+                             int h, int px, QColor color, Qt::Alignment align) {
+    auto* l = Place(new QLabel(parent), name, x, y, w, h);
+    l->setTextFormat(Qt::PlainText);
+    l->setAlignment(align | Qt::AlignTop);
+    SetLook(l, px, true, color);
+    binders_.push_back([l, &control] {
+        l->setText(Q(control.caption));
+        SetShown(l, control.visible);
+        l->setEnabled(control.enabled);
+    });
+    return l;
+}
+
+QGroupBox* MainWindow::AddGroupBox(QWidget* parent, const char* name, const Control& control, int x, int y,
+                                   int w, int h, int px) {
+    auto* g = Place(new QGroupBox(parent), name, x, y, w, h);
+    SetLook(g, px, true, colors::kNavy);
+    binders_.push_back([g, &control] {
+        g->setTitle(Q(control.caption));
+        SetShown(g, control.visible);
+        g->setEnabled(control.enabled);
+    });
+    return g;
+}
+
+QPushButton* MainWindow::AddButton(QWidget* parent, const char* name, const Control& control, int x, int y,
+                                   int w, int h, void (TFrm_Main::*handler)()) {
+    auto* b = Place(new QPushButton(parent), name, x, y, w, h);
+    SetLook(b, 11, true, colors::kNavy);
+    connect(b, &QPushButton::clicked, this, [this, handler] { Run(handler); });
+    binders_.push_back([b, &control] {
+        b->setText(Q(control.caption));
+        SetShown(b, control.visible);
+        b->setEnabled(control.enabled);
+    });
+    return b;
+}
+
+QLineEdit* MainWindow::AddEdit(QWidget* parent, const char* name, Control& control, int x, int y, int px,
+                               QColor color, void (TFrm_Main::*handler)()) {
+    auto* e = Place(new QLineEdit(parent), name, x, y, 41, 24);
+    SetLook(e, px, true, color);
+    SetBackground(e, colors::kWhite);
+    // Every change of the text, keystroke by keystroke, goes to the change handler.
+    connect(e, &QLineEdit::textChanged, this, [this, &control, handler](const QString& text) {
+        if (refreshing_) return;
+        control.caption = text.toStdString();
+        Run(handler);
+    });
+    binders_.push_back([e, &control] {
+        if (e->text() != Q(control.caption)) {
+            const QSignalBlocker blocker(e);
+            e->setText(Q(control.caption));
+        }
+        SetShown(e, control.visible);
+        e->setEnabled(control.enabled);
+    });
+    return e;
+}
+
+MainWindow::MemoView MainWindow::AddMemo(QWidget* parent, const char* name, const Memo& m, int x, int y,
+                                         int w, int h, int px) {
+    auto* e = Place(new QPlainTextEdit(parent), name, x, y, w, h);
+    SetLook(e, px, true, colors::kBlack);
+    SetBackground(e, colors::kWhite);
+    auto shown = std::make_shared<std::vector<std::string>>();
+    binders_.push_back([e, &m, shown] {
+        e->setReadOnly(m.readOnly);
+        ApplyScrollBars(e, m.scrollBars);
+        SetShown(e, m.visible);
+        if (m.lines == *shown) return;
+        // A log that only grew is appended to; anything else is written anew.
+        const bool grew = !shown->empty() && m.lines.size() > shown->size() &&
+                          std::equal(shown->begin(), shown->end(), m.lines.begin());
+        if (grew) {
+            e->appendPlainText(JoinLines(m.lines, shown->size()));
+        } else {
+            e->setPlainText(JoinLines(m.lines));
+        }
+        *shown = m.lines;
+    });
+    return std::pair{e, shown};
+}
+
+QListWidget* MainWindow::AddList(QWidget* parent, const char* name, const ListBox& box, int x, int y, int w,
+                                 int h) {
+    auto* l = Place(new QListWidget(parent), name, x, y, w, h);
+    SetLook(l, 11, true, colors::kBlack);
+    SetBackground(l, colors::kWhite);
+    l->setSelectionMode(QAbstractItemView::SingleSelection);
+    l->setUniformItemSizes(true);
+    auto shown = std::make_shared<std::vector<std::string>>();
+    binders_.push_back([l, &box, shown] {
+        SetShown(l, box.visible);
+        if (box.items == *shown) return;
+        l->clear();
+        const QFontMetrics metrics(l->font());
+        for (const std::string& item : box.items) {
+            auto* row = new QListWidgetItem(Q(item), l);
+            row->setSizeHint(QSize(metrics.horizontalAdvance(row->text()) + 4, 13));
+        }
+        *shown = box.items;
+    });
+    return l;
+}
+
 void MainWindow::BuildProcessBody(QWidget* body) {
+    BuildProblemPanels(body);
+    QGroupBox* panel = BuildControlPanel(body);
+    QGroupBox* final = BuildFinalPanel(body);
+    BuildLogPanel(body);
+    // Labels are painted on their container, beneath every control that has a window of its own.
+    for (QWidget* container : {body, static_cast<QWidget*>(panel), static_cast<QWidget*>(final)}) {
+        for (QLabel* l : container->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
+            l->lower();
+    }
+}
+
+// The matrix, the similarities and the initial solution with its list boxes.
+void MainWindow::BuildProblemPanels(QWidget* body) {
     TFrm_Main& f = *form_;
     using namespace colors;
-
-    auto label = [this](QWidget* parent, const char* name, const Control& control, int x, int y, int w, int h,
-                        int px, QColor color, Qt::Alignment align = Qt::AlignLeft) {
-        auto* l = Place(new QLabel(parent), name, x, y, w, h);
-        l->setTextFormat(Qt::PlainText);
-        l->setAlignment(align | Qt::AlignTop);
-        SetLook(l, px, true, color);
-        binders_.push_back([l, &control] {
-            l->setText(Q(control.caption));
-            SetShown(l, control.visible);
-            l->setEnabled(control.enabled);
-        });
-        return l;
-    };
-    auto group = [this](QWidget* parent, const char* name, const Control& control, int x, int y, int w, int h,
-                        int px) {
-        auto* g = Place(new QGroupBox(parent), name, x, y, w, h);
-        SetLook(g, px, true, kNavy);
-        binders_.push_back([g, &control] {
-            g->setTitle(Q(control.caption));
-            SetShown(g, control.visible);
-            g->setEnabled(control.enabled);
-        });
-        return g;
-    };
-    auto button = [this](QWidget* parent, const char* name, const Control& control, int x, int y, int w,
-                         int h, void (TFrm_Main::*handler)()) {
-        auto* b = Place(new QPushButton(parent), name, x, y, w, h);
-        SetLook(b, 11, true, kNavy);
-        connect(b, &QPushButton::clicked, this, [this, handler] { Run(handler); });
-        binders_.push_back([b, &control] {
-            b->setText(Q(control.caption));
-            SetShown(b, control.visible);
-            b->setEnabled(control.enabled);
-        });
-        return b;
-    };
-    auto edit = [this](QWidget* parent, const char* name, Control& control, int x, int y, int px,
-                       QColor color, void (TFrm_Main::*handler)()) {
-        auto* e = Place(new QLineEdit(parent), name, x, y, 41, 24);
-        SetLook(e, px, true, color);
-        SetBackground(e, kWhite);
-        // Every change of the text, keystroke by keystroke, goes to the change handler.
-        connect(e, &QLineEdit::textChanged, this, [this, &control, handler](const QString& text) {
-            if (refreshing_) return;
-            control.caption = text.toStdString();
-            Run(handler);
-        });
-        binders_.push_back([e, &control] {
-            if (e->text() != Q(control.caption)) {
-                const QSignalBlocker blocker(e);
-                e->setText(Q(control.caption));
-            }
-            SetShown(e, control.visible);
-            e->setEnabled(control.enabled);
-        });
-        return e;
-    };
-    auto memo = [this](QWidget* parent, const char* name, const Memo& m, int x, int y, int w, int h, int px) {
-        auto* e = Place(new QPlainTextEdit(parent), name, x, y, w, h);
-        SetLook(e, px, true, kBlack);
-        SetBackground(e, kWhite);
-        auto shown = std::make_shared<std::vector<std::string>>();
-        binders_.push_back([e, &m, shown] {
-            e->setReadOnly(m.readOnly);
-            ApplyScrollBars(e, m.scrollBars);
-            SetShown(e, m.visible);
-            if (m.lines == *shown) return;
-            // A log that only grew is appended to; anything else is written anew.
-            const bool grew = !shown->empty() && m.lines.size() > shown->size() &&
-                              std::equal(shown->begin(), shown->end(), m.lines.begin());
-            if (grew) {
-                e->appendPlainText(JoinLines(m.lines, shown->size()));
-            } else {
-                e->setPlainText(JoinLines(m.lines));
-            }
-            *shown = m.lines;
-        });
-        return std::pair{e, shown};
-    };
-    auto list = [this](QWidget* parent, const char* name, const ListBox& box, int x, int y, int w, int h) {
-        auto* l = Place(new QListWidget(parent), name, x, y, w, h);
-        SetLook(l, 11, true, kBlack);
-        SetBackground(l, kWhite);
-        l->setSelectionMode(QAbstractItemView::SingleSelection);
-        l->setUniformItemSizes(true);
-        auto shown = std::make_shared<std::vector<std::string>>();
-        binders_.push_back([l, &box, shown] {
-            SetShown(l, box.visible);
-            if (box.items == *shown) return;
-            l->clear();
-            const QFontMetrics metrics(l->font());
-            for (const std::string& item : box.items) {
-                auto* row = new QListWidgetItem(Q(item), l);
-                row->setSizeHint(QSize(metrics.horizontalAdvance(row->text()) + 4, 13));
-            }
-            *shown = box.items;
-        });
-        return l;
-    };
-
-    label(body, "Lbl_Source", f.Lbl_Source, 16, 16, 353, 25, 16, kBlue);
+    AddLabel(body, "Lbl_Source", f.Lbl_Source, 16, 16, 353, 25, 16, kBlue);
     GridView* source =
         AddGrid(body, "GridSource", f.GridSource, 16, 40, 265, 161, kMedGray, kSilver, 30, true);
     connect(source, &GridView::cellDoubleClicked, this, [this] { Run(&TFrm_Main::GridSourceDblClick); });
@@ -351,44 +369,62 @@ void MainWindow::BuildProcessBody(QWidget* body) {
             [this](const QPoint& at) { sourceMenu_->exec(at); });
     AddGrid(body, "GridFamily", f.GridFamily, 296, 40, 201, 161, kMedGray, kMenu, 30, true);
     AddGrid(body, "GridMachine", f.GridMachine, 640, 184, 201, 161, kMenu, kWhite, 64, false);
-    label(body, "Label3", f.Label3, 16, 224, 89, 25, 16, kBlue);
-    label(body, "Label2", f.Label2, 96, 224, 185, 25, 16, kBlue);
+    AddLabel(body, "Label3", f.Label3, 16, 224, 89, 25, 16, kBlue);
+    AddLabel(body, "Label2", f.Label2, 96, 224, 185, 25, 16, kBlue);
     GridView* fs = AddGrid(body, "GridFS", f.GridFS, 16, 256, 265, 153, kMoneyGreen, kWhite, 40, false);
     fs->setFocusPolicy(Qt::ClickFocus);
-    label(body, "Lbl_parts", f.Lbl_parts, 296, 280, 105, 25, 16, kNavy, Qt::AlignHCenter);
-    list(body, "List_Part", f.List_Part, 376, 272, 209, 41);
-    label(body, "Lbl_cells", f.Lbl_cells, 296, 344, 105, 25, 16, kNavy, Qt::AlignHCenter);
-    list(body, "List_Cell", f.List_Cell, 376, 336, 209, 49);
+    AddLabel(body, "Lbl_parts", f.Lbl_parts, 296, 280, 105, 25, 16, kNavy, Qt::AlignHCenter);
+    AddList(body, "List_Part", f.List_Part, 376, 272, 209, 41);
+    AddLabel(body, "Lbl_cells", f.Lbl_cells, 296, 344, 105, 25, 16, kNavy, Qt::AlignHCenter);
+    AddList(body, "List_Cell", f.List_Cell, 376, 336, 209, 49);
+}
 
-    QGroupBox* panel = group(body, "GroupBox3", f.GroupBox3, 514, 15, 343, 242, 13);
-    QGroupBox* products = group(panel, "GroupBox1", f.GroupBox1, 24, 24, 209, 113, 11);
-    button(products, "Btn_add1", f.Btn_add1, 8, 24, 81, 25, &TFrm_Main::Btn_add1Click);
-    button(products, "Btn_reset1", f.Btn_reset1, 120, 24, 81, 25, &TFrm_Main::Btn_reset1Click);
-    memo(products, "Mem_Pth", f.Mem_Pth, 8, 56, 193, 49, 16);
-    QGroupBox* machines = group(panel, "GroupBox2", f.GroupBox2, 248, 24, 209, 113, 11);
-    button(machines, "Btn_add2", f.Btn_add2, 8, 24, 81, 25, &TFrm_Main::Btn_add2Click);
-    button(machines, "Btn_reset2", f.Btn_reset2, 112, 24, 81, 25, &TFrm_Main::Btn_reset2Click);
-    memo(machines, "Mem_Mth", f.Mem_Mth, 8, 56, 193, 49, 16);
-    label(panel, "Label4", f.Label4, 24, 144, 97, 17, 11, kNavy);
-    edit(panel, "Edit_Capacity", f.Edit_Capacity, 24, 160, 13, kBlack, &TFrm_Main::Edit_CapacityChange);
-    label(panel, "Label5", f.Label5, 144, 144, 105, 24, 11, kNavy);
-    edit(panel, "Edit_TabuTimes", f.Edit_TabuTimes, 144, 160, 13, kBlack, &TFrm_Main::Edit_TabuTimesChange);
-    label(panel, "Label6", f.Label6, 256, 144, 105, 24, 11, kNavy);
-    edit(panel, "Edit_Iteration", f.Edit_Iteration, 256, 160, 11, kNavy, &TFrm_Main::Edit_IterationChange);
-    button(panel, "Btn_FirstSol", f.Btn_FirstSol, 24, 201, 65, 25, &TFrm_Main::Btn_FirstSolClick);
+// The Control Panel: thresholds, parameters and Start.
+QGroupBox* MainWindow::BuildControlPanel(QWidget* body) {
+    TFrm_Main& f = *form_;
+    using namespace colors;
+    QGroupBox* panel = AddGroupBox(body, "GroupBox3", f.GroupBox3, 514, 15, 343, 242, 13);
+    QGroupBox* products = AddGroupBox(panel, "GroupBox1", f.GroupBox1, 24, 24, 209, 113, 11);
+    AddButton(products, "Btn_add1", f.Btn_add1, 8, 24, 81, 25, &TFrm_Main::Btn_add1Click);
+    AddButton(products, "Btn_reset1", f.Btn_reset1, 120, 24, 81, 25, &TFrm_Main::Btn_reset1Click);
+    AddMemo(products, "Mem_Pth", f.Mem_Pth, 8, 56, 193, 49, 16);
+    QGroupBox* machines = AddGroupBox(panel, "GroupBox2", f.GroupBox2, 248, 24, 209, 113, 11);
+    AddButton(machines, "Btn_add2", f.Btn_add2, 8, 24, 81, 25, &TFrm_Main::Btn_add2Click);
+    AddButton(machines, "Btn_reset2", f.Btn_reset2, 112, 24, 81, 25, &TFrm_Main::Btn_reset2Click);
+    AddMemo(machines, "Mem_Mth", f.Mem_Mth, 8, 56, 193, 49, 16);
+    AddLabel(panel, "Label4", f.Label4, 24, 144, 97, 17, 11, kNavy);
+    AddEdit(panel, "Edit_Capacity", f.Edit_Capacity, 24, 160, 13, kBlack, &TFrm_Main::Edit_CapacityChange);
+    AddLabel(panel, "Label5", f.Label5, 144, 144, 105, 24, 11, kNavy);
+    AddEdit(panel, "Edit_TabuTimes", f.Edit_TabuTimes, 144, 160, 13, kBlack,
+            &TFrm_Main::Edit_TabuTimesChange);
+    AddLabel(panel, "Label6", f.Label6, 256, 144, 105, 24, 11, kNavy);
+    AddEdit(panel, "Edit_Iteration", f.Edit_Iteration, 256, 160, 11, kNavy, &TFrm_Main::Edit_IterationChange);
+    AddButton(panel, "Btn_FirstSol", f.Btn_FirstSol, 24, 201, 65, 25, &TFrm_Main::Btn_FirstSolClick);
+    return panel;
+}
 
-    QGroupBox* final = group(body, "GroupFinal", f.GroupFinal, 16, 424, 617, 257, 16);
+// The final solution: GridFinal, GridTemp, the efficacy and the list boxes.
+QGroupBox* MainWindow::BuildFinalPanel(QWidget* body) {
+    TFrm_Main& f = *form_;
+    using namespace colors;
+    QGroupBox* final = AddGroupBox(body, "GroupFinal", f.GroupFinal, 16, 424, 617, 257, 16);
     AddGrid(final, "GridFinal", f.GridFinal, 8, 24, 329, 217, kSkyBlue, kWhite, 40, false)
         ->setFocusPolicy(Qt::ClickFocus);
     AddGrid(final, "GridTemp", f.GridTemp, 8, 112, 329, 89, kMoneyGreen, kWhite, 40, false)
         ->setFocusPolicy(Qt::ClickFocus);
-    label(final, "Lbl_Final", f.Lbl_Final, 352, 24, 241, 25, 16, kBlue);
-    label(final, "Label7", f.Label7, 352, 64, 249, 25, 16, kNavy, Qt::AlignHCenter);
-    list(final, "List_FinalPart", f.List_FinalPart, 352, 88, 249, 57);
-    label(final, "Label8", f.Label8, 352, 160, 249, 25, 16, kNavy, Qt::AlignHCenter);
-    list(final, "List_FinalCell", f.List_FinalCell, 352, 184, 249, 57);
+    AddLabel(final, "Lbl_Final", f.Lbl_Final, 352, 24, 241, 25, 16, kBlue);
+    AddLabel(final, "Label7", f.Label7, 352, 64, 249, 25, 16, kNavy, Qt::AlignHCenter);
+    AddList(final, "List_FinalPart", f.List_FinalPart, 352, 88, 249, 57);
+    AddLabel(final, "Label8", f.Label8, 352, 160, 249, 25, 16, kNavy, Qt::AlignHCenter);
+    AddList(final, "List_FinalCell", f.List_FinalCell, 352, 184, 249, 57);
+    return final;
+}
 
-    auto [log, logShown] = memo(body, "Mem_Debug", f.Mem_Debug, 640, 432, 249, 169, 11);
+// The log view and the time taken.
+void MainWindow::BuildLogPanel(QWidget* body) {
+    TFrm_Main& f = *form_;
+    using namespace colors;
+    auto [log, logShown] = AddMemo(body, "Mem_Debug", f.Mem_Debug, 640, 432, 249, 169, 11);
     // The log view can be typed in; what is typed becomes its lines.
     connect(log, &QPlainTextEdit::textChanged, this, [this, log, logShown] {
         if (refreshing_) return;
@@ -401,14 +437,8 @@ void MainWindow::BuildProcessBody(QWidget* body) {
         form_->Mem_Debug.lines = lines;
         *logShown = std::move(lines);
     });
-    label(body, "Label9", f.Label9, 640, 616, 185, 25, 15, kBlue);
-    label(body, "Lbl_SpTime", f.Lbl_SpTime, 640, 640, 185, 25, 15, kBlue, Qt::AlignRight);
-
-    // Labels are painted on their container, beneath every control that has a window of its own.
-    for (QWidget* container : {body, static_cast<QWidget*>(panel), static_cast<QWidget*>(final)}) {
-        for (QLabel* l : container->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
-            l->lower();
-    }
+    AddLabel(body, "Label9", f.Label9, 640, 616, 185, 25, 15, kBlue);
+    AddLabel(body, "Lbl_SpTime", f.Lbl_SpTime, 640, 640, 185, 25, 15, kBlue, Qt::AlignRight);
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
@@ -533,17 +563,9 @@ void MainWindow::BuildProgressDialog() {
 
 void MainWindow::StartOptimizer() {
     if (optimizer_) return;
-    TFrm_Main& f = *form_;
     optimize::OptimizeOptions options;
-    options.timeLimitSeconds = optimizeSeconds_;
-    options.seed = static_cast<std::uint64_t>(f.clocks.calendarSeconds());
-    if (!f.BestCells.groups.empty() && !f.BestFamilies.groups.empty())
-        options.starts.push_back(optimize::SolutionFromGroupLists(f.BestCells, f.BestFamilies));
-
-    // The run locks what a Start locks; the Start button gets back the state its check gave it.
-    startEnabledBeforeRun_ = f.Btn_FirstSol.enabled;
-    Run([](TFrm_Main& form) { form.SetRunControlsEnabled(false); });
-    optimizer_ = std::make_unique<OptimizerRunner>(f.sourceBits, std::move(options));
+    if (!Run([&](TFrm_Main& form) { options = form.BeginOptimize(optimizeSeconds_); })) return;
+    optimizer_ = std::make_unique<OptimizerRunner>(form_->sourceBits, std::move(options));
     connect(optimizer_.get(), &OptimizerRunner::finished, this, [this] { FinishOptimizer(); });
 
     if (!progress_) BuildProgressDialog();
@@ -577,15 +599,7 @@ void MainWindow::FinishOptimizer() {
     // The runner is the sender of this call; it goes once control is back in the event loop.
     optimizer_.release()->deleteLater();
 
-    const bool startEnabled = startEnabledBeforeRun_;
-    Run([&](TFrm_Main& form) {
-        form.SetRunControlsEnabled(true);
-        form.Btn_FirstSol.enabled = startEnabled;
-        if (error) std::rethrow_exception(error);
-        if (result.best.cells.empty()) return;
-        form.OfferSolution(optimize::CellsAsGroupList(result.best),
-                           optimize::FamiliesAsGroupList(result.best), "ILS");
-    });
+    Run([&](TFrm_Main& form) { form.FinishOptimize(result, error); });
 }
 
 bool MainWindow::Run(void (TFrm_Main::*handler)()) {

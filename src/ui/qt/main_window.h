@@ -8,6 +8,8 @@
 #include <QTimer>
 #include <functional>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "ui/form/frm_main.h"
@@ -16,6 +18,11 @@
 class QAction;
 class QMenu;
 class QLabel;
+class QGroupBox;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
 class QDialog;
 class QProgressBar;
 
@@ -75,7 +82,24 @@ class MainWindow : public QMainWindow {
     void FinishOptimizer();
     void BuildProgressDialog();
     void BuildWindow(QWidget* client);
+    // The body panel, built panel by panel, and the widgets each binds to a control of the form.
     void BuildProcessBody(QWidget* body);
+    void BuildProblemPanels(QWidget* body);
+    QGroupBox* BuildControlPanel(QWidget* body);
+    QGroupBox* BuildFinalPanel(QWidget* body);
+    void BuildLogPanel(QWidget* body);
+    // A memo widget with the lines it shows, shared with its binder.
+    using MemoView = std::pair<QPlainTextEdit*, std::shared_ptr<std::vector<std::string>>>;
+    QLabel* AddLabel(QWidget* parent, const char* name, const Control& control, int x, int y, int w, int h,
+                     int px, QColor color, Qt::Alignment align = Qt::AlignLeft);
+    QGroupBox* AddGroupBox(QWidget* parent, const char* name, const Control& control, int x, int y, int w,
+                           int h, int px);
+    QPushButton* AddButton(QWidget* parent, const char* name, const Control& control, int x, int y, int w,
+                           int h, void (TFrm_Main::*handler)());
+    QLineEdit* AddEdit(QWidget* parent, const char* name, Control& control, int x, int y, int px,
+                       QColor color, void (TFrm_Main::*handler)());
+    MemoView AddMemo(QWidget* parent, const char* name, const Memo& m, int x, int y, int w, int h, int px);
+    QListWidget* AddList(QWidget* parent, const char* name, const ListBox& box, int x, int y, int w, int h);
     void BuildMessagePanel(QWidget* client);
     QAction* AddAction(QMenu* menu, const char* name, const Control& control, void (TFrm_Main::*handler)());
     GridView* AddGrid(QWidget* parent, const char* name, Table& table, int x, int y, int w, int h,
@@ -95,7 +119,6 @@ class MainWindow : public QMainWindow {
 
     std::unique_ptr<OptimizerRunner> optimizer_;
     double optimizeSeconds_ = 5.0;
-    bool startEnabledBeforeRun_ = true;
     QDialog* progress_ = nullptr;
     QLabel* progressBest_ = nullptr;
     QLabel* progressElapsed_ = nullptr;
