@@ -56,7 +56,7 @@ TEST(Evaluate, ValidSolutionGivesEveryMeasure) {
     EXPECT_EQ(j["exceptional"], 0);
     EXPECT_EQ(j["voids"], 4);
     EXPECT_EQ(j["cells"], 2);
-    EXPECT_EQ(j["faults"], nlohmann::json::array());
+    EXPECT_EQ(j["faults"], nlohmann::ordered_json::array());
 
     const CliResult text = cli.Run({"evaluate", matrix, solution, "--q", "0.25"});
     EXPECT_EQ(text.status, 0) << text.err;
