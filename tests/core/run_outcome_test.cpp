@@ -2,6 +2,7 @@
 // and the command line takes its status and exit code from the value alone.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "cli/cli_common.h"
@@ -24,6 +25,10 @@ struct OutcomeCase {
     RunStatus status;
     bool initialMeasured;
 };
+
+void PrintTo(const OutcomeCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class Outcomes : public ::testing::TestWithParam<OutcomeCase> {};
 
@@ -73,6 +78,10 @@ struct StatusCase {
     const char* json;
     int exitCode;
 };
+
+void PrintTo(const StatusCase& c, std::ostream* os) {
+    *os << c.json;
+}
 
 class Statuses : public ::testing::TestWithParam<StatusCase> {};
 
