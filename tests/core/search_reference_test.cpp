@@ -727,6 +727,10 @@ struct InstanceCase {
     std::uint32_t seed;
 };
 
+void PrintTo(const InstanceCase& c, std::ostream* os) {
+    *os << c.file << ", seed " << c.seed;
+}
+
 class SearchReferenceInstance : public ::testing::TestWithParam<InstanceCase> {};
 
 TEST_P(SearchReferenceInstance, StartMatchesThePlainModel) {
