@@ -10,6 +10,7 @@ CELLFORM_PACKAGES=(
   qt6-base-dev libgl-dev fonts-wqy-microhei fonts-dejavu-core
   xvfb xauth
   clang libclang-rt-14-dev
+  pybind11-dev python3-dev python3-numpy python3-pytest
 )
 
 cellform_install_packages() {
@@ -27,7 +28,8 @@ cellform_install_packages() {
 }
 
 # The core library, cellform-cli, the core tests and the fuzz targets built by clang with
-# AddressSanitizer and UndefinedBehaviorSanitizer into ./build-asan (no Qt, no benchmarks), assert()
+# AddressSanitizer and UndefinedBehaviorSanitizer into ./build-asan (no Qt, no benchmarks, no Python
+# module: an instrumented module cannot be loaded into the uninstrumented interpreter), assert()
 # checks on as in ./build. Does nothing without clang.
 cellform_build_sanitized() {
   local top launcher=()
@@ -38,6 +40,7 @@ cellform_build_sanitized() {
   command -v ccache >/dev/null 2>&1 && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
   cmake -S "$top" -B "$top/build-asan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
     -DCELLFORM_SANITIZE=address,undefined -DCELLFORM_BUILD_QT=OFF -DCELLFORM_BUILD_BENCH=OFF \
+    -DCELLFORM_BUILD_PYTHON=OFF \
     -DCELLFORM_ASSERTIONS=ON -DCELLFORM_WERROR=OFF "${launcher[@]}" >/dev/null
   cmake --build "$top/build-asan" -j "$(nproc)"
 }
