@@ -65,7 +65,7 @@ TEST(OptimizeState, IncrementalEfficacyEqualsFullCount) {
         const Incidence inc = MakeIncidence(bits);
         Rng rng(11);
         const int cells = 1 + rng.Below(std::min(bits.Machines(), bits.Parts()));
-        CellState state = MakeState(inc, ConstructRandom(inc, cells, rng));
+        CellState state = MakeState(inc, ConstructRandom(inc, cells, rng, false));
         for (int step = 1; step <= 20000; ++step) {
             const int t = rng.Below(cells);
             Ratio predicted;
