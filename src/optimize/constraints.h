@@ -28,8 +28,8 @@ struct Constraints {
     int maxMachines = 0;
     int minParts = 0;  // per family; 0: no bound
     int maxParts = 0;
-    std::vector<ElementPair> machinesTogether, machinesApart;
-    std::vector<ElementPair> partsTogether, partsApart;
+    std::vector<ElementPair> machinesTogether{}, machinesApart{};
+    std::vector<ElementPair> partsTogether{}, partsApart{};
     bool residual = false;
 
     bool operator==(const Constraints&) const = default;

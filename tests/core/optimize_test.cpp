@@ -11,6 +11,7 @@
 #include "optimize/cell_state.h"
 #include "optimize/neighbourhood.h"
 #include "optimize/optimize.h"
+#include "optimize_support.h"
 #include "search/evolution_log.h"
 #include "test_support.h"
 #include "ui/form/frm_main.h"
@@ -20,27 +21,11 @@ namespace cellform::optimize {
 namespace {
 
 using testing::AllCells;
+using testing::Bits;
+using testing::Bounded;
 using testing::Groups;
-
-MatrixData ReadInstance(const std::string& file) {
-    return ReadMatrixFile(testing::StandardInstance(file));
-}
-
-MatrixData RandomMatrix(int machines, int parts, double density, std::uint64_t seed) {
-    Rng rng(seed);
-    MatrixData m{machines, parts, std::vector<std::uint8_t>(static_cast<std::size_t>(machines) * parts, 0)};
-    for (auto& entry : m.entries)
-        entry = rng.Unit() < density ? 1 : 0;
-    return m;
-}
-
-BitMatrix Bits(const MatrixData& data) {
-    BitMatrix bits(data.machines, data.parts);
-    for (int p = 1; p <= data.parts; ++p)
-        for (int m = 1; m <= data.machines; ++m)
-            if (data.At(m, p)) bits.Set(m, p, true);
-    return bits;
-}
+using testing::RandomMatrix;
+using testing::ReadInstance;
 
 struct NamedMatrix {
     const char* name;
@@ -96,15 +81,6 @@ TEST(OptimizeState, IncrementalEfficacyEqualsFullCount) {
             }
         }
     }
-}
-
-OptimizeOptions Bounded(long long iterations, int threads, std::uint64_t seed = 1) {
-    OptimizeOptions o;
-    o.timeLimitSeconds = 0;
-    o.maxIterations = iterations;
-    o.threads = threads;
-    o.seed = seed;
-    return o;
 }
 
 // A valid partition with cell i paired with family i, which the window's group lists hold as they
