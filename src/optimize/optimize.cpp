@@ -236,8 +236,12 @@ class Worker {
                     changed = SpawnCell(current, rules_, rng_);
                 else
                     changed = SplitCell(inc_, current, rng_, rules_.Residual());
-                if (changed && rules_.Limited()) changed = rules_.Repair(inc_, std::move(*changed));
+            } else if (rules_.Limited()) {
+                // The cell count is held where it is: two cells merged and one cell split again.
+                if (std::optional<Assignment> merged = MergeCells(current, rng_))
+                    changed = SplitCell(inc_, MakeState(inc_, std::move(*merged)), rng_, rules_.Residual());
             }
+            if (changed && rules_.Limited()) changed = rules_.Repair(inc_, std::move(*changed));
             if (changed) return MakeState(inc_, std::move(*changed));
         }
         CellState work = current;
