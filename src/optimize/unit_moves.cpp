@@ -27,6 +27,7 @@ bool ImproveUnits(CellState& state, const Rules& rules, Element side, const std:
     const int units = rules.UnitCount(side);
     bool moved = false;
     std::vector<std::int64_t> use(Ix(cells));
+    std::vector<char> blocked(Ix(cells));  // cells a refused move to would have improved
     for (int u : order) {
         const std::vector<int>& members = rules.Members(side, u);
         const std::int64_t size = static_cast<std::int64_t>(members.size());
@@ -45,12 +46,18 @@ bool ImproveUnits(CellState& state, const Rules& rules, Element side, const std:
         const std::int64_t stay = score(s);
         std::int64_t best = stay;
         int target = -1;
+        bool anyBlocked = false;
+        std::fill(blocked.begin(), blocked.end(), 0);
         for (int t = 0; t < cells; ++t) {
             if (t == s) continue;
             const std::int64_t v = score(t);
-            if (v > best && rules.CanMoveUnit(state, side, u, t)) {
+            if (v <= best) continue;
+            if (rules.CanMoveUnit(state, side, u, t)) {
                 best = v;
                 target = t;
+            } else {
+                blocked[Ix(t)] = 1;
+                anyBlocked = true;
             }
         }
         if (target >= 0) {
@@ -58,12 +65,14 @@ bool ImproveUnits(CellState& state, const Rules& rules, Element side, const std:
             moved = true;
             continue;
         }
-        // No move helps: the best exchange with a unit of another cell.
+        // No move helps, but a move that the rules refused would: the best exchange with a unit of
+        // such a cell.
+        if (!anyBlocked) continue;
         std::int64_t bestGain = 0;
         int partner = -1;
         for (int v = 0; v < units; ++v) {
             const int t = rules.UnitCell(state, side, v);
-            if (t == s) continue;
+            if (!blocked[Ix(t)]) continue;
             const std::int64_t vSize = static_cast<std::int64_t>(rules.Members(side, v).size());
             const std::int64_t dIn = use[Ix(t)] - use[Ix(s)] + UnitUse(state, rules, side, v, s) -
                                      UnitUse(state, rules, side, v, t);

@@ -10,9 +10,9 @@
 namespace cellform::optimize {
 
 // One pass over the units of one side in the given order: each unit moves to the allowed cell that
-// gives the highest efficacy, when that is strictly higher than now; a unit that no move improves
-// takes the best allowed exchange with a unit of another cell that improves it. Returns whether
-// anything moved.
+// gives the highest efficacy, when that is strictly higher than now; a unit that no allowed move
+// improves, but some refused move would, takes the best allowed exchange with a unit of such a cell
+// that improves it. Returns whether anything moved.
 bool ImproveUnits(CellState& state, const Rules& rules, Element side, const std::vector<int>& order);
 
 // `moves` random allowed moves or exchanges of units (fewer when the rules leave little room).
