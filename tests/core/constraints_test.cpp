@@ -205,6 +205,18 @@ TEST(ConstrainedOptimize, ResultsAlwaysKeepRandomConstraints) {
     EXPECT_GT(feasibleRuns, 40);  // the generator mostly draws feasible sets
 }
 
+// Under constraints too, an iteration-bounded run depends on nothing but the seed and thread count.
+TEST(ConstrainedOptimize, SameSeedAndThreadsGiveTheSameResult) {
+    const BitMatrix bits = Bits(ReadInstance("30x90_King_Nakornchai(1982).txt"));
+    OptimizeOptions o = Bounded(400, 2, 7);
+    o.constraints = {.maxMachines = 3, .minParts = 2, .machinesApart = {{1, 2}}, .residual = true};
+    const OptimizeResult a = Optimize(bits, o);
+    const OptimizeResult b = Optimize(bits, o);
+    EXPECT_EQ(a.best, b.best);
+    EXPECT_EQ(a.iterations, 400);
+    EXPECT_TRUE(IsValidUnder(bits, o.constraints, a.best));
+}
+
 // Start solutions that break the limits are brought within them or left out; the result keeps them.
 TEST(ConstrainedOptimize, StartSolutionsOutsideTheLimits) {
     const MatrixData data = ReadInstance("7x11_Boctor(1991)[Example-1].txt");
