@@ -3,7 +3,12 @@
 // passed through.
 #include <gtest/gtest.h>
 
+#include "io/matrix_file.h"
+#include "optimize/solution.h"
+#include "test_support.h"
+#include "ui/form/frm_main.h"
 #include "ui/form/optimize_settings.h"
+#include "ui/form/scripted_dialogs.h"
 
 namespace cellform {
 namespace {
@@ -81,6 +86,67 @@ TEST(OptimizeSettings, GoodFieldsPassThrough) {
     EXPECT_EQ(plain.settings->timeLimitSeconds, 0.0);
     EXPECT_EQ(plain.settings->constraints, optimize::Constraints{});
     EXPECT_EQ(FieldsFor(0.25).timeLimit, "0.25");
+}
+
+}  // namespace
+}  // namespace cellform
+
+namespace cellform {
+namespace {
+
+using testing::Groups;
+
+TEST(OptimizeSettingsDialog, RefusesInTheDialogAndRemembersForTheSession) {
+    ScriptedDialogs dialogs;
+    TFrm_Main form(dialogs);
+    form.CreateMatrix(10, 12);
+    dialogs.settingsAnswers = {OptimizeSettingsFields{.maxMachines = "x"},
+                               OptimizeSettingsFields{.timeLimit = "2", .maxMachines = "4"}};
+    const std::optional<OptimizeSettings> settings = form.AskOptimizeSettings();
+    ASSERT_TRUE(settings.has_value());
+    EXPECT_EQ(settings->timeLimitSeconds, 2.0);
+    EXPECT_EQ(settings->constraints, optimize::Constraints{.maxMachines = 4});
+    EXPECT_EQ(dialogs.messages, std::vector<std::string>{"「每Cell最多機器數」請輸入正整數，或留空"});
+    ASSERT_EQ(dialogs.settingsShown.size(), 1u);
+    EXPECT_EQ(dialogs.settingsShown[0], OptimizeSettingsFields{});
+
+    // The next time the dialog opens with what was accepted; Cancel keeps it.
+    dialogs.settingsAnswers = {std::nullopt};
+    EXPECT_FALSE(form.AskOptimizeSettings().has_value());
+    ASSERT_EQ(dialogs.settingsShown.size(), 2u);
+    EXPECT_EQ(dialogs.settingsShown[1].maxMachines, "4");
+    EXPECT_EQ(dialogs.settingsShown[1].timeLimit, "2");
+    EXPECT_EQ(form.optimizeFields.maxMachines, "4");
+}
+
+optimize::Solution SolutionOf(const testing::Members& cells, const testing::Members& families) {
+    return optimize::Solution{cells, families};
+}
+
+TEST(OfferConstrainedSolution, TakesOnlySolutionsThatKeepTheConstraints) {
+    ScriptedDialogs dialogs;
+    TFrm_Main form(dialogs);
+    form.LoadMatrix(ReadMatrixFile(testing::StandardInstance("5x7_King_Nakornchai(1982)[Figure-1a].txt")));
+    // The unconstrained optimum (82.35 %) has a cell of three machines.
+    ASSERT_TRUE(form.OfferSolution(Groups({{1, 4}, {2, 3, 5}}), Groups({{2, 4, 5, 6}, {1, 3, 7}}), "ILS"));
+    const optimize::Constraints atMostTwo{.maxMachines = 2};
+
+    // A solution that breaks them is refused.
+    EXPECT_FALSE(form.OfferConstrainedSolution(SolutionOf({{1, 2, 3}, {4, 5}}, {{1, 2, 3}, {4, 5, 6, 7}}),
+                                               atMostTwo, "ILS"));
+    EXPECT_EQ(form.EfficacyText, "82.35");
+
+    // One that keeps them replaces an incumbent that does not, though its efficacy is lower.
+    ASSERT_TRUE(form.OfferConstrainedSolution(SolutionOf({{1, 4}, {2, 3}, {5}}, {{2, 4, 5, 6}, {1, 3}, {7}}),
+                                              atMostTwo, "ILS"));
+    const std::string kept = form.EfficacyText;
+    EXPECT_LT(std::stod(kept), 82.35);
+    EXPECT_EQ(form.Mem_Debug.lines.back(), "進階最佳化(ILS: at most 2 machines per cell)，Eff=" + kept + "%");
+
+    // Now the incumbent keeps them: only a better solution is taken.
+    EXPECT_FALSE(form.OfferConstrainedSolution(SolutionOf({{1, 2}, {3, 4}, {5}}, {{1, 2}, {3, 4, 5}, {6, 7}}),
+                                               atMostTwo, "ILS"));
+    EXPECT_EQ(form.EfficacyText, kept);
 }
 
 }  // namespace

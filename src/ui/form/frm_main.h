@@ -13,6 +13,11 @@
 #include "ui/form/clocks.h"
 #include "ui/form/dialogs.h"
 #include "ui/form/form_state.h"
+#include "ui/form/optimize_settings.h"
+
+namespace cellform::optimize {
+struct Solution;
+}
 
 namespace cellform {
 
@@ -113,6 +118,19 @@ class TFrm_Main : public FormState {
     // with one log line naming the method; returns whether it was taken.
     bool OfferSolution(const GroupList& cells, const GroupList& families, const std::string& method);
 
+    // "進階最佳化…": the settings dialog with the fields of this session's last run; fields that
+    // cannot be read, or constraints no grouping of this matrix keeps, are refused in the dialog
+    // with a message. The settings on OK (the fields are remembered), nothing on Cancel.
+    std::optional<OptimizeSettings> AskOptimizeSettings();
+    // Offers a solution found under constraints: refused unless it keeps them; taken when it is
+    // better, or whatever its efficacy when the incumbent itself breaks them. The log line names the
+    // method and the constraints.
+    bool OfferConstrainedSolution(const optimize::Solution& solution,
+                                  const optimize::Constraints& constraints, const std::string& method);
+
+    // The fields of the settings dialog as last accepted, for the whole session.
+    OptimizeSettingsFields optimizeFields;
+
     Dialogs& dialogs;
     Clocks clocks;
 
@@ -121,6 +139,9 @@ class TFrm_Main : public FormState {
     void ResetThresholdDisplay(ThresholdList& list, Memo& memo);
     // Asks for one count; returns false (after the message) when the answer is refused.
     bool AskCount(const char* prompt, int& value);
+    // OfferSolution, optionally taking the solution even when it is not better.
+    bool Offer(const GroupList& cells, const GroupList& families, const std::string& method,
+               bool onlyIfBetter);
 };
 
 }  // namespace cellform

@@ -3,6 +3,8 @@
 
 #include "model/layout.h"
 #include "model/number_text.h"
+#include "optimize/solution.h"
+#include "optimize/validity.h"
 #include "search/candidate.h"
 #include "ui/form/frm_main.h"
 
@@ -28,6 +30,11 @@ bool HoldsEachOnce(const GroupList& list, int count) {
 }  // namespace
 
 bool TFrm_Main::OfferSolution(const GroupList& cells, const GroupList& families, const std::string& method) {
+    return Offer(cells, families, method, true);
+}
+
+bool TFrm_Main::Offer(const GroupList& cells, const GroupList& families, const std::string& method,
+                      bool onlyIfBetter) {
     // A solution that does not place every machine and every part exactly once cannot be laid out.
     if (MachineCount < 1 || PartCount < 1 || cells.groups.empty() ||
         CountGroups(cells) != CountGroups(families) || !HoldsEachOnce(cells, MachineCount) ||
@@ -49,7 +56,7 @@ bool TFrm_Main::OfferSolution(const GroupList& cells, const GroupList& families,
     // With no incumbent (no solution held, as before the first Start) any solution is taken.
     const bool haveIncumbent =
         !BestCells.groups.empty() && !BestFamilies.groups.empty() && !EfficacyText.empty();
-    if (haveIncumbent && !(StrToFloat(text) > StrToFloat(EfficacyText))) {
+    if (onlyIfBetter && haveIncumbent && !(StrToFloat(text) > StrToFloat(EfficacyText))) {
         GridTemp = savedTemp;
         List_FinalCell.items = savedCells;
         List_FinalPart.items = savedParts;
@@ -62,6 +69,35 @@ bool TFrm_Main::OfferSolution(const GroupList& cells, const GroupList& families,
     GridFinal.visible = true;
     UpdateResultMenus();
     return true;
+}
+
+std::optional<OptimizeSettings> TFrm_Main::AskOptimizeSettings() {
+    std::optional<OptimizeSettings> accepted;
+    auto check = [&](const OptimizeSettingsFields& typed) {
+        SettingsCheck read = ReadOptimizeSettings(typed, MachineCount, PartCount);
+        accepted = std::move(read.settings);
+        return read.message;
+    };
+    OptimizeSettingsFields fields = optimizeFields;
+    if (!dialogs.EditOptimizeSettings(fields, check) || !accepted) return std::nullopt;
+    optimizeFields = fields;
+    return accepted;
+}
+
+bool TFrm_Main::OfferConstrainedSolution(const optimize::Solution& solution,
+                                         const optimize::Constraints& constraints,
+                                         const std::string& method) {
+    if (!optimize::IsValidUnder(sourceBits, constraints, solution)) return false;
+    const GroupList cells = optimize::CellsAsGroupList(solution);
+    const GroupList families = optimize::FamiliesAsGroupList(solution);
+    const std::string described = optimize::DescribeConstraints(constraints);
+    if (described.empty()) return Offer(cells, families, method, true);
+    // An incumbent that breaks the constraints is no rival for a solution that keeps them.
+    const bool incumbentKeeps =
+        !BestCells.groups.empty() &&
+        optimize::IsValidUnder(sourceBits, constraints,
+                               optimize::SolutionFromGroupLists(BestCells, BestFamilies));
+    return Offer(cells, families, method + ": " + described, incumbentKeeps);
 }
 
 }  // namespace cellform

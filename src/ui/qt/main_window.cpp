@@ -531,11 +531,21 @@ void MainWindow::BuildProgressDialog() {
     connect(&progressTimer_, &QTimer::timeout, this, [this] { UpdateOptimizerProgress(); });
 }
 
+void MainWindow::SetOptimizeSeconds(double seconds) {
+    form_->optimizeFields.timeLimit = FieldsFor(seconds).timeLimit;
+}
+
 void MainWindow::StartOptimizer() {
     if (optimizer_) return;
     TFrm_Main& f = *form_;
+    std::optional<OptimizeSettings> settings;
+    Run([&settings](TFrm_Main& form) { settings = form.AskOptimizeSettings(); });
+    if (!settings) return;
+    optimizeSeconds_ = settings->timeLimitSeconds;
+    optimizeConstraints_ = settings->constraints;
     optimize::OptimizeOptions options;
     options.timeLimitSeconds = optimizeSeconds_;
+    options.constraints = optimizeConstraints_;
     options.seed = static_cast<std::uint64_t>(f.clocks.calendarSeconds());
     if (!f.BestCells.groups.empty() && !f.BestFamilies.groups.empty())
         options.starts.push_back(optimize::SolutionFromGroupLists(f.BestCells, f.BestFamilies));
@@ -582,9 +592,9 @@ void MainWindow::FinishOptimizer() {
         form.SetRunControlsEnabled(true);
         form.Btn_FirstSol.enabled = startEnabled;
         if (error) std::rethrow_exception(error);
+        if (!result.feasibility.Ok()) form.dialogs.ShowMessage(result.feasibility.message);
         if (result.best.cells.empty()) return;
-        form.OfferSolution(optimize::CellsAsGroupList(result.best),
-                           optimize::FamiliesAsGroupList(result.best), "ILS");
+        form.OfferConstrainedSolution(result.best, optimizeConstraints_, "ILS");
     });
 }
 

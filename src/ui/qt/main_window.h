@@ -47,7 +47,8 @@ class MainWindow : public QMainWindow {
     PictureWindow* Pictures() { return pictureWindow_; }
 
     // How long "進階最佳化…" searches; 0 or less searches until Cancel.
-    void SetOptimizeSeconds(double seconds) { optimizeSeconds_ = seconds; }
+    // The time limit the settings dialog of "進階最佳化…" offers next (the form remembers it).
+    void SetOptimizeSeconds(double seconds);
     bool OptimizerRunning() const { return optimizer_ != nullptr; }
 
     // Width and height of the client area below the menu bar.
@@ -94,7 +95,8 @@ class MainWindow : public QMainWindow {
     PictureWindow* pictureWindow_ = nullptr;
 
     std::unique_ptr<OptimizerRunner> optimizer_;
-    double optimizeSeconds_ = 5.0;
+    double optimizeSeconds_ = kDefaultOptimizeSeconds;  // of the run going on
+    optimize::Constraints optimizeConstraints_;         // of the run going on
     bool startEnabledBeforeRun_ = true;
     QDialog* progress_ = nullptr;
     QLabel* progressBest_ = nullptr;
