@@ -30,14 +30,15 @@ cellform_install_packages() {
 # AddressSanitizer and UndefinedBehaviorSanitizer into ./build-asan (no Qt, no benchmarks), assert()
 # checks on as in ./build. Does nothing without clang.
 cellform_build_sanitized() {
-  local top werror=OFF launcher=()
+  local top launcher=()
   top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
   command -v clang++ >/dev/null 2>&1 || return 0
-  [ "${CI:-}" = "true" ] && werror=ON
+  # Warnings are errors in the gcc build only: clang's own warning set would fail CI on texts gcc
+  # accepts, while this build is there to find memory and undefined-behaviour faults.
   command -v ccache >/dev/null 2>&1 && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
   cmake -S "$top" -B "$top/build-asan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
     -DCELLFORM_SANITIZE=address,undefined -DCELLFORM_BUILD_QT=OFF -DCELLFORM_BUILD_BENCH=OFF \
-    -DCELLFORM_ASSERTIONS=ON -DCELLFORM_WERROR="$werror" "${launcher[@]}" >/dev/null
+    -DCELLFORM_ASSERTIONS=ON -DCELLFORM_WERROR=OFF "${launcher[@]}" >/dev/null
   cmake --build "$top/build-asan" -j "$(nproc)"
 }
 
