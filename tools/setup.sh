@@ -9,6 +9,7 @@ CELLFORM_PACKAGES=(
   libcli11-dev nlohmann-json3-dev
   qt6-base-dev libgl-dev fonts-wqy-microhei fonts-dejavu-core
   xvfb xauth
+  pybind11-dev python3-dev python3-numpy python3-pytest
 )
 
 cellform_install_packages() {

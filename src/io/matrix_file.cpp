@@ -91,9 +91,7 @@ class Parser {
     }
 
     void CheckCount(int line, int count, const char* what) const {
-        if (count < kMinMatrixCount || count > kMaxMatrixCount)
-            Fail(line, std::string(what) + " count " + std::to_string(count) + " is out of range " +
-                           std::to_string(kMinMatrixCount) + ".." + std::to_string(kMaxMatrixCount));
+        if (!CountInRange(count)) Fail(line, CountOutOfRangeReason(what, count));
     }
 
     MatrixData List(const std::vector<DataLine>& lines) const {
@@ -141,8 +139,7 @@ class Parser {
                                       std::to_string(m.machines) + " as on line " +
                                       std::to_string(first.number));
             for (std::string_view token : line.tokens) {
-                if (token != "0" && token != "1")
-                    Fail(line.number, "entry " + QuotedToken(token) + " is not 0 or 1");
+                if (token != "0" && token != "1") Fail(line.number, EntryNotBinaryReason(token));
                 m.entries.push_back(token == "1" ? 1 : 0);
             }
             ++m.parts;
@@ -156,6 +153,15 @@ class Parser {
 };
 
 }  // namespace
+
+std::string CountOutOfRangeReason(const char* what, long long count) {
+    return std::string(what) + " count " + std::to_string(count) + " is out of range " +
+           std::to_string(kMinMatrixCount) + ".." + std::to_string(kMaxMatrixCount);
+}
+
+std::string EntryNotBinaryReason(std::string_view token) {
+    return "entry " + QuotedToken(token) + " is not 0 or 1";
+}
 
 MatrixData ParseMatrixText(std::string_view text, const std::string& fileName, MatrixFormat format) {
     const Parser parser(fileName);
