@@ -199,7 +199,7 @@ py::object Solve(const py::handle& matrix, const py::object& thresholds, const p
         throw py::value_error(e.what());
     }
     for (const std::string& warning : session->warnings)
-        PyErr_WarnEx(PyExc_UserWarning, warning.c_str(), 1);
+        if (PyErr_WarnEx(PyExc_UserWarning, warning.c_str(), 1) != 0) throw py::error_already_set();
     RunOutcome outcome;
     {
         py::gil_scoped_release release;

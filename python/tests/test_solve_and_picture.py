@@ -1,4 +1,6 @@
 """The Start method and block pictures: the same as cellform-cli."""
+import warnings
+
 import pytest
 
 import cellform
@@ -37,6 +39,10 @@ def test_solve_without_log_file_keeps_nothing(sample, tmp_path, monkeypatch):
 def test_ignored_threshold_warns(sample):
     with pytest.warns(UserWarning, match="--threshold '1': ignored"):
         assert cellform.solve(sample, [0.5, 1], seed=1)["status"] == "ok"
+    with warnings.catch_warnings():
+        warnings.simplefilter("error")
+        with pytest.raises(UserWarning):
+            cellform.solve(sample, [0.5, 1], seed=1)
 
 
 @pytest.mark.parametrize("suffix", ["svg", "png"])
