@@ -3,6 +3,8 @@
 // run with its own seed, stopped as soon as the efficacy text reaches the target; the time reported
 // is the time to reach it (manual time), so the median over repetitions is the median time-to-best.
 // A run that misses the target within the limit counts the whole limit and reached = 0.
+// FixedRun times one run of a fixed number of iterations on the 40 x 100 matrix, the C++ side of the
+// Python module's overhead measurement (bench/bench_python_optimize.py).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -98,6 +100,19 @@ void Register(const std::string& name, const std::string& file, long double targ
         ->Unit(benchmark::kMillisecond);
 }
 
+// One run of a fixed number of iterations on one thread, without a time limit: the same run that
+// bench/bench_python_optimize.py times through the Python module, to measure the module's overhead.
+void FixedRun(benchmark::State& state, const std::string& file) {
+    const BitMatrix bits = ReadBits(file);
+    optimize::OptimizeOptions o;
+    o.timeLimitSeconds = 0;
+    o.maxIterations = state.range(0);
+    o.threads = 1;
+    o.seed = 1;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(optimize::Optimize(bits, o));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -113,6 +128,12 @@ int main(int argc, char** argv) {
         Register("TimeToBestKnown/" + f.substr(0, f.size() - 4) + "/all_threads", f, StrToFloat(best.at(f)),
                  0);
     }
+    benchmark::RegisterBenchmark(
+        "FixedRun/40x100/threads:1",
+        [](benchmark::State& s) { FixedRun(s, "40x100_Chandrasekharan_Rajagopalan(1987).txt"); })
+        ->Arg(20)
+        ->Arg(200)
+        ->Unit(benchmark::kMillisecond);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

@@ -10,6 +10,7 @@ CELLFORM_PACKAGES=(
   qt6-base-dev libgl-dev fonts-wqy-microhei fonts-dejavu-core
   xvfb xauth
   clang libclang-rt-14-dev
+  pybind11-dev python3-dev python3-numpy python3-pytest
 )
 
 cellform_install_packages() {

@@ -7,6 +7,7 @@
 
 #include "cli/cli_common.h"
 #include "cli/commands.h"
+#include "cli/evaluate_report.h"
 #include "cli/result_files.h"
 #include "io/solution_file.h"
 #include "model/grouping.h"
@@ -35,31 +36,9 @@ std::string PercentText(double value) {
     return text;
 }
 
-void PrintJson(bool valid, const SolutionFile& solution, const GroupingMeasures& m,
-               const std::vector<std::string>& faults) {
-    nlohmann::ordered_json out;
-    out["valid"] = valid;
-    if (valid) {
-        out["variant"] = VariantName(VariantOf(solution.grouping));
-        out["efficacy"] = m.efficacyText;
-        out["efficacy_exact"] = m.efficacyPercent;
-        out["grouping_efficiency"] = m.groupingEfficiencyPercent;
-        out["group_capability_index"] = m.groupCapabilityPercent;
-        out["ones_inside"] = m.onesInside;
-        out["exceptional"] = m.exceptional;
-        out["voids"] = m.voids;
-        out["cells"] = m.cells;
-    } else {
-        for (const char* key : {"variant", "efficacy", "efficacy_exact", "grouping_efficiency",
-                                "group_capability_index", "ones_inside", "exceptional", "voids", "cells"})
-            out[key] = nullptr;
-    }
-    out["faults"] = faults;
-    std::cout << out.dump(2) << "\n";
-}
-
-void PrintSummary(const EvaluateOptions& options, const MatrixData& matrix, const SolutionFile& solution,
-                  const GroupingMeasures& m, const std::vector<std::string>& faults) {
+void PrintSummary(const EvaluateOptions& options, const MatrixData& matrix, const EvaluateReport& report) {
+    const std::vector<std::string>& faults = report.faults;
+    const GroupingMeasures& m = report.measures;
     std::cout << options.matrixPath << ": " << matrix.machines << " machines x " << matrix.parts
               << " parts\n";
     if (!faults.empty()) {
@@ -69,7 +48,7 @@ void PrintSummary(const EvaluateOptions& options, const MatrixData& matrix, cons
             std::cout << "  " << fault << "\n";
         return;
     }
-    const bool residual = VariantOf(solution.grouping) == GroupingVariant::Residual;
+    const bool residual = report.variant == GroupingVariant::Residual;
     std::cout << options.solutionPath << ": " << m.cells << (m.cells == 1 ? " cell" : " cells")
               << ", every machine and part in exactly one; "
               << (residual ? "residual (some cell lacks machines or parts)\n"
@@ -104,18 +83,13 @@ int Evaluate(const EvaluateOptions& options) {
         return kExitBadInput;
     }
 
-    std::vector<std::string> faults;
-    for (const GroupingFault& fault : GroupingFaults(solution.grouping, matrix.machines, matrix.parts))
-        faults.push_back(FaultText(fault, matrix.machines, matrix.parts, solution.lines));
-    const bool valid = faults.empty();
     const BitMatrix bits = BitsOf(matrix);
-    const GroupingMeasures measures =
-        valid ? MeasureGrouping(bits, solution.grouping, options.q) : GroupingMeasures{};
+    const EvaluateReport report = EvaluateGrouping(bits, solution.grouping, solution.lines, options.q);
     if (options.json)
-        PrintJson(valid, solution, measures, faults);
+        std::cout << EvaluateJson(report).dump(2) << "\n";
     else
-        PrintSummary(options, matrix, solution, measures, faults);
-    if (!valid) {
+        PrintSummary(options, matrix, report);
+    if (!report.Valid()) {
         if (!options.picturePath.empty()) PrintProblem("no picture written: the solution is not valid");
         return kExitStopped;
     }

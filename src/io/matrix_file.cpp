@@ -122,9 +122,7 @@ class Parser {
     }
 
     void CheckCount(int line, int count, const char* what) const {
-        if (count < kMinMatrixCount || count > kMaxMatrixCount)
-            Fail(line, std::string(what) + " count " + std::to_string(count) + " is out of range " +
-                           std::to_string(kMinMatrixCount) + ".." + std::to_string(kMaxMatrixCount));
+        if (!CountInRange(count)) Fail(line, CountOutOfRangeReason(what, count));
     }
 
     // `head` is the first data line; the rest are read from `lines`.
@@ -180,8 +178,7 @@ class Parser {
                                       std::to_string(first.number));
             Tokens tokens(line.text);
             for (std::string_view token; tokens.Next(token);) {
-                if (token != "0" && token != "1")
-                    Fail(line.number, "entry " + QuotedToken(token) + " is not 0 or 1");
+                if (token != "0" && token != "1") Fail(line.number, EntryNotBinaryReason(token));
                 m.entries.push_back(token == "1" ? 1 : 0);
             }
             ++m.parts;
@@ -196,6 +193,15 @@ class Parser {
 };
 
 }  // namespace
+
+std::string CountOutOfRangeReason(const char* what, long long count) {
+    return std::string(what) + " count " + std::to_string(count) + " is out of range " +
+           std::to_string(kMinMatrixCount) + ".." + std::to_string(kMaxMatrixCount);
+}
+
+std::string EntryNotBinaryReason(std::string_view token) {
+    return "entry " + QuotedToken(token) + " is not 0 or 1";
+}
 
 MatrixData ParseMatrixText(std::string_view text, const std::string& fileName, MatrixFormat format) {
     const Parser parser(fileName);

@@ -1,0 +1,95 @@
+#include "array_matrix.h"
+
+#include <charconv>
+#include <cstring>
+#include <string>
+#include <type_traits>
+
+namespace cellform::python {
+
+namespace py = pybind11;
+
+namespace {
+
+[[noreturn]] void Refuse(const std::string& where, const std::string& reason) {
+    throw py::value_error(where + ": " + reason);
+}
+
+// An entry as a fault quotes it: whole numbers without a point, others in their shortest form.
+template <class T>
+std::string EntryToken(T value) {
+    if constexpr (std::is_same_v<T, bool>) {
+        return value ? "1" : "0";
+    } else if constexpr (std::is_floating_point_v<T>) {
+        char text[64];
+        const std::to_chars_result end = std::to_chars(text, text + sizeof text, value);
+        return std::string(text, end.ptr);
+    } else {
+        return std::to_string(value);
+    }
+}
+
+// Reads the entries part by part through the array's strides (any memory layout); an array of
+// this element type is not copied.
+template <class T>
+void CopyEntries(const py::array& array, MatrixData& matrix) {
+    const auto typed = py::array_t<T, py::array::forcecast>::ensure(array);
+    if (!typed) throw py::error_already_set();
+    const auto view = typed.template unchecked<2>();
+    for (py::ssize_t row = 0; row < view.shape(0); ++row)
+        for (py::ssize_t column = 0; column < view.shape(1); ++column) {
+            const T value = view(row, column);
+            std::uint8_t& entry = matrix.entries[static_cast<std::size_t>(row * view.shape(1) + column)];
+            if (value == T(1)) {
+                entry = 1;
+            } else if (!(value == T(0))) {
+                Refuse("matrix[" + std::to_string(row) + ", " + std::to_string(column) + "] (part " +
+                           std::to_string(row + 1) + ", machine " + std::to_string(column + 1) + ")",
+                       EntryNotBinaryReason(EntryToken(value)));
+            }
+        }
+}
+
+}  // namespace
+
+MatrixData MatrixFromArray(const py::handle& object) {
+    const py::array array = py::module_::import("numpy").attr("asarray")(object);
+    if (array.ndim() != 2)
+        Refuse("matrix", "the array must have two dimensions (parts as rows, machines as columns), not " +
+                             std::to_string(array.ndim()));
+    const long long parts = array.shape(0);
+    const long long machines = array.shape(1);
+    if (!CountInRange(machines)) Refuse("matrix", CountOutOfRangeReason("machine", machines));
+    if (!CountInRange(parts)) Refuse("matrix", CountOutOfRangeReason("part", parts));
+
+    MatrixData matrix;
+    matrix.machines = static_cast<int>(machines);
+    matrix.parts = static_cast<int>(parts);
+    matrix.entries.assign(static_cast<std::size_t>(machines * parts), 0);
+    switch (array.dtype().kind()) {
+        case 'b':
+            CopyEntries<bool>(array, matrix);
+            break;
+        case 'i':
+            CopyEntries<std::int64_t>(array, matrix);
+            break;
+        case 'u':
+            CopyEntries<std::uint64_t>(array, matrix);
+            break;
+        case 'f':
+            CopyEntries<double>(array, matrix);
+            break;
+        default:
+            Refuse("matrix", "the entries must be the numbers 0 and 1, not values of type '" +
+                                 std::string(py::str(array.dtype())) + "'");
+    }
+    return matrix;
+}
+
+py::array_t<std::uint8_t> ArrayFromMatrix(const MatrixData& matrix) {
+    py::array_t<std::uint8_t> array({matrix.parts, matrix.machines});
+    std::memcpy(array.mutable_data(), matrix.entries.data(), matrix.entries.size());
+    return array;
+}
+
+}  // namespace cellform::python

@@ -1,0 +1,298 @@
+// The cellform Python module: matrix and solution files, efficacy and the other measures, the
+// optimiser, the Start method and block pictures, on numpy arrays with one row per part and one
+// column per machine.
+#include <pybind11/numpy.h>
+#include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
+#include <pybind11/stl/filesystem.h>
+
+#include <cmath>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "array_matrix.h"
+#include "cli/cli_common.h"
+#include "cli/evaluate_report.h"
+#include "cli/result_files.h"
+#include "interruptible_run.h"
+#include "io/solution_file.h"
+#include "json_object.h"
+#include "model/grouping_measures.h"
+#include "optimize/optimize.h"
+#include "python_errors.h"
+#include "render/picture_format.h"
+#include "solution_object.h"
+#include "temporary_folder.h"
+#include "ui/form/clocks.h"
+
+namespace cellform::python {
+
+namespace py = pybind11;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr double kDefaultTimeLimitSeconds = 1.0;
+
+// A file that cannot be read, or one that is malformed: FileNotFoundError for a missing file (as
+// open() raises it), ValueError with the message cellform-cli prints for every other fault.
+template <class Read>
+auto ReadInput(const fs::path& path, Read read) {
+    std::error_code ec;
+    if (!fs::exists(path, ec) && !ec) RaiseFileNotFound(path.string());
+    try {
+        return read(path.string());
+    } catch (const FileError& e) {
+        throw py::value_error(e.what());
+    }
+}
+
+// Writes through the function; a file that cannot be written raises OSError with its reason.
+template <class Write>
+void WriteOutput(Write write) {
+    try {
+        write();
+    } catch (const std::runtime_error& e) {
+        RaiseOSError(e.what());
+    }
+}
+
+BitMatrix BitsFromPython(const py::handle& matrix) {
+    return BitsOf(MatrixFromArray(matrix));
+}
+
+Grouping ValidGrouping(const BitMatrix& bits, const py::handle& solution) {
+    Grouping grouping = GroupingFromPython(solution);
+    RequireSolutionOf(bits, grouping);
+    return grouping;
+}
+
+py::array_t<std::uint8_t> ReadMatrix(const fs::path& path, const std::string& format) {
+    if (format != "auto" && format != "list" && format != "grid")
+        throw py::value_error("format must be 'auto', 'list' or 'grid', not '" + format + "'");
+    const MatrixFormat chosen = cli::FormatFromName(format);
+    return ArrayFromMatrix(
+        ReadInput(path, [chosen](const std::string& p) { return ReadMatrixFile(p, chosen); }));
+}
+
+void WriteMatrix(const fs::path& path, const py::handle& matrix, const std::string& comment) {
+    const MatrixData data = MatrixFromArray(matrix);
+    WriteOutput([&] { WriteMatrixFile(path.string(), data, comment); });
+}
+
+SolutionObject ReadSolution(const fs::path& path) {
+    SolutionObject solution;
+    solution.grouping = ReadInput(path, [](const std::string& p) { return ReadSolutionFile(p); }).grouping;
+    return solution;
+}
+
+void WriteSolution(const fs::path& path, const py::handle& solution, const std::string& comment) {
+    const Grouping grouping = GroupingFromPython(solution);
+    const SolutionObject* made =
+        py::isinstance<SolutionObject>(solution) ? &solution.cast<const SolutionObject&>() : nullptr;
+    if (made != nullptr && made->matrix != nullptr)
+        RequireSolutionOf(*made->matrix, grouping);
+    else
+        RequireSolutionOfSomeMatrix(grouping);
+    WriteOutput([&] { WriteSolutionFile(path.string(), grouping, comment); });
+}
+
+double Efficacy(const py::handle& matrix, const py::handle& solution) {
+    const BitMatrix bits = BitsFromPython(matrix);
+    return MeasureGrouping(bits, ValidGrouping(bits, solution)).efficacyPercent;
+}
+
+py::object Evaluate(const py::handle& matrix, const py::handle& solution, double q) {
+    if (!(q >= 0.0 && q <= 1.0)) throw py::value_error("q must be a number from 0 to 1");
+    const BitMatrix bits = BitsFromPython(matrix);
+    return ToPython(cli::EvaluateJson(cli::EvaluateGrouping(bits, GroupingFromPython(solution), {}, q)));
+}
+
+void Picture(const py::handle& matrix, const py::handle& solution, const fs::path& path) {
+    const BitMatrix bits = BitsFromPython(matrix);
+    const Grouping grouping = ValidGrouping(bits, solution);
+    const std::optional<render::PictureFormat> format = render::PictureFormatOf(path.string());
+    if (!format) throw py::value_error("picture '" + path.string() + "': the name must end in .svg or .png");
+#if !CELLFORM_PNG_PICTURES
+    if (*format == render::PictureFormat::Png)
+        throw py::value_error("picture '" + path.string() + "': this build writes SVG pictures only");
+#endif
+    WriteOutput([&] { cli::WritePicture(path.string(), bits, grouping); });
+}
+
+SolutionObject Optimize(const py::handle& matrix, const std::optional<double>& timeLimit, std::uint64_t seed,
+                        int threads, const std::optional<long long>& maxIterations,
+                        const py::kwargs& constraints) {
+    for (const auto& item : constraints)
+        throw py::type_error("optimize() got an unexpected keyword argument '" +
+                             std::string(py::str(item.first)) + "'");
+    const long long iterations = maxIterations.value_or(0);
+    if (iterations < 0) throw py::value_error("max_iterations must not be negative");
+    if (threads < 0) throw py::value_error("threads must not be negative");
+    if (timeLimit && !(*timeLimit >= 0.0)) throw py::value_error("time_limit must be a number of at least 0");
+    // As cellform-cli: max_iterations alone runs without a time limit, so that the result depends on
+    // nothing but the seed and the thread count; a time limit of 0 means none.
+    const double seconds = timeLimit ? *timeLimit : iterations > 0 ? 0.0 : kDefaultTimeLimitSeconds;
+    if (seconds <= 0.0 && iterations == 0)
+        throw py::value_error("time_limit 0 (no limit) needs max_iterations");
+
+    auto bits = std::make_shared<const BitMatrix>(BitsFromPython(matrix));
+    optimize::OptimizeOptions options;
+    options.timeLimitSeconds = seconds;
+    options.maxIterations = iterations;
+    options.seed = seed;
+    options.threads = threads;
+    optimize::OptimizeResult result;
+    RunInterruptibly([&](const std::atomic<bool>& cancel) {
+        options.cancel = &cancel;
+        result = optimize::Optimize(*bits, options);
+    });
+
+    SolutionObject solution;
+    solution.grouping = Grouping{std::move(result.best.cells), std::move(result.best.families)};
+    solution.efficacy = result.efficacy;
+    solution.efficacyText = EfficacyText(result.ratio.num, result.ratio.den);
+    solution.timeToBestSeconds = result.timeToBestMs / 1000.0;
+    solution.elapsedSeconds = result.elapsedMs / 1000.0;
+    solution.iterations = result.iterations;
+    solution.seed = result.seed;
+    solution.threads = result.threads;
+    solution.matrix = std::move(bits);
+    return solution;
+}
+
+// A threshold or parameter as it would be typed into its field.
+std::string TypedText(const py::handle& value) {
+    return py::str(value);
+}
+
+py::object Solve(const py::handle& matrix, const py::object& thresholds, const py::object& capacity,
+                 const py::object& tenure, const py::object& iterations, std::optional<std::int64_t> seed,
+                 const std::optional<fs::path>& logFile) {
+    const MatrixData data = MatrixFromArray(matrix);
+    cli::SolveSettings settings;
+    if (py::isinstance<py::str>(thresholds) || !py::isinstance<py::iterable>(thresholds)) {
+        settings.thresholds.push_back(TypedText(thresholds));
+    } else {
+        for (const py::handle& threshold : thresholds)
+            settings.thresholds.push_back(TypedText(threshold));
+    }
+    settings.capacity = TypedText(capacity);
+    settings.tenure = TypedText(tenure);
+    settings.iterations = TypedText(iterations);
+    settings.seed = seed ? *seed : SystemClocks().calendarSeconds();
+    // Without a log file the log is saved in a folder of its own that is removed afterwards; its
+    // lines are in the result either way.
+    std::optional<TemporaryFolder> scratch;
+    if (logFile) {
+        settings.logFilePath = logFile->string();
+    } else {
+        scratch.emplace();
+        settings.logFilePath = (scratch->Path() / "log.txt").string();
+    }
+    std::unique_ptr<cli::Session> session;
+    try {
+        session = std::make_unique<cli::Session>(data, settings);
+    } catch (const cli::InputError& e) {
+        throw py::value_error(e.what());
+    }
+    for (const std::string& warning : session->warnings)
+        if (PyErr_WarnEx(PyExc_UserWarning, warning.c_str(), 1) != 0) throw py::error_already_set();
+    RunOutcome outcome;
+    {
+        py::gil_scoped_release release;
+        outcome = cli::RunStart(*session);
+    }
+    return ToPython(cli::SolveJson(*session, outcome));
+}
+
+}  // namespace
+
+}  // namespace cellform::python
+
+PYBIND11_MODULE(cellform, m) {
+    using namespace cellform;
+    using namespace cellform::python;
+    namespace py = pybind11;
+
+    m.doc() = R"doc(
+Cell formation for group technology: group the machines of a shop into cells and the parts into
+families so that each family is made in its own cell, measured by grouping efficacy.
+
+Matrices are numpy arrays of 0 and 1 with one row per part and one column per machine (2 to 2000 of
+each); machine and part numbers in solutions start at 1 (machine m is column m - 1). Bad input raises
+ValueError with the message cellform-cli prints for it.
+)doc";
+
+    AddSolutionClass(m);
+
+    m.def("read_matrix", &ReadMatrix, py::arg("path"), py::arg("format") = "auto", R"doc(
+Reads a matrix file (list or grid format, recognised from the first data line unless format is
+'list' or 'grid') into a uint8 array of 0 and 1: one row per part, one column per machine.
+
+Raises FileNotFoundError for a missing file and ValueError naming the file and line of the first fault.
+)doc");
+    m.def("write_matrix", &WriteMatrix, py::arg("path"), py::arg("matrix"), py::arg("comment") = "",
+          R"doc(
+Saves a matrix (array of 0 and 1, parts as rows, machines as columns) in the list format with one
+'#' comment line. The file is written whole through a temporary file or not at all (OSError).
+)doc");
+    m.def("read_solution", &ReadSolution, py::arg("path"), R"doc(
+Reads a solution file (one cell per line: machine numbers, ' - ', part numbers) into a Solution.
+Whether it fits a matrix is checked by the functions that take both.
+)doc");
+    m.def("write_solution", &WriteSolution, py::arg("path"), py::arg("solution"), py::arg("comment") = "",
+          R"doc(
+Saves a Solution or a pair (cells, families) as a solution file, whole or not at all. The solution
+must be a partition of its matrix (for one made by optimize) or of machines and parts 1 to the largest
+numbers it names; otherwise ValueError names the first fault.
+)doc");
+    m.def("efficacy", &Efficacy, py::arg("matrix"), py::arg("solution"), R"doc(
+Grouping efficacy in percent, exact: (ones - exceptional elements) / (ones + voids) * 100.
+
+The solution (a Solution or a pair (cells, families)) must hold every machine and part of the matrix
+exactly once; residual cells (one side empty) are allowed. Otherwise ValueError names the first fault.
+)doc");
+    m.def("evaluate", &Evaluate, py::arg("matrix"), py::arg("solution"),
+          py::arg("q") = kDefaultEfficiencyWeight, R"doc(
+The report of ``cellform-cli evaluate --json`` as a dict: valid, variant ('no_residual' or
+'residual'), efficacy (text), efficacy_exact, grouping_efficiency (weight q), group_capability_index,
+ones_inside, exceptional, voids, cells, and faults (one text each). For a solution that does not fit
+the matrix, valid is False, faults lists every fault and the measures are None.
+)doc");
+    m.def("optimize", &Optimize, py::arg("matrix"), py::arg("time_limit") = py::none(), py::arg("seed") = 1,
+          py::arg("threads") = 0, py::arg("max_iterations") = py::none(), R"doc(
+Searches for the grouping of highest efficacy (iterated local search over every cell count) and
+returns it as a Solution with efficacy, efficacy_text, time_to_best, elapsed, iterations, seed and
+threads.
+
+time_limit: seconds; the default is 1, or no limit when max_iterations is given; 0 means no limit.
+seed: seed of the search. threads: worker threads, 0 for all cores.
+max_iterations: iterations over all threads (None or 0 for no limit). With max_iterations and no time
+limit the same seed and thread count give the same solution every time, the same as cellform-cli
+optimize --max-iterations with that seed and --threads.
+
+The GIL is released while the search runs; Ctrl-C stops it and raises KeyboardInterrupt.
+)doc");
+    m.def("solve", &Solve, py::arg("matrix"), py::arg("thresholds"), py::arg("capacity") = 5,
+          py::arg("tenure") = 3, py::arg("iterations") = 10, py::arg("seed") = py::none(),
+          py::arg("log_file") = py::none(), R"doc(
+Runs the Start method (initial families and cells from ranked part similarities, then the tabu search
+of machine and part relocations) as the window and ``cellform-cli solve`` run it, and returns the dict
+of ``cellform-cli solve --json``: status ('ok' or why the run stopped), message, seed, threshold_line,
+initial_families, initial_cells, initial_efficacy, final_efficacy, best_families, best_cells,
+final_part_lines, final_cell_lines, gridfinal, cycles, evaluations, elapsed_ms and log.
+
+thresholds: one product threshold or a list of them, each as typed into ADD (such as 0.5 or '0.5').
+capacity, tenure, iterations: the three search parameters, as typed into their fields.
+seed: seed of the generator (default: the calendar time in seconds).
+log_file: where the evolution log is saved (Big5 text); by default it is not kept.
+Refused input raises ValueError with cellform-cli's message; an ignored threshold gives a UserWarning.
+)doc");
+    m.def("picture", &Picture, py::arg("matrix"), py::arg("solution"), py::arg("path"), R"doc(
+Writes the block-diagonal picture of a solution of the matrix, as SVG or PNG by the file name's
+extension, whole or not at all.
+)doc");
+}

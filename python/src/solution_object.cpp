@@ -1,0 +1,149 @@
+#include "solution_object.h"
+
+#include <pybind11/stl.h>
+
+#include <algorithm>
+
+#include "model/limits.h"
+#include "render/block_picture.h"
+#include "render/svg_writer.h"
+
+namespace cellform::python {
+
+namespace py = pybind11;
+
+namespace {
+
+using Groups = std::vector<std::vector<int>>;
+
+Groups GroupsFromPython(const py::handle& object, const char* side) {
+    try {
+        return object.cast<Groups>();
+    } catch (const py::cast_error&) {
+        throw py::type_error(std::string("solution: the ") + side +
+                             " must be a sequence of sequences of whole numbers");
+    }
+}
+
+void RequireNoFault(const Grouping& grouping, int machines, int parts, const char* what) {
+    const std::vector<GroupingFault> faults = GroupingFaults(grouping, machines, parts);
+    if (!faults.empty())
+        throw py::value_error(std::string(what) + ": " + FaultText(faults.front(), machines, parts));
+}
+
+int LargestNumber(const Groups& groups) {
+    int largest = 0;
+    for (const std::vector<int>& group : groups)
+        for (int number : group)
+            largest = std::max(largest, number);
+    return std::clamp(largest, kMinCount, kMaxCount);
+}
+
+std::string Members(const std::vector<int>& members) {
+    std::string text;
+    for (int number : members)
+        text += (text.empty() ? "" : ", ") + std::to_string(number);
+    return "[" + text + "]";
+}
+
+std::string Repr(const SolutionObject& s) {
+    const std::size_t count = std::max(s.grouping.cells.size(), s.grouping.families.size());
+    std::string text = "Solution(" + std::to_string(count) + (count == 1 ? " cell" : " cells");
+    if (s.efficacyText) text += ", efficacy " + *s.efficacyText + "%";
+    text += ": ";
+    for (std::size_t k = 0; k < count; ++k) {
+        if (k > 0) text += "; ";
+        text += k < s.grouping.cells.size() ? Members(s.grouping.cells[k]) : "[]";
+        text += " - ";
+        text += k < s.grouping.families.size() ? Members(s.grouping.families[k]) : "[]";
+    }
+    return text + ")";
+}
+
+}  // namespace
+
+Grouping GroupingFromPython(const py::handle& object) {
+    if (py::isinstance<SolutionObject>(object)) return object.cast<const SolutionObject&>().grouping;
+    if (py::isinstance<py::sequence>(object) && !py::isinstance<py::str>(object) && py::len(object) == 2) {
+        const py::sequence pair = py::reinterpret_borrow<py::sequence>(object);
+        return Grouping{GroupsFromPython(pair[0], "cells"), GroupsFromPython(pair[1], "families")};
+    }
+    throw py::type_error("solution: a Solution or a pair (cells, families) is needed");
+}
+
+void RequireSolutionOf(const BitMatrix& matrix, const Grouping& grouping) {
+    RequireNoFault(grouping, matrix.Machines(), matrix.Parts(), "not a solution of this matrix");
+}
+
+void RequireSolutionOfSomeMatrix(const Grouping& grouping) {
+    RequireNoFault(grouping, LargestNumber(grouping.cells), LargestNumber(grouping.families),
+                   "not a solution of any matrix");
+}
+
+std::string SvgPicture(const BitMatrix& matrix, const Grouping& grouping) {
+    return render::WriteSvg(render::LayOutBlockPicture(matrix, grouping));
+}
+
+void AddSolutionClass(py::module_& module) {
+    py::class_<SolutionObject>(module, "Solution", R"doc(
+A grouping of the machines into cells and of the parts into families.
+
+``cells[i]`` lists the machine numbers of cell ``i`` and ``families[i]`` the part numbers of the
+family it makes (numbers from 1, as in matrix and solution files; machine ``m`` is column ``m - 1``
+of the matrix array, part ``p`` its row ``p - 1``). A residual cell has an empty side.
+
+Solutions returned by :func:`optimize` also carry ``efficacy`` (percent, exact), ``efficacy_text``
+(rounded to two decimals as the window shows it), ``time_to_best`` and ``elapsed`` (seconds),
+``iterations``, ``seed`` and ``threads``, and show their block picture in a notebook; elsewhere these
+are ``None``.
+)doc")
+        .def(py::init([](Groups cells, Groups families) {
+                 SolutionObject s;
+                 s.grouping = Grouping{std::move(cells), std::move(families)};
+                 return s;
+             }),
+             py::arg("cells"), py::arg("families"),
+             "A solution from its cells (machine numbers) and families (part numbers), paired by position.")
+        .def_property_readonly(
+            "cells", [](const SolutionObject& s) { return s.grouping.cells; },
+            "Machine numbers of each cell.")
+        .def_property_readonly(
+            "families", [](const SolutionObject& s) { return s.grouping.families; },
+            "Part numbers of each family.")
+        .def_property_readonly(
+            "efficacy", [](const SolutionObject& s) { return s.efficacy; },
+            "Grouping efficacy in percent, exact (None unless optimize made the solution).")
+        .def_property_readonly(
+            "efficacy_text", [](const SolutionObject& s) { return s.efficacyText; },
+            "The efficacy as the window shows it, such as '84.03' (None unless optimize made the solution).")
+        .def_property_readonly(
+            "time_to_best", [](const SolutionObject& s) { return s.timeToBestSeconds; },
+            "Seconds until the run first reached this efficacy.")
+        .def_property_readonly(
+            "elapsed", [](const SolutionObject& s) { return s.elapsedSeconds; }, "Seconds the run took.")
+        .def_property_readonly(
+            "iterations", [](const SolutionObject& s) { return s.iterations; },
+            "Iterations of the run over all threads.")
+        .def_property_readonly(
+            "seed", [](const SolutionObject& s) { return s.seed; }, "Seed of the run.")
+        .def_property_readonly(
+            "threads", [](const SolutionObject& s) { return s.threads; }, "Worker threads of the run.")
+        .def("__repr__", &Repr)
+        .def(
+            "__eq__",
+            [](const SolutionObject& a, const py::object& b) -> py::object {
+                if (!py::isinstance<SolutionObject>(b))
+                    return py::reinterpret_borrow<py::object>(Py_NotImplemented);
+                return py::bool_(a.grouping == b.cast<const SolutionObject&>().grouping);
+            },
+            py::is_operator(), "Solutions are equal when their cells and families are.")
+        .def(
+            "_repr_svg_",
+            [](const SolutionObject& s) -> py::object {
+                if (s.matrix == nullptr) return py::none();
+                return py::str(SvgPicture(*s.matrix, s.grouping));
+            },
+            "The block picture as SVG text, for notebooks; None when the solution has no matrix.");
+}
+
+}  // namespace cellform::python

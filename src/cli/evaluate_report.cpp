@@ -1,0 +1,41 @@
+#include "cli/evaluate_report.h"
+
+namespace cellform::cli {
+
+EvaluateReport EvaluateGrouping(const BitMatrix& matrix, const Grouping& grouping,
+                                const std::vector<int>& cellLines, double q) {
+    EvaluateReport report;
+    const int machines = matrix.Machines();
+    const int parts = matrix.Parts();
+    for (const GroupingFault& fault : GroupingFaults(grouping, machines, parts))
+        report.faults.push_back(FaultText(fault, machines, parts, cellLines));
+    if (!report.Valid()) return report;
+    report.variant = VariantOf(grouping);
+    report.measures = MeasureGrouping(matrix, grouping, q);
+    return report;
+}
+
+nlohmann::ordered_json EvaluateJson(const EvaluateReport& report) {
+    nlohmann::ordered_json out;
+    out["valid"] = report.Valid();
+    if (report.Valid()) {
+        const GroupingMeasures& m = report.measures;
+        out["variant"] = VariantName(report.variant);
+        out["efficacy"] = m.efficacyText;
+        out["efficacy_exact"] = m.efficacyPercent;
+        out["grouping_efficiency"] = m.groupingEfficiencyPercent;
+        out["group_capability_index"] = m.groupCapabilityPercent;
+        out["ones_inside"] = m.onesInside;
+        out["exceptional"] = m.exceptional;
+        out["voids"] = m.voids;
+        out["cells"] = m.cells;
+    } else {
+        for (const char* key : {"variant", "efficacy", "efficacy_exact", "grouping_efficiency",
+                                "group_capability_index", "ones_inside", "exceptional", "voids", "cells"})
+            out[key] = nullptr;
+    }
+    out["faults"] = report.faults;
+    return out;
+}
+
+}  // namespace cellform::cli
