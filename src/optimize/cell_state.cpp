@@ -114,12 +114,19 @@ Solution CellState::ToSolution() const {
     for (std::size_t p = 0; p < partCell_.size(); ++p)
         s.families[static_cast<std::size_t>(partCell_[p])].push_back(static_cast<int>(p) + 1);
     // Cells by their smallest machine (members are ascending already); families follow their cells.
+    // Families without machines (residual) come last, by their smallest part.
     std::vector<int> order(static_cast<std::size_t>(cells_));
     for (int k = 0; k < cells_; ++k)
         order[static_cast<std::size_t>(k)] = k;
     std::sort(order.begin(), order.end(), [&](int a, int b) {
         const auto& ca = s.cells[static_cast<std::size_t>(a)];
         const auto& cb = s.cells[static_cast<std::size_t>(b)];
+        if (ca.empty() && cb.empty()) {
+            const auto& fa = s.families[static_cast<std::size_t>(a)];
+            const auto& fb = s.families[static_cast<std::size_t>(b)];
+            if (fa.empty() || fb.empty()) return !fa.empty() && fb.empty();
+            return fa.front() < fb.front();
+        }
         if (ca.empty() || cb.empty()) return !ca.empty() && cb.empty();
         return ca.front() < cb.front();
     });

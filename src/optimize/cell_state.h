@@ -19,6 +19,9 @@
 
 namespace cellform::optimize {
 
+// The two kinds of element, for code that treats both sides alike.
+enum class Element { Machine, Part };
+
 // The ones of the matrix as adjacency lists in both directions, 0-based (compressed rows).
 struct Incidence {
     int machines = 0;
@@ -64,6 +67,23 @@ class CellState {
 
     void MovePart(int p, int t);
     void MoveMachine(int m, int t);
+
+    // The same for either side: an element's cell, the members of a cell on that side and on the
+    // other, the ones of element e towards cell k (PartUse or MachineUse), and a move.
+    int CellOf(Element side, int e) const { return side == Element::Machine ? MachineCell(e) : PartCell(e); }
+    int CountIn(Element side, int k) const { return side == Element::Machine ? MachinesIn(k) : PartsIn(k); }
+    int OtherCountIn(Element side, int k) const {
+        return side == Element::Machine ? PartsIn(k) : MachinesIn(k);
+    }
+    int Use(Element side, int e, int k) const {
+        return side == Element::Machine ? MachineUse(e, k) : PartUse(e, k);
+    }
+    void Move(Element side, int e, int t) {
+        if (side == Element::Machine)
+            MoveMachine(e, t);
+        else
+            MovePart(e, t);
+    }
 
     // The solution with 1-based numbers, cells ordered by their smallest machine, members ascending.
     Solution ToSolution() const;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <numeric>
 
+#include "optimize/unit_moves.h"
+
 namespace cellform::optimize {
 
 namespace {
@@ -27,8 +29,9 @@ Side PartSide(const Incidence& inc) {
 
 // Gives every element of `side` a cell from the cells of its neighbours (`otherCell`): the cell it
 // has the most ones with, fewer elements on the other side breaking ties (fewer voids), then chance.
-// Every cell is then given at least one element.
-std::vector<int> FollowOtherSide(const Side& side, const std::vector<int>& otherCell, int cells, Rng& rng) {
+// Every cell is then given at least one element, unless `residual`.
+std::vector<int> FollowOtherSide(const Side& side, const std::vector<int>& otherCell, int cells, Rng& rng,
+                                 bool residual) {
     std::vector<int> otherCount(Ix(cells), 0);
     for (int k : otherCell)
         ++otherCount[Ix(k)];
@@ -54,6 +57,7 @@ std::vector<int> FollowOtherSide(const Side& side, const std::vector<int>& other
         }
         cellOf[Ix(e)] = best;
     }
+    if (residual) return cellOf;
     // Fill empty cells with the element that loses least by moving there.
     std::vector<int> count(Ix(cells), 0);
     for (int k : cellOf)
@@ -187,14 +191,14 @@ int BestTarget(const CellState& state, int own, const int* first, const int* las
 
 }  // namespace
 
-bool ImproveParts(CellState& state, const std::vector<int>& order, const Incidence& inc) {
+bool ImproveParts(CellState& state, const std::vector<int>& order, const Incidence& inc, bool residual) {
     bool moved = false;
     if (state.CellCount() < 2) return false;
     // Machines stay where they are during this pass, so the smallest cells stay the smallest.
     const auto smallest = TwoSmallest(state.CellCount(), [&](int k) { return state.MachinesIn(k); });
     for (int p : order) {
         const int s = state.PartCell(p);
-        if (state.PartsIn(s) < 2) continue;
+        if (state.PartsIn(s) < 2 && !(residual && state.MachinesIn(s) > 0)) continue;
         const int* first = inc.partMachines.data() + inc.partStart[static_cast<std::size_t>(p)];
         const int* last = inc.partMachines.data() + inc.partStart[static_cast<std::size_t>(p) + 1];
         const int t = BestTarget(
@@ -208,13 +212,13 @@ bool ImproveParts(CellState& state, const std::vector<int>& order, const Inciden
     return moved;
 }
 
-bool ImproveMachines(CellState& state, const std::vector<int>& order, const Incidence& inc) {
+bool ImproveMachines(CellState& state, const std::vector<int>& order, const Incidence& inc, bool residual) {
     bool moved = false;
     if (state.CellCount() < 2) return false;
     const auto smallest = TwoSmallest(state.CellCount(), [&](int k) { return state.PartsIn(k); });
     for (int m : order) {
         const int s = state.MachineCell(m);
-        if (state.MachinesIn(s) < 2) continue;
+        if (state.MachinesIn(s) < 2 && !(residual && state.PartsIn(s) > 0)) continue;
         const int* first = inc.machineParts.data() + inc.machineStart[static_cast<std::size_t>(m)];
         const int* last = inc.machineParts.data() + inc.machineStart[static_cast<std::size_t>(m) + 1];
         const int t = BestTarget(
@@ -228,18 +232,27 @@ bool ImproveMachines(CellState& state, const std::vector<int>& order, const Inci
     return moved;
 }
 
-void LocalSearch(const Incidence& inc, CellState& state, Rng& rng, const StopCheck& stop) {
-    std::vector<int> parts(state.PartCells().size());
-    std::vector<int> machines(state.MachineCells().size());
+void LocalSearch(const Incidence& inc, CellState& state, const Rules& rules, Rng& rng,
+                 const StopCheck& stop) {
+    // Under limits the passes go over units, else over single elements.
+    const bool units = rules.Limited();
+    std::vector<int> parts(units ? Ix(rules.UnitCount(Element::Part)) : state.PartCells().size());
+    std::vector<int> machines(units ? Ix(rules.UnitCount(Element::Machine)) : state.MachineCells().size());
     std::iota(parts.begin(), parts.end(), 0);
     std::iota(machines.begin(), machines.end(), 0);
+    const bool residual = rules.Residual();
+    auto pass = [&](bool partSide, const std::vector<int>& order) {
+        if (units) return ImproveUnits(state, rules, partSide ? Element::Part : Element::Machine, order);
+        return partSide ? ImproveParts(state, order, inc, residual)
+                        : ImproveMachines(state, order, inc, residual);
+    };
     // Passes over one side until it settles; true when anything moved.
     auto settle = [&](bool partSide) {
         bool any = false;
         while (!stop()) {
             std::vector<int>& order = partSide ? parts : machines;
             rng.Shuffle(order);
-            if (!(partSide ? ImproveParts(state, order, inc) : ImproveMachines(state, order, inc))) break;
+            if (!pass(partSide, order)) break;
             any = true;
         }
         return any;
@@ -249,23 +262,23 @@ void LocalSearch(const Incidence& inc, CellState& state, Rng& rng, const StopChe
         idleSides = settle(partSide) ? 1 : idleSides + 1;
 }
 
-Assignment ConstructFromMachineSeeds(const Incidence& incidence, int cells, Rng& rng) {
+Assignment ConstructFromMachineSeeds(const Incidence& incidence, int cells, Rng& rng, bool residual) {
     Assignment a;
     a.cells = cells;
     a.machineCell = SeedClusters(MachineSide(incidence), incidence.parts, cells, rng);
-    a.partCell = FollowOtherSide(PartSide(incidence), a.machineCell, cells, rng);
+    a.partCell = FollowOtherSide(PartSide(incidence), a.machineCell, cells, rng, residual);
     return a;
 }
 
-Assignment ConstructFromPartSeeds(const Incidence& incidence, int cells, Rng& rng) {
+Assignment ConstructFromPartSeeds(const Incidence& incidence, int cells, Rng& rng, bool residual) {
     Assignment a;
     a.cells = cells;
     a.partCell = SeedClusters(PartSide(incidence), incidence.machines, cells, rng);
-    a.machineCell = FollowOtherSide(MachineSide(incidence), a.partCell, cells, rng);
+    a.machineCell = FollowOtherSide(MachineSide(incidence), a.partCell, cells, rng, residual);
     return a;
 }
 
-Assignment ConstructRandom(const Incidence& incidence, int cells, Rng& rng) {
+Assignment ConstructRandom(const Incidence& incidence, int cells, Rng& rng, bool residual) {
     Assignment a;
     a.cells = cells;
     std::vector<int> machines(Ix(incidence.machines));
@@ -274,7 +287,7 @@ Assignment ConstructRandom(const Incidence& incidence, int cells, Rng& rng) {
     a.machineCell.assign(Ix(incidence.machines), 0);
     for (int i = 0; i < incidence.machines; ++i)
         a.machineCell[Ix(machines[Ix(i)])] = i < cells ? i : rng.Below(cells);
-    a.partCell = FollowOtherSide(PartSide(incidence), a.machineCell, cells, rng);
+    a.partCell = FollowOtherSide(PartSide(incidence), a.machineCell, cells, rng, residual);
     return a;
 }
 
@@ -338,7 +351,7 @@ Assignment AssignmentFromSolution(const Incidence& incidence, const Solution& so
     return a;
 }
 
-void PerturbRandom(CellState& state, int moves, Rng& rng) {
+void PerturbRandom(CellState& state, int moves, Rng& rng, bool residual) {
     const int cells = state.CellCount();
     if (cells < 2) return;
     const int machines = static_cast<int>(state.MachineCells().size());
@@ -349,12 +362,12 @@ void PerturbRandom(CellState& state, int moves, Rng& rng) {
             const int pick = rng.Below(machines + parts);
             if (pick < machines) {
                 const int s = state.MachineCell(pick);
-                if (state.MachinesIn(s) < 2) continue;
+                if (state.MachinesIn(s) < 2 && !(residual && state.PartsIn(s) > 0)) continue;
                 state.MoveMachine(pick, t >= s ? t + 1 : t);
             } else {
                 const int p = pick - machines;
                 const int s = state.PartCell(p);
-                if (state.PartsIn(s) < 2) continue;
+                if (state.PartsIn(s) < 2 && !(residual && state.MachinesIn(s) > 0)) continue;
                 state.MovePart(p, t >= s ? t + 1 : t);
             }
             break;
@@ -362,7 +375,8 @@ void PerturbRandom(CellState& state, int moves, Rng& rng) {
     }
 }
 
-std::optional<Assignment> SplitCell(const Incidence& incidence, const CellState& state, Rng& rng) {
+std::optional<Assignment> SplitCell(const Incidence& incidence, const CellState& state, Rng& rng,
+                                    bool residual) {
     const int cells = state.CellCount();
     std::vector<int> eligible;
     for (int k = 0; k < cells; ++k)
@@ -416,8 +430,10 @@ std::optional<Assignment> SplitCell(const Incidence& incidence, const CellState&
                 bestStayer = p, bestStayerGain = useNew - useOld;
         }
     }
-    if (go == 0) a.partCell[Ix(bestStayer)] = fresh;
-    if (stay == 0) a.partCell[Ix(bestGoer)] = c;
+    if (!residual) {
+        if (go == 0) a.partCell[Ix(bestStayer)] = fresh;
+        if (stay == 0) a.partCell[Ix(bestGoer)] = c;
+    }
     return a;
 }
 
@@ -454,6 +470,20 @@ std::optional<Assignment> MergeCells(const CellState& state, Rng& rng) {
         k = renumber(k);
     for (int& k : a.partCell)
         k = renumber(k);
+    return a;
+}
+
+std::optional<Assignment> SpawnCell(const CellState& state, const Rules& rules, Rng& rng) {
+    const int machineUnits = rules.UnitCount(Element::Machine);
+    int u = rng.Below(machineUnits + rules.UnitCount(Element::Part));
+    const Element side = u < machineUnits ? Element::Machine : Element::Part;
+    if (side == Element::Part) u -= machineUnits;
+    const int s = rules.UnitCell(state, side, u);
+    const int size = static_cast<int>(rules.Members(side, u).size());
+    if (state.CountIn(side, s) - size + state.OtherCountIn(side, s) < 1) return std::nullopt;
+    Assignment a{state.CellCount() + 1, state.MachineCells(), state.PartCells()};
+    for (int e : rules.Members(side, u))
+        a.CellsOf(side)[Ix(e)] = state.CellCount();
     return a;
 }
 

@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <chrono>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "optimize/cell_state.h"
 #include "optimize/neighbourhood.h"
+#include "optimize/rules.h"
+#include "optimize/unit_moves.h"
 
 namespace cellform::optimize {
 
@@ -85,9 +88,10 @@ std::vector<int> ExploredCellCounts(int maxCells) {
 
 class Worker {
   public:
-    Worker(const Incidence& inc, SharedBest& shared, const OptimizeOptions& options, int index,
-           long long quota, StopCheck stop)
+    Worker(const Incidence& inc, const Rules& rules, SharedBest& shared, const OptimizeOptions& options,
+           int index, long long quota, StopCheck stop)
         : inc_(inc),
+          rules_(rules),
           shared_(shared),
           options_(options),
           index_(index),
@@ -96,17 +100,23 @@ class Worker {
           rng_(options.seed * 0x9E3779B97F4A7C15ull +
                static_cast<std::uint64_t>(index) * 0xD1B54A32D192ED03ull + 1),
           tuning_(TuningFor(inc)),
-          maxCells_(std::min(inc.machines, inc.parts)),
-          constructible_(ConstructibleCells(inc)),
+          maxCells_(rules.MaxCells()),
+          constructible_(std::min(ConstructibleCells(inc), maxCells_)),
           elite_(Ix(maxCells_) + 1) {}
 
     void Run() {
         for (const Solution& start : options_.starts) {
             if (!Continue()) return;
-            Improve(MakeState(inc_, AssignmentFromSolution(inc_, start)));
+            Assignment a = AssignmentFromSolution(inc_, start);
+            if (rules_.Limited()) {
+                std::optional<Assignment> kept = rules_.Repair(inc_, std::move(a));
+                if (!kept) continue;  // a start that cannot be brought within the limits is left out
+                a = std::move(*kept);
+            }
+            Improve(MakeState(inc_, std::move(a)));
         }
         int kind = index_;
-        for (int k : ExploredCellCounts(constructible_)) {
+        for (int k : CellCountsToBuild()) {
             if (!Continue()) return;
             Improve(Construct(k, kind++));
         }
@@ -120,7 +130,7 @@ class Worker {
                 continue;
             }
             CellState work = Perturb(current, stall);
-            LocalSearch(inc_, work, rng_, stop_);
+            LocalSearch(inc_, work, rules_, rng_, stop_);
             Count(work);
             const Ratio before = current.Efficacy();
             const Ratio after = work.Efficacy();
@@ -147,19 +157,50 @@ class Worker {
         return !stop_();
     }
 
+    // The explored cell counts that admit a solution; at least the smallest such count.
+    std::vector<int> CellCountsToBuild() const {
+        std::vector<int> ks;
+        for (int k : ExploredCellCounts(constructible_))
+            if (rules_.Allows(k)) ks.push_back(k);
+        for (int k = 1; ks.empty() && k <= maxCells_; ++k)
+            if (rules_.Allows(k)) ks.push_back(k);
+        return ks;
+    }
+
     CellState Construct(int cells, int kind) {
+        // The constructions seed one cell with one machine or part; beyond that only the rules'
+        // own assignment is at hand.
+        if (cells > std::min(inc_.machines, inc_.parts)) return MakeState(inc_, rules_.Template(cells));
+        const bool residual = rules_.Residual();
+        Assignment a;
         switch (((kind % 3) + 3) % 3) {
             case 0:
-                return MakeState(inc_, ConstructFromMachineSeeds(inc_, cells, rng_));
+                a = ConstructFromMachineSeeds(inc_, cells, rng_, residual);
+                break;
             case 1:
-                return MakeState(inc_, ConstructFromPartSeeds(inc_, cells, rng_));
+                a = ConstructFromPartSeeds(inc_, cells, rng_, residual);
+                break;
             default:
-                return MakeState(inc_, ConstructRandom(inc_, cells, rng_));
+                a = ConstructRandom(inc_, cells, rng_, residual);
+                break;
         }
+        if (rules_.Limited()) {
+            std::optional<Assignment> kept = rules_.Repair(inc_, std::move(a));
+            a = kept ? std::move(*kept) : rules_.Template(cells);
+        }
+        return MakeState(inc_, std::move(a));
+    }
+
+    // `moves` random moves that keep the rules.
+    void Kick(CellState& state, int moves) {
+        if (rules_.Limited())
+            PerturbUnits(state, rules_, moves, rng_);
+        else
+            PerturbRandom(state, moves, rng_, rules_.Residual());
     }
 
     void Improve(CellState state) {
-        LocalSearch(inc_, state, rng_, stop_);
+        LocalSearch(inc_, state, rules_, rng_, stop_);
         Count(state);
     }
 
@@ -181,16 +222,31 @@ class Worker {
         }
     }
 
+    // A split or merge of cells (residual: or a new cell around one unit) when the new cell count
+    // admits a solution and the result keeps the rules, else random moves.
     CellState Perturb(const CellState& current, int stall) {
         const double u = rng_.Unit();
         if (u < tuning_.changeCells) {
-            std::optional<Assignment> changed =
-                u < tuning_.changeCells / 2 ? SplitCell(inc_, current, rng_) : MergeCells(current, rng_);
+            const bool split = u < tuning_.changeCells / 2;
+            std::optional<Assignment> changed;
+            if (rules_.Allows(current.CellCount() + (split ? 1 : -1))) {
+                if (!split)
+                    changed = MergeCells(current, rng_);
+                else if (rules_.Residual() && rng_.Below(2) == 0)
+                    changed = SpawnCell(current, rules_, rng_);
+                else
+                    changed = SplitCell(inc_, current, rng_, rules_.Residual());
+            } else if (rules_.Limited()) {
+                // The cell count is held where it is: two cells merged and one cell split again.
+                if (std::optional<Assignment> merged = MergeCells(current, rng_))
+                    changed = SplitCell(inc_, MakeState(inc_, std::move(*merged)), rng_, rules_.Residual());
+            }
+            if (changed && rules_.Limited()) changed = rules_.Repair(inc_, std::move(*changed));
             if (changed) return MakeState(inc_, std::move(*changed));
         }
         CellState work = current;
         const int reach = std::min(tuning_.maxKick, 2 + stall / 8);
-        PerturbRandom(work, 1 + rng_.Below(reach), rng_);
+        Kick(work, 1 + rng_.Below(reach));
         return work;
     }
 
@@ -217,8 +273,8 @@ class Worker {
         const int k = ranked[rank];
         const bool fresh = rng_.Unit() < tuning_.freshRestart && k <= constructible_;
         CellState state = fresh ? Construct(k, rng_.Below(3)) : EliteState(k);
-        PerturbRandom(state, 1 + rng_.Below(tuning_.maxKick), rng_);
-        LocalSearch(inc_, state, rng_, stop_);
+        Kick(state, 1 + rng_.Below(tuning_.maxKick));
+        LocalSearch(inc_, state, rules_, rng_, stop_);
         Count(state);
         return state;
     }
@@ -230,6 +286,7 @@ class Worker {
     };
 
     const Incidence& inc_;
+    const Rules& rules_;
     SharedBest& shared_;
     const OptimizeOptions& options_;
     int index_;
@@ -261,6 +318,26 @@ OptimizeResult Optimize(const BitMatrix& matrix, const OptimizeOptions& options)
         result.elapsedMs = MsSince(start);
         return result;  // nothing to group
     }
+    const Constraints& constraints = options.constraints;
+    if (constraints.AnyLimit() || constraints.residual) {
+        result.feasibility = CheckFeasible(constraints, incidence.machines, incidence.parts);
+        if (!result.feasibility.Ok()) {
+            result.elapsedMs = MsSince(start);
+            return result;  // nothing runs
+        }
+    }
+    const Rules rules(constraints, incidence.machines, incidence.parts);
+    if (incidence.ones == 0 && rules.Limited()) {
+        // Every solution has efficacy 0: any that keeps the limits is as good as any other.
+        int k = 1;
+        while (!rules.Allows(k))
+            ++k;
+        result.best = MakeState(incidence, rules.Template(k)).ToSolution();
+        result.ratio = FullEfficacy(matrix, result.best);
+        result.iterations = 1;
+        result.elapsedMs = MsSince(start);
+        return result;
+    }
     if (incidence.ones == 0) {
         // Every solution has efficacy 0: one cell holding everything is as good as any.
         Solution one{{{}}, {{}}};
@@ -291,7 +368,7 @@ OptimizeResult Optimize(const BitMatrix& matrix, const OptimizeOptions& options)
             quota = options.maxIterations / threads + (t < options.maxIterations % threads ? 1 : 0);
             if (quota == 0) quota = -1;  // nothing to do
         }
-        workers.push_back(std::make_unique<Worker>(incidence, shared, options, t, quota, stop));
+        workers.push_back(std::make_unique<Worker>(incidence, rules, shared, options, t, quota, stop));
     }
     if (threads == 1) {
         workers[0]->Run();

@@ -15,12 +15,19 @@
 // and no decision depends on time, so a seed and a thread count give the same result every time,
 // unless the time limit or the cancel flag ends the run first. With maxIterations = 0 the run ends
 // at the time limit (or when a thread reaches 100 %, which cannot be improved).
+//
+// Constraints (cell count, cell sizes, pairs together or apart, the residual variant) are checked
+// before the search: when no solution can keep them, nothing runs and the result says why. Else
+// every construction, move, perturbation and repair keeps them, so every solution the search
+// holds, and the result, keeps them; only the cell counts that admit a solution are tried.
 #include <atomic>
 #include <cstdint>
 #include <functional>
 #include <vector>
 
 #include "model/bit_matrix.h"
+#include "optimize/constraints.h"
+#include "optimize/feasibility.h"
 #include "optimize/solution.h"
 
 namespace cellform::optimize {
@@ -47,12 +54,15 @@ struct OptimizeOptions {
     // 0: all cores. At most kMaxThreads, and with maxIterations > 0 never more than it.
     int threads = 0;
     std::vector<Solution> starts;  // optional start solutions (repaired when not valid)
+    Constraints constraints;       // none: the plain problem
     const std::atomic<bool>* cancel = nullptr;
     std::function<void(const ProgressInfo&)> onProgress;
 };
 
 struct OptimizeResult {
-    Solution best;             // valid, cells ordered by their smallest machine, members ascending
+    Feasibility feasibility;   // not Ok: the constraints admit no solution and nothing ran
+    Solution best;             // valid under the constraints, cells ordered by their smallest machine
+                               // (cells without machines last), members ascending
     Ratio ratio;               // exact efficacy of best
     double efficacy = 0.0;     // percent, exact (not rounded)
     long long iterations = 0;  // over all threads
@@ -62,7 +72,7 @@ struct OptimizeResult {
     int threads = 1;
 };
 
-// A matrix without machines or parts gives an empty solution.
+// A matrix without machines or parts gives an empty solution, as do constraints without solution.
 OptimizeResult Optimize(const BitMatrix& matrix, const OptimizeOptions& options);
 
 }  // namespace cellform::optimize

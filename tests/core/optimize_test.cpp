@@ -11,6 +11,7 @@
 #include "optimize/cell_state.h"
 #include "optimize/neighbourhood.h"
 #include "optimize/optimize.h"
+#include "optimize_support.h"
 #include "search/evolution_log.h"
 #include "test_support.h"
 #include "ui/form/frm_main.h"
@@ -20,27 +21,11 @@ namespace cellform::optimize {
 namespace {
 
 using testing::AllCells;
+using testing::Bits;
+using testing::Bounded;
 using testing::Groups;
-
-MatrixData ReadInstance(const std::string& file) {
-    return ReadMatrixFile(testing::StandardInstance(file));
-}
-
-MatrixData RandomMatrix(int machines, int parts, double density, std::uint64_t seed) {
-    Rng rng(seed);
-    MatrixData m{machines, parts, std::vector<std::uint8_t>(static_cast<std::size_t>(machines) * parts, 0)};
-    for (auto& entry : m.entries)
-        entry = rng.Unit() < density ? 1 : 0;
-    return m;
-}
-
-BitMatrix Bits(const MatrixData& data) {
-    BitMatrix bits(data.machines, data.parts);
-    for (int p = 1; p <= data.parts; ++p)
-        for (int m = 1; m <= data.machines; ++m)
-            if (data.At(m, p)) bits.Set(m, p, true);
-    return bits;
-}
+using testing::RandomMatrix;
+using testing::ReadInstance;
 
 struct NamedMatrix {
     const char* name;
@@ -65,7 +50,7 @@ TEST(OptimizeState, IncrementalEfficacyEqualsFullCount) {
         const Incidence inc = MakeIncidence(bits);
         Rng rng(11);
         const int cells = 1 + rng.Below(std::min(bits.Machines(), bits.Parts()));
-        CellState state = MakeState(inc, ConstructRandom(inc, cells, rng));
+        CellState state = MakeState(inc, ConstructRandom(inc, cells, rng, false));
         for (int step = 1; step <= 20000; ++step) {
             const int t = rng.Below(cells);
             Ratio predicted;
@@ -96,15 +81,6 @@ TEST(OptimizeState, IncrementalEfficacyEqualsFullCount) {
             }
         }
     }
-}
-
-OptimizeOptions Bounded(long long iterations, int threads, std::uint64_t seed = 1) {
-    OptimizeOptions o;
-    o.timeLimitSeconds = 0;
-    o.maxIterations = iterations;
-    o.threads = threads;
-    o.seed = seed;
-    return o;
 }
 
 // A valid partition with cell i paired with family i, which the window's group lists hold as they
@@ -273,7 +249,7 @@ TEST(OptimizeFromTheForm, BeginLocksAndSeedsFinishUnlocksAndOffers) {
     ASSERT_TRUE(form.OfferSolution(Groups({{1, 2, 3, 4, 5}}), Groups({{1, 2, 3, 4, 5, 6, 7}}), "ILS"));
     form.Btn_FirstSol.enabled = false;  // as a parameter field holding no number leaves it
 
-    const OptimizeOptions options = form.BeginOptimize(2.5);
+    const OptimizeOptions options = form.BeginOptimize(OptimizeSettings{2.5, {}});
     EXPECT_EQ(options.timeLimitSeconds, 2.5);
     EXPECT_EQ(options.seed, 77u);
     ASSERT_EQ(options.starts.size(), 1u);
@@ -291,7 +267,7 @@ TEST(OptimizeFromTheForm, BeginLocksAndSeedsFinishUnlocksAndOffers) {
     EXPECT_EQ(form.Mem_Debug.lines.back(), "進階最佳化(ILS)，Eff=82.35%");
 
     form.Btn_FirstSol.enabled = true;
-    form.BeginOptimize(1);
+    form.BeginOptimize(OptimizeSettings{1, {}});
     EXPECT_FALSE(form.Dispatch([&] {
         form.FinishOptimize(OptimizeResult{}, std::make_exception_ptr(std::runtime_error("worker failed")));
     }));

@@ -28,6 +28,7 @@ class OptimizeTest : public WindowTestCase {
     void finishedRunShowsItsSolutionAsTheIncumbent() {
         QVERIFY(OpenInstance("5x7_King_Nakornchai(1982)[Figure-1a].txt"));
         window_->SetOptimizeSeconds(0.2);
+        script_->Settings();
         QVERIFY(ClickMenuItem(*window_, "N1", "N_Optimize"));
         QVERIFY(QTest::qWaitFor([this] { return !window_->OptimizerRunning(); }, 30000));
         QVERIFY(Get<QWidget>("GroupFinal")->isVisible());
@@ -52,6 +53,7 @@ class OptimizeTest : public WindowTestCase {
 
         // No time limit: only Cancel can end this run.
         window_->SetOptimizeSeconds(0);
+        script_->Settings();
         QVERIFY(ClickMenuItem(*window_, "N1", "N_Optimize"));
         auto* progress = Get<QDialog>("OptimizeProgress");
         QVERIFY(progress->isVisible());
@@ -85,6 +87,44 @@ class OptimizeTest : public WindowTestCase {
         QVERIFY(Get<QAction>("N_Optimize")->isEnabled());
     }
 
+    void settingsDialogRefusesBadFieldsAndRemembersGoodOnes() {
+        QVERIFY(OpenInstance("5x7_King_Nakornchai(1982)[Figure-1a].txt"));
+        window_->SetOptimizeSeconds(0.2);
+        script_->Settings({{"Edit_OptMaxMachines", "x"}});
+        script_->Ok();  // the message naming the field, over the dialog that stays open
+        script_->Settings({{"Edit_OptMaxMachines", "2"}, {"Edit_OptCells", "3"}});
+        QVERIFY(ClickMenuItem(*window_, "N1", "N_Optimize"));
+        QVERIFY(QTest::qWaitFor([this] { return !window_->OptimizerRunning(); }, 30000));
+        QVERIFY(script_->Done());
+        QCOMPARE(script_->Messages(), QStringList{"「每Cell最多機器數」請輸入正整數，或留空"});
+
+        // The run kept the constraints, and the log line names them.
+        const cellform::GroupList& cells = window_->Form().BestCells;
+        QCOMPARE(cells.groups.size(), std::size_t{3});
+        for (const cellform::Group& g : cells.groups)
+            QVERIFY(g.members.size() <= 2);
+        QVERIFY(
+            Log().last().startsWith("進階最佳化(ILS: exactly 3 cells, at most 2 machines per cell)，Eff="));
+
+        // The next time the dialog opens with them; Cancel runs nothing.
+        QString shown;
+        script_->Handle([&shown](QWidget* w) {
+            if (w->objectName() != "OptimizeSettings") return false;
+            shown = w->findChild<QLineEdit*>("Edit_OptMaxMachines")->text() + "/" +
+                    w->findChild<QLineEdit*>("Edit_OptCells")->text() + "/" +
+                    w->findChild<QLineEdit*>("Edit_OptTimeLimit")->text();
+            w->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)->click();
+            return true;
+        });
+        const int logLines = Log().size();
+        QVERIFY(ClickMenuItem(*window_, "N1", "N_Optimize"));
+        QVERIFY(QTest::qWaitFor([this] { return script_->Done(); }, 10000));
+        QCOMPARE(shown, QString("2/3/0.2"));
+        QVERIFY(!window_->OptimizerRunning());
+        QCOMPARE(Log().size(), logLines);
+        QVERIFY(Get<QAction>("N_Optimize")->isEnabled());
+    }
+
     void startStaysDisabledAfterARunWhenItsFieldsAreInvalid() {
         QVERIFY(OpenInstance("5x7_King_Nakornchai(1982)[Figure-1a].txt"));
         auto* capacity = Get<QLineEdit>("Edit_Capacity");
@@ -92,6 +132,7 @@ class OptimizeTest : public WindowTestCase {
         QTest::keyClick(capacity, Qt::Key_Backspace);
         QVERIFY(!Get<QPushButton>("Btn_FirstSol")->isEnabled());
         window_->SetOptimizeSeconds(0.1);
+        script_->Settings();
         QVERIFY(ClickMenuItem(*window_, "N1", "N_Optimize"));
         QVERIFY(QTest::qWaitFor([this] { return !window_->OptimizerRunning(); }, 30000));
         QVERIFY(!Get<QPushButton>("Btn_FirstSol")->isEnabled());

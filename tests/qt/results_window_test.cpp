@@ -95,6 +95,7 @@ class ResultsWindowTest : public WindowTestCase {
         QVERIFY(OpenInstance("5x7_King_Nakornchai(1982)[Figure-1a].txt"));
         QVERIFY(!Get<QAction>("N_Picture")->isEnabled());
         window_->SetOptimizeSeconds(0.2);
+        script_->Settings();
         QVERIFY(ClickMenuItem(*window_, "N1", "N_Optimize"));
         QVERIFY(QTest::qWaitFor([this] { return !window_->OptimizerRunning(); }, 30000));
         QVERIFY(Get<QAction>("N_Picture")->isEnabled());

@@ -6,14 +6,17 @@
 #include <QAbstractItemModel>
 #include <QAction>
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QFile>
 #include <QInputDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -83,6 +86,20 @@ class DialogScript : public QObject {
             auto* box = qobject_cast<QMessageBox*>(w);
             if (!box) return false;
             box->button(QMessageBox::Ok)->click();
+            return true;
+        });
+    }
+    // The next dialog is the settings dialog of "進階最佳化…": these fields (line edits by object
+    // name) are typed, then OK.
+    void Settings(const std::vector<std::pair<QString, QString>>& typed = {}) {
+        steps_.push_back([typed](QWidget* w) {
+            if (w->objectName() != "OptimizeSettings") return false;
+            for (const auto& [name, text] : typed)
+                if (auto* edit = w->findChild<QLineEdit*>(name)) edit->setText(text);
+            // Clicked from the event loop: a message box that OK opens is then answered by the next
+            // step (a timer does not fire again inside its own slot).
+            QMetaObject::invokeMethod(w->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok),
+                                      "click", Qt::QueuedConnection);
             return true;
         });
     }

@@ -1,7 +1,10 @@
 #pragma once
 // The modal dialogs a command may open. The desktop window implements them with real dialogs; the
 // headless program and the tests answer them from scripts.
+#include <functional>
 #include <string>
+
+#include "ui/form/optimize_settings.h"
 
 namespace cellform {
 
@@ -17,6 +20,17 @@ class Dialogs {
     // An error icon, OK, the application's title as caption and the message (already ended by the
     // full-stop rule).
     virtual void ShowError(const std::string& text) = 0;
+    // The settings dialog of "進階最佳化…", its fields starting as given. OK hands what was typed to
+    // `check`: "" closes the dialog (fields updated, true), a message is shown while the dialog stays
+    // open. Cancel or closing the dialog returns false with the fields unchanged. Without a dialog
+    // to show, nothing is asked and the answer is Cancel.
+    virtual bool EditOptimizeSettings(
+        OptimizeSettingsFields& fields,
+        const std::function<std::string(const OptimizeSettingsFields&)>& check) {
+        (void)fields;
+        (void)check;
+        return false;
+    }
 };
 
 // Answers nothing: every input box is cancelled and messages are dropped.

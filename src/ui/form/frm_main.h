@@ -14,6 +14,11 @@
 #include "ui/form/clocks.h"
 #include "ui/form/dialogs.h"
 #include "ui/form/form_state.h"
+#include "ui/form/optimize_settings.h"
+
+namespace cellform::optimize {
+struct Solution;
+}
 
 namespace cellform {
 
@@ -117,14 +122,28 @@ class TFrm_Main : public FormState {
     // The optimiser's name in the log line of a solution it found.
     static constexpr const char* kOptimizerMethod = "ILS";
     // "進階最佳化…", around a run of the optimiser that the window keeps on a worker. BeginOptimize
-    // locks what a Start locks and returns the run's settings: the time limit, a seed from the
+    // locks what a Start locks and returns the run's options: the time limit and constraints, a seed from the
     // calendar clock and the incumbent, if any, as a start. FinishOptimize enables the controls again
     // (Start as it was before the run), raises the worker's error if it had one, and otherwise offers
     // the best solution found.
-    optimize::OptimizeOptions BeginOptimize(double timeLimitSeconds);
+    // The settings come from AskOptimizeSettings; their constraints are kept for FinishOptimize.
+    optimize::OptimizeOptions BeginOptimize(const OptimizeSettings& settings);
     void FinishOptimize(const optimize::OptimizeResult& result, const std::exception_ptr& error);
-    // Offers the optimiser's best solution as OfferSolution does; false when it found none.
-    bool OfferOptimizerResult(const optimize::OptimizeResult& result);
+    // Offers the optimiser's best solution as OfferConstrainedSolution does; false when it found none.
+    bool OfferOptimizerResult(const optimize::OptimizeResult& result, const optimize::Constraints& constraints);
+
+    // "進階最佳化…": the settings dialog with the fields of this session's last run; fields that
+    // cannot be read, or constraints no grouping of this matrix keeps, are refused in the dialog
+    // with a message. The settings on OK (the fields are remembered), nothing on Cancel.
+    std::optional<OptimizeSettings> AskOptimizeSettings();
+    // Offers a solution found under constraints: refused unless it keeps them; taken when it is
+    // better, or whatever its efficacy when the incumbent itself breaks them. The log line names the
+    // method and the constraints.
+    bool OfferConstrainedSolution(const optimize::Solution& solution,
+                                  const optimize::Constraints& constraints, const std::string& method);
+
+    // The fields of the settings dialog as last accepted, for the whole session.
+    OptimizeSettingsFields optimizeFields;
 
     Dialogs& dialogs;
     Clocks clocks;
@@ -132,10 +151,14 @@ class TFrm_Main : public FormState {
   private:
     // Start's enabled state when the optimiser began: its parameter check may have disabled it.
     bool startEnabledBeforeOptimize_ = true;
+    optimize::Constraints optimizeConstraints_;  // of the optimiser run going on
     void AddThreshold(ThresholdList& list, Memo& memo, const char* title);
     void ResetThresholdDisplay(ThresholdList& list, Memo& memo);
     // Asks for one count; returns false (after the message) when the answer is refused.
     bool AskCount(const char* prompt, int& value);
+    // OfferSolution, optionally taking the solution even when it is not better.
+    bool Offer(const GroupList& cells, const GroupList& families, const std::string& method,
+               bool onlyIfBetter);
 };
 
 }  // namespace cellform

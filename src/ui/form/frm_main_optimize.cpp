@@ -4,12 +4,19 @@
 
 #include "model/layout.h"
 #include "model/number_text.h"
+#include "optimize/solution.h"
+#include "optimize/validity.h"
 #include "search/candidate.h"
 #include "ui/form/frm_main.h"
 
 namespace cellform {
 
 bool TFrm_Main::OfferSolution(const GroupList& cells, const GroupList& families, const std::string& method) {
+    return Offer(cells, families, method, true);
+}
+
+bool TFrm_Main::Offer(const GroupList& cells, const GroupList& families, const std::string& method,
+                      bool onlyIfBetter) {
     // A solution that does not place every machine and every part exactly once cannot be laid out.
     if (MachineCount < 1 || PartCount < 1 || cells.groups.empty() ||
         CountGroups(cells) != CountGroups(families) || !IsPartition(cells, MachineCount) ||
@@ -31,7 +38,7 @@ bool TFrm_Main::OfferSolution(const GroupList& cells, const GroupList& families,
     // With no incumbent (no solution held, as before the first Start) any solution is taken.
     const bool haveIncumbent =
         !BestCells.groups.empty() && !BestFamilies.groups.empty() && !EfficacyText.empty();
-    if (haveIncumbent && !(StrToFloat(text) > StrToFloat(EfficacyText))) {
+    if (onlyIfBetter && haveIncumbent && !(StrToFloat(text) > StrToFloat(EfficacyText))) {
         GridTemp = savedTemp;
         List_FinalCell.items = savedCells;
         List_FinalPart.items = savedParts;
@@ -46,9 +53,11 @@ bool TFrm_Main::OfferSolution(const GroupList& cells, const GroupList& families,
     return true;
 }
 
-optimize::OptimizeOptions TFrm_Main::BeginOptimize(double timeLimitSeconds) {
+optimize::OptimizeOptions TFrm_Main::BeginOptimize(const OptimizeSettings& settings) {
     optimize::OptimizeOptions options;
-    options.timeLimitSeconds = timeLimitSeconds;
+    options.timeLimitSeconds = settings.timeLimitSeconds;
+    options.constraints = settings.constraints;
+    optimizeConstraints_ = settings.constraints;
     options.seed = static_cast<std::uint64_t>(clocks.calendarSeconds());
     if (!BestCells.groups.empty() && !BestFamilies.groups.empty())
         options.starts.push_back(optimize::SolutionFromGroupLists(BestCells, BestFamilies));
@@ -61,13 +70,43 @@ void TFrm_Main::FinishOptimize(const optimize::OptimizeResult& result, const std
     SetRunControlsEnabled(true);
     Btn_FirstSol.enabled = startEnabledBeforeOptimize_;
     if (error) std::rethrow_exception(error);
-    OfferOptimizerResult(result);
+    if (!result.feasibility.Ok()) dialogs.ShowMessage(result.feasibility.message);
+    OfferOptimizerResult(result, optimizeConstraints_);
 }
 
-bool TFrm_Main::OfferOptimizerResult(const optimize::OptimizeResult& result) {
+bool TFrm_Main::OfferOptimizerResult(const optimize::OptimizeResult& result,
+                                     const optimize::Constraints& constraints) {
     if (result.best.cells.empty()) return false;
-    return OfferSolution(optimize::CellsAsGroupList(result.best), optimize::FamiliesAsGroupList(result.best),
-                         kOptimizerMethod);
+    return OfferConstrainedSolution(result.best, constraints, kOptimizerMethod);
+}
+
+std::optional<OptimizeSettings> TFrm_Main::AskOptimizeSettings() {
+    std::optional<OptimizeSettings> accepted;
+    auto check = [&](const OptimizeSettingsFields& typed) {
+        SettingsCheck read = ReadOptimizeSettings(typed, MachineCount, PartCount);
+        accepted = std::move(read.settings);
+        return read.message;
+    };
+    OptimizeSettingsFields fields = optimizeFields;
+    if (!dialogs.EditOptimizeSettings(fields, check) || !accepted) return std::nullopt;
+    optimizeFields = fields;
+    return accepted;
+}
+
+bool TFrm_Main::OfferConstrainedSolution(const optimize::Solution& solution,
+                                         const optimize::Constraints& constraints,
+                                         const std::string& method) {
+    if (!optimize::IsValidUnder(sourceBits, constraints, solution)) return false;
+    const GroupList cells = optimize::CellsAsGroupList(solution);
+    const GroupList families = optimize::FamiliesAsGroupList(solution);
+    const std::string described = optimize::DescribeConstraints(constraints);
+    if (described.empty()) return Offer(cells, families, method, true);
+    // An incumbent that breaks the constraints is no rival for a solution that keeps them.
+    const bool incumbentKeeps =
+        !BestCells.groups.empty() &&
+        optimize::IsValidUnder(sourceBits, constraints,
+                               optimize::SolutionFromGroupLists(BestCells, BestFamilies));
+    return Offer(cells, families, method + ": " + described, incumbentKeeps);
 }
 
 }  // namespace cellform

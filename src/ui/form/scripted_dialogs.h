@@ -31,6 +31,30 @@ class ScriptedDialogs : public Dialogs {
     }
     void ShowMessage(const std::string& text) override { messages.push_back(text); }
     void ShowError(const std::string& text) override { errors.push_back(text); }
+
+    // Each answer to the settings dialog is the fields as typed and OK, or nullopt for Cancel; a
+    // refused answer's message is recorded and the next answer is typed into the open dialog. No
+    // answer left: Cancel.
+    std::deque<std::optional<OptimizeSettingsFields>> settingsAnswers;
+    std::vector<OptimizeSettingsFields> settingsShown;  // the fields each time the dialog opened
+
+    bool EditOptimizeSettings(
+        OptimizeSettingsFields& fields,
+        const std::function<std::string(const OptimizeSettingsFields&)>& check) override {
+        settingsShown.push_back(fields);
+        while (!settingsAnswers.empty()) {
+            const std::optional<OptimizeSettingsFields> typed = settingsAnswers.front();
+            settingsAnswers.pop_front();
+            if (!typed) return false;
+            const std::string message = check(*typed);
+            if (message.empty()) {
+                fields = *typed;
+                return true;
+            }
+            messages.push_back(message);
+        }
+        return false;
+    }
 };
 
 }  // namespace cellform

@@ -561,10 +561,18 @@ void MainWindow::BuildProgressDialog() {
     connect(&progressTimer_, &QTimer::timeout, this, [this] { UpdateOptimizerProgress(); });
 }
 
+void MainWindow::SetOptimizeSeconds(double seconds) {
+    form_->optimizeFields.timeLimit = FieldsFor(seconds).timeLimit;
+}
+
 void MainWindow::StartOptimizer() {
     if (optimizer_) return;
+    std::optional<OptimizeSettings> settings;
+    Run([&settings](TFrm_Main& form) { settings = form.AskOptimizeSettings(); });
+    if (!settings) return;
+    optimizeSeconds_ = settings->timeLimitSeconds;
     optimize::OptimizeOptions options;
-    if (!Run([&](TFrm_Main& form) { options = form.BeginOptimize(optimizeSeconds_); })) return;
+    if (!Run([&](TFrm_Main& form) { options = form.BeginOptimize(*settings); })) return;
     optimizer_ = std::make_unique<OptimizerRunner>(form_->sourceBits, std::move(options));
     connect(optimizer_.get(), &OptimizerRunner::finished, this, [this] { FinishOptimizer(); });
 

@@ -54,7 +54,8 @@ class MainWindow : public QMainWindow {
     PictureWindow* Pictures() { return pictureWindow_; }
 
     // How long "進階最佳化…" searches; 0 or less searches until Cancel.
-    void SetOptimizeSeconds(double seconds) { optimizeSeconds_ = seconds; }
+    // The time limit the settings dialog of "進階最佳化…" offers next (the form remembers it).
+    void SetOptimizeSeconds(double seconds);
     bool OptimizerRunning() const { return optimizer_ != nullptr; }
 
     // Width and height of the client area below the menu bar.
@@ -118,7 +119,7 @@ class MainWindow : public QMainWindow {
     PictureWindow* pictureWindow_ = nullptr;
 
     std::unique_ptr<OptimizerRunner> optimizer_;
-    double optimizeSeconds_ = 5.0;
+    double optimizeSeconds_ = kDefaultOptimizeSeconds;  // of the run going on
     QDialog* progress_ = nullptr;
     QLabel* progressBest_ = nullptr;
     QLabel* progressElapsed_ = nullptr;

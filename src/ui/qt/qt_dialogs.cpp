@@ -5,6 +5,8 @@
 #include <QMessageBox>
 #include <cstdio>
 
+#include "ui/qt/optimize_settings_dialog.h"
+
 namespace cellform::qt {
 
 namespace {
@@ -45,6 +47,13 @@ void QtDialogs::ShowError(const std::string& text) {
     QMessageBox box(QMessageBox::Critical, QApplication::applicationName(), Q(text), QMessageBox::Ok,
                     parent_);
     box.exec();
+}
+
+bool QtDialogs::EditOptimizeSettings(OptimizeSettingsFields& fields,
+                                     const std::function<std::string(const OptimizeSettingsFields&)>& check) {
+    // Without a user to answer, the fields are taken as they are when they pass.
+    if (!interactive_) return check(fields).empty();
+    return ExecOptimizeSettingsDialog(parent_, fields, check);
 }
 
 }  // namespace cellform::qt

@@ -21,6 +21,9 @@ class QtDialogs : public Dialogs {
                          const std::string& initial) override;
     void ShowMessage(const std::string& text) override;
     void ShowError(const std::string& text) override;
+    bool EditOptimizeSettings(
+        OptimizeSettingsFields& fields,
+        const std::function<std::string(const OptimizeSettingsFields&)>& check) override;
 
   private:
     QWidget* parent_;

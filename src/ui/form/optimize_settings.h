@@ -1,0 +1,61 @@
+#pragma once
+// The settings of "進階最佳化…" as the dialog's fields hold them (texts as typed, remembered for the
+// session) and as the optimiser takes them. Reading the fields decides everything: a field that
+// cannot be read, or constraints that no grouping of this matrix can keep, give one message that
+// names the field or the constraint, and nothing runs.
+#include <optional>
+#include <string>
+
+#include "optimize/constraints.h"
+
+namespace cellform {
+
+// Longest run the dialog accepts, in seconds.
+constexpr double kMaxOptimizeSeconds = 3600.0;
+// The run's length before anything was typed.
+constexpr double kDefaultOptimizeSeconds = 5.0;
+
+struct OptimizeSettingsFields {
+    std::string timeLimit = "5";  // seconds; 0 runs until Cancel
+    std::string cells{};          // exactly K; blank: no bound (as every field below)
+    std::string minCells{}, maxCells{};
+    std::string minMachines{}, maxMachines{};
+    std::string minParts{}, maxParts{};
+    std::string together{};  // "M1-M7, M3-M9" or "P2-P5"
+    std::string apart{};
+    bool residual = false;
+    bool operator==(const OptimizeSettingsFields&) const = default;
+};
+
+// The dialog's labels, also naming the fields in messages.
+namespace optimize_field {
+inline constexpr const char* kTimeLimit = "時間限制(秒)";
+inline constexpr const char* kCells = "Cell數(固定)";
+inline constexpr const char* kMinCells = "最少Cell數";
+inline constexpr const char* kMaxCells = "最多Cell數";
+inline constexpr const char* kMinMachines = "每Cell最少機器數";
+inline constexpr const char* kMaxMachines = "每Cell最多機器數";
+inline constexpr const char* kMinParts = "每Family最少零件數";
+inline constexpr const char* kMaxParts = "每Family最多零件數";
+inline constexpr const char* kTogether = "同Cell(如 M1-M7, P2-P5)";
+inline constexpr const char* kApart = "不同Cell(如 M2-M9)";
+inline constexpr const char* kResidual = "允許殘餘Cell(只有機器或只有零件)";
+}  // namespace optimize_field
+
+struct OptimizeSettings {
+    double timeLimitSeconds = kDefaultOptimizeSeconds;
+    optimize::Constraints constraints;
+};
+
+struct SettingsCheck {
+    std::optional<OptimizeSettings> settings;  // when every field was read and the set is feasible
+    std::string message;                       // else the one message, naming the field or constraint
+};
+
+// Reads the fields for a matrix of this size.
+SettingsCheck ReadOptimizeSettings(const OptimizeSettingsFields& fields, int machines, int parts);
+
+// The fields that give these settings (the time limit as given, bounds blank when absent).
+OptimizeSettingsFields FieldsFor(double timeLimitSeconds);
+
+}  // namespace cellform

@@ -1,0 +1,153 @@
+// The fields of "進階最佳化…" read into the optimiser's settings: each bad field refused with a
+// message naming it, infeasible constraints refused with the optimiser's message, good fields
+// passed through.
+#include <gtest/gtest.h>
+
+#include "io/matrix_file.h"
+#include "optimize/solution.h"
+#include "test_support.h"
+#include "ui/form/frm_main.h"
+#include "ui/form/optimize_settings.h"
+#include "ui/form/scripted_dialogs.h"
+
+namespace cellform {
+namespace {
+
+struct BadField {
+    const char* name;
+    OptimizeSettingsFields fields;
+    const char* message;
+};
+
+void PrintTo(const BadField& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const BadField kBadFields[] = {
+    {"time_limit_text", {.timeLimit = "abc"}, "「時間限制(秒)」請輸入0到3600的秒數(0:直到取消)"},
+    {"time_limit_too_long", {.timeLimit = "3600.5"}, "「時間限制(秒)」請輸入0到3600的秒數(0:直到取消)"},
+    {"time_limit_two_points", {.timeLimit = "1.2.3"}, "「時間限制(秒)」請輸入0到3600的秒數(0:直到取消)"},
+    {"cells_zero", {.cells = "0"}, "「Cell數(固定)」請輸入正整數，或留空"},
+    {"max_machines_decimal", {.maxMachines = "2.5"}, "「每Cell最多機器數」請輸入正整數，或留空"},
+    {"min_parts_negative", {.minParts = "-1"}, "「每Family最少零件數」請輸入正整數，或留空"},
+    {"cells_and_max_cells",
+     {.cells = "3", .maxCells = "4"},
+     "「Cell數(固定)」與「最少Cell數」、「最多Cell數」只能擇一"},
+    {"together_mixed",
+     {.together = "M1-M2, M3-P4"},
+     "「同Cell(如 M1-M7, P2-P5)」'M3-P4': a pair is two machines or two parts"},
+    {"apart_not_a_pair",
+     {.apart = "M2"},
+     "「不同Cell(如 M2-M9)」'M2': two names separated by '-', such as M1-M7"},
+    {"infeasible",
+     {.maxCells = "2", .maxMachines = "4"},
+     "at most 2 cells of at most 4 machines per cell hold 8 machines, fewer than the 10 machines"},
+    {"machine_not_in_matrix",
+     {.apart = "M2-M11"},
+     "machine pair M2-M11: the matrix has no machine 11 (it has 10 machines)"},
+};
+
+class OptimizeSettingsRefused : public ::testing::TestWithParam<BadField> {};
+
+TEST_P(OptimizeSettingsRefused, WithAMessageNamingTheField) {
+    const SettingsCheck check = ReadOptimizeSettings(GetParam().fields, 10, 12);
+    EXPECT_FALSE(check.settings.has_value());
+    EXPECT_EQ(check.message, GetParam().message);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fields, OptimizeSettingsRefused, ::testing::ValuesIn(kBadFields),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(OptimizeSettings, GoodFieldsPassThrough) {
+    const OptimizeSettingsFields fields{.timeLimit = " 2.5 ",
+                                        .cells = "4",
+                                        .maxMachines = "5",
+                                        .minParts = "2",
+                                        .together = "M1-M7, p2-P3",
+                                        .apart = "M2-M9",
+                                        .residual = true};
+    const SettingsCheck check = ReadOptimizeSettings(fields, 10, 12);
+    ASSERT_TRUE(check.settings.has_value()) << check.message;
+    EXPECT_EQ(check.message, "");
+    EXPECT_EQ(check.settings->timeLimitSeconds, 2.5);
+    const optimize::Constraints expected{.minCells = 4,
+                                         .maxCells = 4,
+                                         .maxMachines = 5,
+                                         .minParts = 2,
+                                         .machinesTogether = {{1, 7}},
+                                         .machinesApart = {{2, 9}},
+                                         .partsTogether = {{2, 3}},
+                                         .residual = true};
+    EXPECT_EQ(check.settings->constraints, expected);
+
+    // Blank fields are no constraint; 0 seconds runs until Cancel.
+    const SettingsCheck plain = ReadOptimizeSettings({.timeLimit = "0"}, 10, 12);
+    ASSERT_TRUE(plain.settings.has_value());
+    EXPECT_EQ(plain.settings->timeLimitSeconds, 0.0);
+    EXPECT_EQ(plain.settings->constraints, optimize::Constraints{});
+    EXPECT_EQ(FieldsFor(0.25).timeLimit, "0.25");
+}
+
+}  // namespace
+}  // namespace cellform
+
+namespace cellform {
+namespace {
+
+using testing::Groups;
+
+TEST(OptimizeSettingsDialog, RefusesInTheDialogAndRemembersForTheSession) {
+    ScriptedDialogs dialogs;
+    TFrm_Main form(dialogs);
+    form.CreateMatrix(10, 12);
+    dialogs.settingsAnswers = {OptimizeSettingsFields{.maxMachines = "x"},
+                               OptimizeSettingsFields{.timeLimit = "2", .maxMachines = "4"}};
+    const std::optional<OptimizeSettings> settings = form.AskOptimizeSettings();
+    ASSERT_TRUE(settings.has_value());
+    EXPECT_EQ(settings->timeLimitSeconds, 2.0);
+    EXPECT_EQ(settings->constraints, optimize::Constraints{.maxMachines = 4});
+    EXPECT_EQ(dialogs.messages, std::vector<std::string>{"「每Cell最多機器數」請輸入正整數，或留空"});
+    ASSERT_EQ(dialogs.settingsShown.size(), 1u);
+    EXPECT_EQ(dialogs.settingsShown[0], OptimizeSettingsFields{});
+
+    // The next time the dialog opens with what was accepted; Cancel keeps it.
+    dialogs.settingsAnswers = {std::nullopt};
+    EXPECT_FALSE(form.AskOptimizeSettings().has_value());
+    ASSERT_EQ(dialogs.settingsShown.size(), 2u);
+    EXPECT_EQ(dialogs.settingsShown[1].maxMachines, "4");
+    EXPECT_EQ(dialogs.settingsShown[1].timeLimit, "2");
+    EXPECT_EQ(form.optimizeFields.maxMachines, "4");
+}
+
+optimize::Solution SolutionOf(const testing::Members& cells, const testing::Members& families) {
+    return optimize::Solution{cells, families};
+}
+
+TEST(OfferConstrainedSolution, TakesOnlySolutionsThatKeepTheConstraints) {
+    ScriptedDialogs dialogs;
+    TFrm_Main form(dialogs);
+    form.LoadMatrix(ReadMatrixFile(testing::StandardInstance("5x7_King_Nakornchai(1982)[Figure-1a].txt")));
+    // The unconstrained optimum (82.35 %) has a cell of three machines.
+    ASSERT_TRUE(form.OfferSolution(Groups({{1, 4}, {2, 3, 5}}), Groups({{2, 4, 5, 6}, {1, 3, 7}}), "ILS"));
+    const optimize::Constraints atMostTwo{.maxMachines = 2};
+
+    // A solution that breaks them is refused.
+    EXPECT_FALSE(form.OfferConstrainedSolution(SolutionOf({{1, 2, 3}, {4, 5}}, {{1, 2, 3}, {4, 5, 6, 7}}),
+                                               atMostTwo, "ILS"));
+    EXPECT_EQ(form.EfficacyText, "82.35");
+
+    // One that keeps them replaces an incumbent that does not, though its efficacy is lower.
+    ASSERT_TRUE(form.OfferConstrainedSolution(SolutionOf({{1, 4}, {2, 3}, {5}}, {{2, 4, 5, 6}, {1, 3}, {7}}),
+                                              atMostTwo, "ILS"));
+    const std::string kept = form.EfficacyText;
+    EXPECT_LT(std::stod(kept), 82.35);
+    EXPECT_EQ(form.Mem_Debug.lines.back(), "進階最佳化(ILS: at most 2 machines per cell)，Eff=" + kept + "%");
+
+    // Now the incumbent keeps them: only a better solution is taken.
+    EXPECT_FALSE(form.OfferConstrainedSolution(SolutionOf({{1, 2}, {3, 4}, {5}}, {{1, 2}, {3, 4, 5}, {6, 7}}),
+                                               atMostTwo, "ILS"));
+    EXPECT_EQ(form.EfficacyText, kept);
+}
+
+}  // namespace
+}  // namespace cellform
