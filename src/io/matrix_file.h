@@ -51,16 +51,6 @@ constexpr bool CountInRange(long long count) {
 inline constexpr std::size_t kMaxMatrixFileBytes = std::size_t{64} << 20;
 
 // Reads the matrix from a text, refusing it at its first bad line.
-// The reasons a matrix is refused for, shared by every reader of matrices (files, arrays):
-// "machine count 1 is out of range 2..2000" for what = "machine" or "part", and
-// "entry '2' is not 0 or 1" for the token as written.
-std::string CountOutOfRangeReason(const char* what, long long count);
-std::string EntryNotBinaryReason(std::string_view token);
-// True when a machine or part count lies within kMinMatrixCount..kMaxMatrixCount.
-constexpr bool CountInRange(long long count) {
-    return count >= kMinMatrixCount && count <= kMaxMatrixCount;
-}
-
 MatrixData ParseMatrixText(std::string_view text, const std::string& fileName,
                            MatrixFormat format = MatrixFormat::Auto);
 // Reads a regular file, a pipe or FIFO, or a character device, at most kMaxMatrixFileBytes of it:
