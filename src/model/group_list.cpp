@@ -66,12 +66,12 @@ void ClearGroupList(GroupList& list) {
     list.groups.clear();
 }
 
-bool IsPartition(const GroupList& list, int count) {
+bool CoversEachOnce(const GroupList& list, int count) {
     std::vector<char> seen(static_cast<std::size_t>(std::max(count, 0)) + 1, 0);
     int total = 0;
     for (std::size_t g = 0; g < list.groups.size(); ++g) {
         const Group& group = list.groups[g];
-        if (group.id != static_cast<int>(g) + 1 || group.members.empty()) return false;
+        if (group.id != static_cast<int>(g) + 1) return false;
         for (int n : group.members) {
             if (n < 1 || n > count || seen[static_cast<std::size_t>(n)]) return false;
             seen[static_cast<std::size_t>(n)] = 1;
@@ -79,6 +79,12 @@ bool IsPartition(const GroupList& list, int count) {
         }
     }
     return total == count;
+}
+
+bool IsPartition(const GroupList& list, int count) {
+    for (const Group& group : list.groups)
+        if (group.members.empty()) return false;
+    return CoversEachOnce(list, count);
 }
 
 }  // namespace cellform

@@ -42,8 +42,10 @@ void MoveMember(GroupList& list, int number, int from, int to);
 void RemoveGroup(GroupList& list, int group);
 // Releases every group.
 void ClearGroupList(GroupList& list);
-// True when the ids run 1..k in list order, no group is empty and every number 1..count stands in
-// exactly one group: a list a solution can be laid out from.
+// True when the ids run 1..k in list order and every number 1..count stands in exactly one group;
+// groups may be empty (a residual cell or family).
+bool CoversEachOnce(const GroupList& list, int count);
+// CoversEachOnce with no empty group: a list a solution without residual cells can be laid out from.
 bool IsPartition(const GroupList& list, int count);
 
 }  // namespace cellform

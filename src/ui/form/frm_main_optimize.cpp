@@ -18,9 +18,10 @@ bool TFrm_Main::OfferSolution(const GroupList& cells, const GroupList& families,
 bool TFrm_Main::Offer(const GroupList& cells, const GroupList& families, const std::string& method,
                       bool onlyIfBetter) {
     // A solution that does not place every machine and every part exactly once cannot be laid out.
+    // Empty groups are laid out as residual cells (machines only or parts only).
     if (MachineCount < 1 || PartCount < 1 || cells.groups.empty() ||
-        CountGroups(cells) != CountGroups(families) || !IsPartition(cells, MachineCount) ||
-        !IsPartition(families, PartCount))
+        CountGroups(cells) != CountGroups(families) || !CoversEachOnce(cells, MachineCount) ||
+        !CoversEachOnce(families, PartCount))
         return false;
 
     // Laid out and measured exactly as the search measures a candidate; GridTemp and the final list
