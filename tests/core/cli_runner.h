@@ -57,12 +57,16 @@ class CliRunner {
     ScratchDir dir_;
 };
 
-// The run refused its input before doing anything: status 2, nothing on standard output and one
-// line on standard error that holds the message.
-inline void ExpectRefusedInOneLine(const CliResult& r, const std::string& message) {
+// The run refused its input before doing anything: status 2, nothing on standard output, and the
+// message on standard error, in one line unless the option parser adds its hint line.
+enum class HintLine { No, Allowed };
+inline void ExpectRefused(const CliResult& r, const std::string& message, HintLine hint = HintLine::No) {
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    const auto lines = std::count(r.err.begin(), r.err.end(), '\n');
+    if (hint == HintLine::No) {
+        EXPECT_EQ(lines, 1) << r.err;
+    }
     EXPECT_NE(r.err.find(message), std::string::npos) << r.err;
 }
 

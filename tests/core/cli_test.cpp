@@ -13,7 +13,7 @@ namespace {
 
 using testing::CliResult;
 using testing::CliRunner;
-using testing::ExpectRefusedInOneLine;
+using testing::ExpectRefused;
 
 const std::string kStandard5x7 = testing::StandardInstance("5x7_King_Nakornchai(1982)[Figure-1a].txt");
 // Thresholds 0.6 give four initial families but three cells on this matrix.
@@ -79,7 +79,7 @@ TEST(Cli, BadInputGivesOneMessageAndStatus2) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ExpectRefusedInOneLine(cli.Run(c.args), c.message);
+        ExpectRefused(cli.Run(c.args), c.message);
     }
     // Nothing ran, so no log was saved.
     EXPECT_FALSE(std::filesystem::exists(cli.dir() / "Debug.txt"));
@@ -154,7 +154,7 @@ TEST(Cli, OptionValuesAreCheckedBeforeAnythingRuns) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ExpectRefusedInOneLine(cli.Run(c.args), c.message);
+        ExpectRefused(cli.Run(c.args), c.message);
     }
     EXPECT_FALSE(std::filesystem::exists(cli.dir() / "Debug.txt"));
 }

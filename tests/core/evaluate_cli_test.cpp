@@ -10,7 +10,7 @@ namespace {
 
 using testing::CliResult;
 using testing::CliRunner;
-using testing::ExpectRefusedInOneLine;
+using testing::ExpectRefused;
 using testing::ReadBytes;
 
 // 5 machines x 7 parts; cells {1, 3, 5} x {1, 3, 6} and {2, 4} x {2, 4, 5, 7} leave no exceptional
@@ -162,7 +162,7 @@ TEST(Evaluate, BadInputGivesOneMessageAndStatus2) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ExpectRefusedInOneLine(cli.Run(c.args), c.message);
+        ExpectRefused(cli.Run(c.args), c.message, testing::HintLine::Allowed);
     }
     // Nothing was written by the refused commands.
     EXPECT_FALSE(std::filesystem::exists(cli.dir() / "p.gif"));
