@@ -85,18 +85,16 @@ TEST(AtomicFile, AWriteBeyondTheFileSizeLimitIsAnErrorNotASignal) {
     const ScratchDir dir("cellform_af");
     const fs::path path = dir.Write("out.txt", "kept");
     IgnoreFileSizeSignal();
-    rlimit old{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-    rlimit small = old;
-    small.rlim_cur = 1024;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    try {
-        WriteFileAtomically(path.string(), std::string(4096, 'x'));
-        ADD_FAILURE() << "written";
-    } catch (const AtomicWriteError& e) {
-        EXPECT_EQ(e.error, EFBIG);
+    {
+        const testing::FileSizeLimit limit(1024);
+        ASSERT_TRUE(limit.Active());
+        try {
+            WriteFileAtomically(path.string(), std::string(4096, 'x'));
+            ADD_FAILURE() << "written";
+        } catch (const AtomicWriteError& e) {
+            EXPECT_EQ(e.error, EFBIG);
+        }
     }
-    setrlimit(RLIMIT_FSIZE, &old);
     std::signal(SIGXFSZ, SIG_DFL);
     EXPECT_EQ(ReadBytes(path), "kept");
     EXPECT_EQ(FilesIn(dir), 1);

@@ -149,21 +149,17 @@ TEST(EvolutionLog, AFailedSaveKeepsThePreviousLogAndLeavesNoTemporaryFile) {
     const testing::ScratchDir dir("cellform_log");
     const std::string path = (dir / "Debug.txt").string();
     SaveLog({"good"}, path);
-    // A file size limit, which binds even the superuser, makes the write fail part-way.
-    IgnoreFileSizeSignal();
-    rlimit old{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-    rlimit small = old;
-    small.rlim_cur = 4096;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    try {
-        SaveLog(LongLog(10000), path);
-        ADD_FAILURE() << "the save succeeded";
-    } catch (const std::runtime_error& e) {
-        EXPECT_EQ(std::string(e.what()), "Cannot create file " + path);
+    // A file size limit makes the write fail part-way.
+    {
+        const testing::FileSizeLimit limit(4096);
+        ASSERT_TRUE(limit.Active());
+        try {
+            SaveLog(LongLog(10000), path);
+            ADD_FAILURE() << "the save succeeded";
+        } catch (const std::runtime_error& e) {
+            EXPECT_EQ(std::string(e.what()), "Cannot create file " + path);
+        }
     }
-    setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, SIG_DFL);
     EXPECT_EQ(ReadBytes(path), "good\r\n");
     EXPECT_EQ(
         std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator()),

@@ -257,20 +257,16 @@ TEST(MatrixFile, FailedSaveKeepsTheOldFile) {
     // A write that fails part-way (a file size limit, which binds even the superuser): the old file
     // stays whole and the partial temporary file is removed.
     MatrixData full{300, 300, std::vector<std::uint8_t>(300 * 300, 1)};
-    rlimit old{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = old;
-    small.rlim_cur = 4096;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    try {
-        WriteMatrixFile(path.string(), full, "too big");
-        ADD_FAILURE() << "the save succeeded";
-    } catch (const std::runtime_error& e) {
-        EXPECT_NE(std::string(e.what()).find(path.string()), std::string::npos) << e.what();
+    {
+        const testing::FileSizeLimit limit(4096);
+        ASSERT_TRUE(limit.Active());
+        try {
+            WriteMatrixFile(path.string(), full, "too big");
+            ADD_FAILURE() << "the save succeeded";
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find(path.string()), std::string::npos) << e.what();
+        }
     }
-    setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, oldHandler);
 
     EXPECT_EQ(ReadBytes(path), before);
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);

@@ -128,16 +128,13 @@ TEST_F(OpenSave, FailedSaveSaysSoAndKeepsTheOldFile) {
     // A matrix whose list text is far larger than the limit set below.
     form.LoadMatrix(MatrixData{300, 300, std::vector<std::uint8_t>(300 * 300, 1)});
 
-    // Writing stops part-way at a file size limit (which binds even the superuser).
-    rlimit limit{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limit), 0);
-    const rlimit old_limit = limit;
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    limit.rlim_cur = 4096;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
-    const bool saved = form.SaveMatrixFile(file.string());
-    setrlimit(RLIMIT_FSIZE, &old_limit);
-    std::signal(SIGXFSZ, oldHandler);
+    // Writing stops part-way at a file size limit.
+    bool saved = true;
+    {
+        const testing::FileSizeLimit limit(4096);
+        ASSERT_TRUE(limit.Active());
+        saved = form.SaveMatrixFile(file.string());
+    }
 
     EXPECT_FALSE(saved);
     ASSERT_EQ(dialogs.messages.size(), 1u);

@@ -2,9 +2,11 @@
 // Small helpers shared by the core tests: group lists written as member lists, table texts, files
 // in the temp folder named after the running test, the standard matrices, and a form given a matrix.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cctype>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -137,6 +139,32 @@ class ScratchDir {
 
   private:
     std::filesystem::path path_;
+};
+
+// While it lives, a file may grow to at most `bytes`, and a write beyond that fails (EFBIG) instead of
+// raising SIGXFSZ. A file size limit binds even the superuser, so it makes any save fail part-way.
+class FileSizeLimit {
+  public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        active_ = getrlimit(RLIMIT_FSIZE, &old_) == 0;
+        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit small = old_;
+        small.rlim_cur = bytes;
+        active_ = active_ && setrlimit(RLIMIT_FSIZE, &small) == 0;
+    }
+    ~FileSizeLimit() {
+        if (active_) setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, oldHandler_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+    bool Active() const { return active_; }
+
+  private:
+    rlimit old_{};
+    void (*oldHandler_)(int) = SIG_DFL;
+    bool active_ = false;
 };
 
 }  // namespace cellform::testing
