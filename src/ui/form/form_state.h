@@ -86,6 +86,14 @@ struct FormState : ProgramState, SearchWindow {
     // "開啟結果…" needs a matrix; "儲存結果…" and "檢視分群圖…" a best solution.
     void UpdateResultMenus();
 
+    // The status line below the window: what the last file command did.
+    Control StatusLine{""};
+
+    // The matrix file last opened or saved ("" after New matrix), and the folder of the matrix file
+    // last opened or saved, whether or not that succeeded: the file dialogs start from them.
+    std::string matrixFilePath;
+    std::string matrixFolder;
+
     // Set by the exit command; the window closes when it sees it.
     bool closeRequested = false;
     // Where a completed search run saves its log.

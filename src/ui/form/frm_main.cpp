@@ -83,6 +83,9 @@ void TFrm_Main::CreateMatrix(int machines, int parts) {
     Label2.caption.clear();
     N_Save.enabled = true;
     N_Optimize.enabled = true;
+    // A new matrix belongs to no file yet.
+    matrixFilePath.clear();
+    StatusLine.caption.clear();
 
     GridSource.Resize(MachineCount + 1, PartCount + 1);
     GridFamily.Resize(PartCount + 1, PartCount + 1);

@@ -22,6 +22,8 @@ struct MatrixData;
 enum class PictureChoice { Best, Initial };
 // The bytes of a PNG file of a picture.
 using PngEncoder = std::function<std::string(const render::BlockPicture&)>;
+// The name the save dialog suggests for a matrix that came from no file.
+inline constexpr const char* kDefaultMatrixFileName = "matrix.txt";
 
 // The text of the message box that a run stopped by one of its checks shows; nullptr for a run that
 // completed or failed.
@@ -84,9 +86,12 @@ class TFrm_Main : public FormState {
     // file's entries and one similarity recompute. A file that cannot be read or is malformed gives
     // one message box naming the file and the line, and nothing changes. Returns true on success.
     bool OpenMatrixFile(const std::string& path);
-    // Saves the matrix in the list format; a failure gives a message box and leaves any existing file
-    // as it was. Returns true on success.
+    // Saves the matrix in the list format and says where in the status line; a failure gives a
+    // message box and leaves any existing file as it was. Returns true on success.
     bool SaveMatrixFile(const std::string& path);
+    // The name the save dialog suggests: the name of the matrix file last opened or saved, else
+    // "matrix.txt".
+    std::string SuggestedMatrixFileName() const;
     // Replaces the matrix by this one (New matrix with its counts, its entries, one recompute).
     void LoadMatrix(const MatrixData& matrix);
     // The incidence matrix on screen.

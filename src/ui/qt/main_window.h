@@ -59,6 +59,8 @@ class MainWindow : public QMainWindow {
 
   private:
     void BuildMenus();
+    // The status line below the client area: what the last file command did.
+    void BuildStatusLine();
     // The file dialogs of "開啟矩陣…" and "儲存矩陣…"; an empty path when cancelled.
     QString AskMatrixPath(QFileDialog::AcceptMode mode);
     void OpenMatrix();
@@ -69,6 +71,8 @@ class MainWindow : public QMainWindow {
     void OpenResult();
     void SaveResult();
     void ShowPicture();
+    // "開始": the search run on the window's thread, with the busy pointer while it runs.
+    void StartSearch();
     // "進階最佳化…": the optimiser on a worker thread from the incumbent, with a progress dialog.
     void StartOptimizer();
     void UpdateOptimizerProgress();
@@ -89,7 +93,6 @@ class MainWindow : public QMainWindow {
     bool closed_ = false;
     QLabel* msgOkLabel_ = nullptr;
     QMenu* sourceMenu_ = nullptr;
-    QString matrixFolder_;
     QString resultFolder_;
     PictureWindow* pictureWindow_ = nullptr;
 

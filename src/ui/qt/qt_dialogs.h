@@ -1,6 +1,7 @@
 #pragma once
 // The form's dialogs as real Qt dialogs: QInputDialog for the input box, QMessageBox for the
 // message box and the error box.
+#include <functional>
 #include <string>
 
 #include "ui/form/dialogs.h"
@@ -16,6 +17,9 @@ class QtDialogs : public Dialogs {
     // Without a user to answer (a screenshot run), input boxes return their initial text and
     // messages go to the standard error stream instead of a modal box.
     void SetInteractive(bool interactive) { interactive_ = interactive; }
+    // Runs before any box opens: the window draws the form's state, so that what a handler changed
+    // before its message is on screen behind the box.
+    void SetBeforeOpen(std::function<void()> beforeOpen) { beforeOpen_ = std::move(beforeOpen); }
 
     std::string InputBox(const std::string& title, const std::string& prompt,
                          const std::string& initial) override;
@@ -23,7 +27,10 @@ class QtDialogs : public Dialogs {
     void ShowError(const std::string& text) override;
 
   private:
+    void BeforeOpen() const;
+
     QWidget* parent_;
+    std::function<void()> beforeOpen_;
     bool interactive_ = true;
 };
 
