@@ -13,8 +13,9 @@
 //
 // Reproducibility: with maxIterations > 0 the iterations are divided among the threads in advance
 // and no decision depends on time, so a seed and a thread count give the same result every time,
-// unless the time limit or the cancel flag ends the run first. With maxIterations = 0 the run ends
-// at the time limit (or when a thread reaches 100 %, which cannot be improved).
+// unless the time limit, the stall rule or the cancel flag ends the run first. With maxIterations = 0
+// the run ends at the time limit or by the stall rule (or when a thread reaches 100 %, which cannot
+// be improved).
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -22,6 +23,7 @@
 
 #include "model/bit_matrix.h"
 #include "optimize/solution.h"
+#include "optimize/stall_rule.h"
 
 namespace cellform::optimize {
 
@@ -40,6 +42,7 @@ struct OptimizeOptions {
     std::uint64_t seed = 1;
     int threads = 0;               // 0: all cores
     std::vector<Solution> starts;  // optional start solutions (repaired when not valid)
+    StallRule stall;               // optional early end when the best stops improving
     const std::atomic<bool>* cancel = nullptr;
     std::function<void(const ProgressInfo&)> onProgress;
 };

@@ -1,6 +1,6 @@
 // The optimiser: incremental efficacy against the full count, valid results the window can hold,
 // reproducible iteration-bounded runs, known optima of small matrices, offering a solution to the
-// window, and cancelling a run.
+// window, cancelling a run, and the stall rule.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -290,6 +290,46 @@ TEST(Optimize, CancelKeepsTheBestFound) {
     // Already cancelled before it starts: still one valid solution.
     const OptimizeResult early = Optimize(bits, o);
     ExpectWindowCanHold(data, early);
+}
+
+struct StallCase {
+    const char* name;
+    StallRule rule;
+    double bestMs, nowMs;
+    bool stalled;
+};
+
+class Stall : public ::testing::TestWithParam<StallCase> {};
+
+TEST_P(Stall, WaitsTheLongerOfItsMinimumAndItsFactorTimesTheTimeToBest) {
+    const StallCase& c = GetParam();
+    EXPECT_EQ(c.rule.Stalled(c.bestMs, c.nowMs), c.stalled);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rules, Stall,
+                         ::testing::Values(StallCase{"MinimumNotYetPassed", {500, 10}, 10, 509, false},
+                                           StallCase{"MinimumPassed", {500, 10}, 10, 510, true},
+                                           StallCase{"FactorNotYetPassed", {500, 10}, 100, 1099, false},
+                                           StallCase{"FactorPassed", {500, 10}, 100, 1100, true},
+                                           StallCase{"FactorAloneFromTheStart", {0, 10}, 0, 0, true},
+                                           StallCase{"NoRuleNeverStalls", {0, 0}, 1, 1e9, false}),
+                         [](const ::testing::TestParamInfo<StallCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// With the stall rule a run on a small matrix ends long before its time limit, once its best has
+// stood for the rule's time.
+TEST(Optimize, StallRuleEndsARunWhoseBestStopsImproving) {
+    const MatrixData data = ReadInstance("10x10_Mosier_Taube(1985a).txt");
+    OptimizeOptions o;
+    o.timeLimitSeconds = 600;
+    o.threads = 2;
+    o.stall = StallRule{200, 10};
+    const OptimizeResult r = Optimize(Bits(data), o);
+    ExpectWindowCanHold(data, r);
+    EXPECT_LT(r.elapsedMs, 600'000);
+    EXPECT_GE(r.elapsedMs, r.timeToBestMs + 200);
+    EXPECT_GE(r.elapsedMs, 11 * r.timeToBestMs);
 }
 
 }  // namespace

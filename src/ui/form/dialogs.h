@@ -1,7 +1,10 @@
 #pragma once
 // The modal dialogs a command may open. The desktop window implements them with real dialogs; the
 // headless program and the tests answer them from scripts.
+#include <cstddef>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace cellform {
 
@@ -17,6 +20,16 @@ class Dialogs {
     // An error icon, OK, the application's title as caption and the message (already ended by the
     // full-stop rule).
     virtual void ShowError(const std::string& text) = 0;
+    // Title, a prompt line and a list of items, the first one selected; OK returns the index of the
+    // selected item, Cancel (or closing the dialog) nothing. Without a chooser of its own a dialogs
+    // implementation cancels.
+    virtual std::optional<std::size_t> ChooseItem(const std::string& title, const std::string& prompt,
+                                                  const std::vector<std::string>& items) {
+        (void)title;
+        (void)prompt;
+        (void)items;
+        return std::nullopt;
+    }
 };
 
 // Answers nothing: every input box is cancelled and messages are dropped.

@@ -72,6 +72,7 @@ struct FormState : ProgramState, SearchWindow {
     Control N_OpenResult{"開啟結果…"};
     Control N_SaveResult{"儲存結果…"};
     Control N_Picture{"檢視分群圖…"};
+    Control N_Suggest{"門檻值建議…"};
     Control N2{"結束"};
     Control Assign1{"Assign to 0"};
     Control Assignto11{"Assign to 1"};

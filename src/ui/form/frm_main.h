@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "model/grouping.h"
 #include "render/block_picture.h"
@@ -13,6 +14,7 @@
 #include "ui/form/clocks.h"
 #include "ui/form/dialogs.h"
 #include "ui/form/form_state.h"
+#include "ui/form/threshold_suggestion.h"
 
 namespace cellform {
 
@@ -121,11 +123,28 @@ class TFrm_Main : public FormState {
     Dialogs& dialogs;
     Clocks clocks;
 
+    // "門檻值建議…": the window runs a threshold sweep on the current matrix and parameters between
+    // these two calls. Begin: whether a sweep may start (it needs the parameters a Start needs, or a
+    // message box says so); when it may, what a Start locks stays locked until Finish.
+    bool BeginThresholdSuggestion();
+    // Finish: gives back the locked controls, then offers the best completing sets in a chooser and
+    // puts the chosen one into the product threshold list. When no set completed a message box says
+    // so, unless the sweep was cancelled. Returns whether a set was put into the list.
+    bool FinishThresholdSuggestion(const std::vector<ThresholdSetResult>& results, bool cancelled);
+    // Replaces the product thresholds by these texts, each inserted as ADD inserts a typed one (a text
+    // that ADD would refuse is left out).
+    void SetProductThresholds(const std::vector<std::string>& thresholds);
+
   private:
     void AddThreshold(ThresholdList& list, Memo& memo, const char* title);
+    // Inserts a threshold text that passed the decimal test and shows the list in its memo.
+    void InsertShownThreshold(ThresholdList& list, Memo& memo, const std::string& text);
     void ResetThresholdDisplay(ThresholdList& list, Memo& memo);
     // Asks for one count; returns false (after the message) when the answer is refused.
     bool AskCount(const char* prompt, int& value);
+
+    // The Start button's state when a sweep locked it, given back when the sweep ends.
+    bool startEnabledBeforeSweep_ = true;
 };
 
 }  // namespace cellform

@@ -20,6 +20,10 @@ class ScriptedDialogs : public Dialogs {
     std::vector<Prompt> prompts;
     std::vector<std::string> messages;
     std::vector<std::string> errors;
+    // Answers to choosers: the index chosen with OK, or nullopt for Cancel; none left cancels. Each
+    // chooser's items are recorded.
+    std::deque<std::optional<std::size_t>> choices;
+    std::vector<std::vector<std::string>> choosers;
 
     std::string InputBox(const std::string& title, const std::string& prompt,
                          const std::string& initial) override {
@@ -31,6 +35,14 @@ class ScriptedDialogs : public Dialogs {
     }
     void ShowMessage(const std::string& text) override { messages.push_back(text); }
     void ShowError(const std::string& text) override { errors.push_back(text); }
+    std::optional<std::size_t> ChooseItem(const std::string&, const std::string&,
+                                          const std::vector<std::string>& items) override {
+        choosers.push_back(items);
+        if (choices.empty()) return std::nullopt;
+        const std::optional<std::size_t> choice = choices.front();
+        choices.pop_front();
+        return choice;
+    }
 };
 
 }  // namespace cellform

@@ -33,6 +33,8 @@
 #include "ui/qt/look.h"
 #include "ui/qt/optimizer_runner.h"
 #include "ui/qt/picture_window.h"
+#include "ui/qt/sweep_runner.h"
+#include "ui/qt/work_progress_dialog.h"
 
 namespace cellform::qt {
 
@@ -135,6 +137,7 @@ MainWindow::~MainWindow() {
     dialogs_.SetBeforeOpen(nullptr);
     // A worker still running is stopped; the widgets read the form, so they go before it.
     optimizer_.reset();
+    sweeper_.reset();
     refreshing_ = true;
     delete takeCentralWidget();
 }
@@ -173,6 +176,8 @@ void MainWindow::BuildMenus() {
             [this] { ShowPicture(); });
     connect(AddAction(program, "N_Optimize", f.N_Optimize, nullptr), &QAction::triggered, this,
             [this] { StartOptimizer(); });
+    connect(AddAction(program, "N_Suggest", f.N_Suggest, nullptr), &QAction::triggered, this,
+            [this] { StartThresholdSuggestion(); });
     AddAction(program, "N2", f.N2, &TFrm_Main::N2Click);
 
     sourceMenu_ = new QMenu(this);
@@ -621,6 +626,56 @@ void MainWindow::FinishOptimizer() {
         if (result.best.cells.empty()) return;
         form.OfferSolution(optimize::CellsAsGroupList(result.best),
                            optimize::FamiliesAsGroupList(result.best), "ILS");
+    });
+}
+
+void MainWindow::StartThresholdSuggestion() {
+    if (sweeper_ || optimizer_) return;
+    bool begun = false;
+    Run([&begun](TFrm_Main& form) { begun = form.BeginThresholdSuggestion(); });
+    if (!begun) return;
+    sweeper_ = std::make_unique<SweepRunner>(cli::ThresholdSuggestionPlan(*form_));
+    connect(sweeper_.get(), &SweepRunner::finished, this, [this] { FinishThresholdSuggestion(); });
+    if (!sweepProgress_) {
+        sweepProgress_ = new WorkProgressDialog("SuggestProgress", "門檻值建議", this);
+        connect(sweepProgress_, &WorkProgressDialog::cancelRequested, this, [this] {
+            if (sweeper_) sweeper_->Cancel();
+            UpdateSweepProgress();
+        });
+        sweepTimer_.setInterval(100);
+        connect(&sweepTimer_, &QTimer::timeout, this, [this] { UpdateSweepProgress(); });
+    }
+    UpdateSweepProgress();
+    sweepProgress_->show();
+    sweepTimer_.start();
+    sweeper_->Start();
+}
+
+void MainWindow::UpdateSweepProgress() {
+    if (!sweeper_) return;
+    const std::size_t done = sweeper_->Done();
+    const std::size_t total = sweeper_->Total();
+    const QString text = sweeper_->Cancelled()
+                             ? QString("正在取消…（已完成 %1 / %2 次實驗）").arg(done).arg(total)
+                             : QString("正在試驗門檻值：已完成 %1 / %2 次實驗").arg(done).arg(total);
+    sweepProgress_->SetProgress(text, done, total);
+}
+
+void MainWindow::FinishThresholdSuggestion() {
+    sweepTimer_.stop();
+    sweepProgress_->hide();
+    const std::vector<ThresholdSetResult> results = sweeper_->Results();
+    const bool cancelled = sweeper_->Cancelled();
+    const std::exception_ptr error = sweeper_->Error();
+    // The runner is the sender of this call; it goes once control is back in the event loop.
+    sweeper_.release()->deleteLater();
+
+    Run([&](TFrm_Main& form) {
+        if (error) {
+            form.FinishThresholdSuggestion({}, true);
+            std::rethrow_exception(error);
+        }
+        form.FinishThresholdSuggestion(results, cancelled);
     });
 }
 

@@ -24,6 +24,8 @@ namespace cellform::qt {
 class GridView;
 class OptimizerRunner;
 class PictureWindow;
+class SweepRunner;
+class WorkProgressDialog;
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
@@ -49,6 +51,7 @@ class MainWindow : public QMainWindow {
     // How long "進階最佳化…" searches; 0 or less searches until Cancel.
     void SetOptimizeSeconds(double seconds) { optimizeSeconds_ = seconds; }
     bool OptimizerRunning() const { return optimizer_ != nullptr; }
+    bool SuggestionRunning() const { return sweeper_ != nullptr; }
 
     // Width and height of the client area below the menu bar.
     static constexpr int kClientWidth = 932;
@@ -78,6 +81,11 @@ class MainWindow : public QMainWindow {
     void UpdateOptimizerProgress();
     void FinishOptimizer();
     void BuildProgressDialog();
+    // "門檻值建議…": the threshold sweep on worker threads with a progress dialog; when it ends the
+    // form offers the best completing sets.
+    void StartThresholdSuggestion();
+    void UpdateSweepProgress();
+    void FinishThresholdSuggestion();
     void BuildWindow(QWidget* client);
     void BuildProcessBody(QWidget* body);
     void BuildMessagePanel(QWidget* client);
@@ -105,6 +113,10 @@ class MainWindow : public QMainWindow {
     QProgressBar* progressBar_ = nullptr;
     QTimer progressTimer_;
     QElapsedTimer optimizeClock_;
+
+    std::unique_ptr<SweepRunner> sweeper_;
+    WorkProgressDialog* sweepProgress_ = nullptr;
+    QTimer sweepTimer_;
 };
 
 }  // namespace cellform::qt

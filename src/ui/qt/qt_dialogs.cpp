@@ -1,8 +1,14 @@
 #include "ui/qt/qt_dialogs.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QInputDialog>
+#include <QLabel>
+#include <QListWidget>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QVBoxLayout>
 #include <cstdio>
 
 namespace cellform::qt {
@@ -64,6 +70,36 @@ void QtDialogs::ShowError(const std::string& text) {
     QMessageBox box(QMessageBox::Critical, QApplication::applicationName(), Q(text), QMessageBox::Ok,
                     parent_);
     box.exec();
+}
+
+std::optional<std::size_t> QtDialogs::ChooseItem(const std::string& title, const std::string& prompt,
+                                                 const std::vector<std::string>& items) {
+    BeforeOpen();
+    if (!interactive_ || items.empty()) return std::nullopt;
+    const ArrowCursor arrow;
+    QDialog dialog(parent_);
+    dialog.setObjectName("ChooseItemDialog");
+    dialog.setWindowTitle(Q(title));
+    auto* label = new QLabel(Q(prompt), &dialog);
+    label->setWordWrap(true);
+    auto* list = new QListWidget(&dialog);
+    list->setTextElideMode(Qt::ElideNone);
+    for (const std::string& item : items)
+        list->addItem(Q(item));
+    list->setCurrentRow(0);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    buttons->button(QDialogButtonBox::Ok)->setText("OK");
+    buttons->button(QDialogButtonBox::Cancel)->setText("Cancel");
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addWidget(label);
+    layout->addWidget(list);
+    layout->addWidget(buttons);
+    dialog.setMinimumWidth(360);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    QObject::connect(list, &QListWidget::itemDoubleClicked, &dialog, &QDialog::accept);
+    if (dialog.exec() != QDialog::Accepted || list->currentRow() < 0) return std::nullopt;
+    return static_cast<std::size_t>(list->currentRow());
 }
 
 }  // namespace cellform::qt

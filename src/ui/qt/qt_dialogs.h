@@ -1,6 +1,6 @@
 #pragma once
 // The form's dialogs as real Qt dialogs: QInputDialog for the input box, QMessageBox for the
-// message box and the error box.
+// message box and the error box, a list in a dialog for the chooser.
 #include <functional>
 #include <string>
 
@@ -25,6 +25,10 @@ class QtDialogs : public Dialogs {
                          const std::string& initial) override;
     void ShowMessage(const std::string& text) override;
     void ShowError(const std::string& text) override;
+    // A dialog named "ChooseItemDialog": the prompt, a list of the items and OK and Cancel; a
+    // double-click on an item chooses it.
+    std::optional<std::size_t> ChooseItem(const std::string& title, const std::string& prompt,
+                                          const std::vector<std::string>& items) override;
 
   private:
     void BeforeOpen() const;
