@@ -20,6 +20,15 @@ void ClearLog(SearchWindow& window) {
     window.LogLines().clear();
 }
 
+void WriteLogHead(SearchWindow& window) {
+    const ProgramState& state = window.Program();
+    ClearLog(window);
+    AppendLog(window, std::string(kInitialDataHeader));
+    AppendLog(window, std::string(kSeparatorLine));
+    DumpGroupChanges(window, state.BestCells, state.BestFamilies);
+    AppendLog(window, std::string(kEvolutionHeader));
+}
+
 void AppendLog(SearchWindow& window, std::string line) {
     window.LogLines().push_back(std::move(line));
 }

@@ -261,6 +261,31 @@ TEST(OfferSolution, TakesOnlyAStrictlyBetterSolution) {
     EXPECT_TRUE(Shown(form) == before);
 }
 
+// After a Start that stopped at the group-count check, an offered solution leaves the final view as an
+// accepted candidate of a Start does: the layout's corner cell and the log's head above its line.
+TEST(OfferSolution, AfterAStartStoppedByTheCountCheckTheViewIsComplete) {
+    ScriptedDialogs dialogs;
+    TFrm_Main form(dialogs);
+    const MatrixData data = ReadInstance("8x20_Chandrasekharan_Rajagopalan(1986a).txt");
+    form.LoadMatrix(data);
+    form.logFilePath = "/dev/null";
+    dialogs.answers = {"0.7"};
+    form.Btn_add1Click();
+    ASSERT_EQ(form.Start().status, RunStatus::GroupCountMismatch);
+    ASSERT_EQ(form.Mem_Debug.lines, std::vector<std::string>{"Mem_Debug"});
+
+    const OptimizeResult r = Optimize(Bits(data), Bounded(50, 1));
+    ASSERT_TRUE(form.OfferSolution(CellsAsGroupList(r.best), FamiliesAsGroupList(r.best), "ILS"));
+    EXPECT_TRUE(form.GroupFinal.visible);
+    EXPECT_EQ(form.GridFinal.Cells(0, 0), "P＼M");
+    const std::vector<std::string>& log = form.Mem_Debug.lines;
+    ASSERT_EQ(log.size(), 9u);  // the head: two lines, the five dump lines, the evolution header
+    EXPECT_EQ(log[0], kInitialDataHeader);
+    EXPECT_EQ(log[1], kSeparatorLine);
+    EXPECT_EQ(log[7], kEvolutionHeader);
+    EXPECT_EQ(log[8], "進階最佳化(ILS)，Eff=" + form.EfficacyText + "%");
+}
+
 // A flag set from another thread ends a run that has no other limit; the result is the best found.
 TEST(Optimize, CancelKeepsTheBestFound) {
     const MatrixData data = RandomMatrix(150, 300, 0.06, 9);
