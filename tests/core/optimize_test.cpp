@@ -1,6 +1,6 @@
 // The optimiser: incremental efficacy against the full count, valid results the window can hold,
 // reproducible iteration-bounded runs, known optima of small matrices, offering a solution to the
-// window, and cancelling a run.
+// window, cancelling a run, and the stall rule.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -265,7 +265,6 @@ TEST(OptimizeFromTheForm, BeginLocksAndSeedsFinishUnlocksAndOffers) {
     EXPECT_FALSE(form.Btn_FirstSol.enabled);
     EXPECT_EQ(form.EfficacyText, "82.35");
     EXPECT_EQ(form.Mem_Debug.lines.back(), "進階最佳化(ILS)，Eff=82.35%");
-
     form.Btn_FirstSol.enabled = true;
     form.BeginOptimize(OptimizeSettings{1, {}});
     EXPECT_FALSE(form.Dispatch([&] {
@@ -274,6 +273,31 @@ TEST(OptimizeFromTheForm, BeginLocksAndSeedsFinishUnlocksAndOffers) {
     EXPECT_EQ(dialogs.errors, std::vector<std::string>{"worker failed."});
     EXPECT_TRUE(form.Btn_FirstSol.enabled && form.N3.enabled);
     EXPECT_EQ(form.EfficacyText, "82.35");
+}
+
+// After a Start that stopped at the group-count check, an offered solution leaves the final view as an
+// accepted candidate of a Start does: the layout's corner cell and the log's head above its line.
+TEST(OfferSolution, AfterAStartStoppedByTheCountCheckTheViewIsComplete) {
+    ScriptedDialogs dialogs;
+    TFrm_Main form(dialogs);
+    const MatrixData data = ReadInstance("8x20_Chandrasekharan_Rajagopalan(1986a).txt");
+    form.LoadMatrix(data);
+    form.logFilePath = "/dev/null";
+    dialogs.answers = {"0.7"};
+    form.Btn_add1Click();
+    ASSERT_EQ(form.Start().status, RunStatus::GroupCountMismatch);
+    ASSERT_EQ(form.Mem_Debug.lines, std::vector<std::string>{"Mem_Debug"});
+
+    const OptimizeResult r = Optimize(Bits(data), Bounded(50, 1));
+    ASSERT_TRUE(form.OfferSolution(CellsAsGroupList(r.best), FamiliesAsGroupList(r.best), "ILS"));
+    EXPECT_TRUE(form.GroupFinal.visible);
+    EXPECT_EQ(form.GridFinal.Cells(0, 0), "P＼M");
+    const std::vector<std::string>& log = form.Mem_Debug.lines;
+    ASSERT_EQ(log.size(), 9u);  // the head: two lines, the five dump lines, the evolution header
+    EXPECT_EQ(log[0], kInitialDataHeader);
+    EXPECT_EQ(log[1], kSeparatorLine);
+    EXPECT_EQ(log[7], kEvolutionHeader);
+    EXPECT_EQ(log[8], "進階最佳化(ILS)，Eff=" + form.EfficacyText + "%");
 }
 
 // A flag set from another thread ends a run that has no other limit; the result is the best found.
@@ -305,6 +329,46 @@ TEST(Optimize, CancelKeepsTheBestFound) {
     // Already cancelled before it starts: still one valid solution.
     const OptimizeResult early = Optimize(bits, o);
     ExpectWindowCanHold(data, early);
+}
+
+struct StallCase {
+    const char* name;
+    StallRule rule;
+    double bestMs, nowMs;
+    bool stalled;
+};
+
+class Stall : public ::testing::TestWithParam<StallCase> {};
+
+TEST_P(Stall, WaitsTheLongerOfItsMinimumAndItsFactorTimesTheTimeToBest) {
+    const StallCase& c = GetParam();
+    EXPECT_EQ(c.rule.Stalled(c.bestMs, c.nowMs), c.stalled);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rules, Stall,
+                         ::testing::Values(StallCase{"MinimumNotYetPassed", {500, 10}, 10, 509, false},
+                                           StallCase{"MinimumPassed", {500, 10}, 10, 510, true},
+                                           StallCase{"FactorNotYetPassed", {500, 10}, 100, 1099, false},
+                                           StallCase{"FactorPassed", {500, 10}, 100, 1100, true},
+                                           StallCase{"FactorAloneFromTheStart", {0, 10}, 0, 0, true},
+                                           StallCase{"NoRuleNeverStalls", {0, 0}, 1, 1e9, false}),
+                         [](const ::testing::TestParamInfo<StallCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// With the stall rule a run on a small matrix ends long before its time limit, once its best has
+// stood for the rule's time.
+TEST(Optimize, StallRuleEndsARunWhoseBestStopsImproving) {
+    const MatrixData data = ReadInstance("10x10_Mosier_Taube(1985a).txt");
+    OptimizeOptions o;
+    o.timeLimitSeconds = 600;
+    o.threads = 2;
+    o.stall = StallRule{200, 10};
+    const OptimizeResult r = Optimize(Bits(data), o);
+    ExpectWindowCanHold(data, r);
+    EXPECT_LT(r.elapsedMs, 600'000);
+    EXPECT_GE(r.elapsedMs, r.timeToBestMs + 200);
+    EXPECT_GE(r.elapsedMs, 11 * r.timeToBestMs);
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include "optimize/solution.h"
 #include "optimize/validity.h"
 #include "search/candidate.h"
+#include "search/evolution_log.h"
+#include "search/search_run.h"
 #include "ui/form/frm_main.h"
 
 namespace cellform {
@@ -32,6 +34,8 @@ bool TFrm_Main::Offer(const GroupList& cells, const GroupList& families, const s
     // The efficacy reads the whole table, so it must hold exactly this matrix's layout.
     if (GridTemp.ColCount() != MachineCount + 1 || GridTemp.RowCount() != PartCount + 1)
         GridTemp.Resize(MachineCount + 1, PartCount + 1);
+    // The corner a Start gives the layouts, also when no Start completed before.
+    GridTemp.SetCells(0, 0, kLayoutCorner);
     RenderCandidate(*this, cells, families);
     const std::string text =
         ComputeEfficacy(GridTemp, GroupOfMembers(families, PartCount), GroupOfMembers(cells, MachineCount));
@@ -46,6 +50,9 @@ bool TFrm_Main::Offer(const GroupList& cells, const GroupList& families, const s
         return false;
     }
 
+    // A log that no completed Start has written (the start-up text, or a Start stopped by a check)
+    // gets the head a Start writes, so that the accepted line follows it as a candidate's would.
+    if (Mem_Debug.lines.empty() || Mem_Debug.lines.front() != kInitialDataHeader) WriteLogHead(*this);
     std::string line = "進階最佳化(" + method + ")，Eff=" + text + "%";
     AcceptSolution(*this, cells, families, text, std::move(line));
     GroupFinal.visible = true;
