@@ -129,10 +129,11 @@ class TFrm_Main : public FormState {
     // The optimiser's name in the log line of a solution it found.
     static constexpr const char* kOptimizerMethod = "ILS";
     // "進階最佳化…", around a run of the optimiser that the window keeps on a worker. BeginOptimize
-    // locks what a Start locks and returns the run's options: the time limit and constraints, a seed from the
-    // calendar clock and the incumbent, if any, as a start. FinishOptimize enables the controls again
-    // (Start as it was before the run), raises the worker's error if it had one, and otherwise offers
-    // the best solution found.
+    // locks what a Start locks and returns the run's options: the time limit and constraints, the
+    // stall rule when there is a time limit, a seed from the calendar clock and the incumbent, if any,
+    // as a start. FinishOptimize enables the controls again (Start as it was before the run), raises
+    // the worker's error if it had one, and otherwise offers the best solution found; when it is taken
+    // the log file is saved again (a failed save is raised as a Start's is).
     // The settings come from AskOptimizeSettings; their constraints are kept for FinishOptimize.
     optimize::OptimizeOptions BeginOptimize(const OptimizeSettings& settings);
     void FinishOptimize(const optimize::OptimizeResult& result, const std::exception_ptr& error);

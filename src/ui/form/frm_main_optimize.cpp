@@ -64,6 +64,7 @@ bool TFrm_Main::Offer(const GroupList& cells, const GroupList& families, const s
 optimize::OptimizeOptions TFrm_Main::BeginOptimize(const OptimizeSettings& settings) {
     optimize::OptimizeOptions options;
     options.timeLimitSeconds = settings.timeLimitSeconds;
+    if (settings.timeLimitSeconds > 0) options.stall = kOptimizeStallRule;
     options.constraints = settings.constraints;
     optimizeConstraints_ = settings.constraints;
     options.seed = static_cast<std::uint64_t>(clocks.calendarSeconds());
@@ -79,7 +80,10 @@ void TFrm_Main::FinishOptimize(const optimize::OptimizeResult& result, const std
     Btn_FirstSol.enabled = startEnabledBeforeOptimize_;
     if (error) std::rethrow_exception(error);
     if (!result.feasibility.Ok()) dialogs.ShowMessage(result.feasibility.message);
-    OfferOptimizerResult(result, optimizeConstraints_);
+    // A taken solution added its line to the log: the log file is saved again as a Start saves it,
+    // and a failed save escapes to the dispatcher's error box as a Start's does.
+    if (OfferOptimizerResult(result, optimizeConstraints_) && !LogFilePath().empty())
+        SaveLog(LogLines(), LogFilePath());
 }
 
 bool TFrm_Main::OfferOptimizerResult(const optimize::OptimizeResult& result,
