@@ -3,6 +3,8 @@
 // run with its own seed, stopped as soon as the efficacy text reaches the target; the time reported
 // is the time to reach it (manual time), so the median over repetitions is the median time-to-best.
 // A run that misses the target within the limit counts the whole limit and reached = 0.
+// The same for the residual variant (best known residual values) and for runs under constraints on
+// the 40 x 100 matrix (targets: the efficacy the benchmark report shows for them).
 // FixedRun times one run of a fixed number of iterations on the 40 x 100 matrix, the C++ side of the
 // Python module's overhead measurement (bench/bench_python_optimize.py).
 #include <benchmark/benchmark.h>
@@ -37,22 +39,23 @@ BitMatrix ReadBits(const std::string& file) {
     return bits;
 }
 
-// best_efficacy_pct of best_known.tsv by file name.
-std::map<std::string, std::string> BestKnown() {
-    std::map<std::string, std::string> best;
+struct BestKnownValues {
+    std::string plain;     // best_efficacy_pct
+    std::string residual;  // best_efficacy_pct_residual_cells_allowed
+};
+
+// The best known values of best_known.tsv by file name.
+std::map<std::string, BestKnownValues> BestKnown() {
+    std::map<std::string, BestKnownValues> best;
     std::ifstream in(kInstances + "/best_known.tsv");
     std::string line;
     std::getline(in, line);
     while (std::getline(in, line)) {
         std::istringstream fields(line);
-        std::string id, file, machines, parts, ones, pct;
-        std::getline(fields, id, '\t');
-        std::getline(fields, file, '\t');
-        std::getline(fields, machines, '\t');
-        std::getline(fields, parts, '\t');
-        std::getline(fields, ones, '\t');
-        std::getline(fields, pct, '\t');
-        best[file] = pct;
+        std::vector<std::string> columns;
+        for (std::string column; std::getline(fields, column, '\t');)
+            columns.push_back(column);
+        if (columns.size() >= 8) best[columns[1]] = {columns[5], columns[7]};
     }
     return best;
 }
@@ -65,7 +68,7 @@ long double EfficacyTextValue(const optimize::Ratio& r) {
 }
 
 void TimeToTarget(benchmark::State& state, const std::string& file, long double target, int threads,
-                  const std::shared_ptr<std::uint64_t>& seed) {
+                  const optimize::Constraints& constraints, const std::shared_ptr<std::uint64_t>& seed) {
     const BitMatrix bits = ReadBits(file);
     for (auto _ : state) {
         std::atomic<bool> reached{false};
@@ -73,6 +76,7 @@ void TimeToTarget(benchmark::State& state, const std::string& file, long double 
         optimize::OptimizeOptions o;
         o.timeLimitSeconds = kLimitSeconds;
         o.threads = threads;
+        o.constraints = constraints;
         o.seed = ++*seed;
         o.cancel = &reached;
         o.onProgress = [&](const optimize::ProgressInfo& info) {
@@ -87,10 +91,11 @@ void TimeToTarget(benchmark::State& state, const std::string& file, long double 
     }
 }
 
-void Register(const std::string& name, const std::string& file, long double target, int threads) {
+void Register(const std::string& name, const std::string& file, long double target, int threads,
+              const optimize::Constraints& constraints = {}) {
     auto seed = std::make_shared<std::uint64_t>(0);
-    benchmark::RegisterBenchmark(name.c_str(),
-                                 [=](benchmark::State& s) { TimeToTarget(s, file, target, threads, seed); })
+    benchmark::RegisterBenchmark(
+        name.c_str(), [=](benchmark::State& s) { TimeToTarget(s, file, target, threads, constraints, seed); })
         ->UseManualTime()
         ->Iterations(1)
         ->Repetitions(15)
@@ -118,16 +123,29 @@ void FixedRun(benchmark::State& state, const std::string& file) {
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     // 0 = all cores.
-    Register("TimeTo84.03/40x100/all_threads", "40x100_Chandrasekharan_Rajagopalan(1987).txt", 84.03L, 0);
-    const std::map<std::string, std::string> best = BestKnown();
-    for (const char* file :
-         {"30x90_King_Nakornchai(1982).txt", "30x41_Kumar_Vanelli(1987)[Figure-11].txt",
-          "24x40_Chandrasekharan_Rajagopalan(1989)[Dataset-7].txt", "28x46_Carrie(1973).txt",
-          "30x50_Stanfel(1985)[Figure-6].txt", "16x43_King(1980).txt"}) {
-        const std::string f = file;
-        Register("TimeToBestKnown/" + f.substr(0, f.size() - 4) + "/all_threads", f, StrToFloat(best.at(f)),
-                 0);
-    }
+    const std::string matrix40x100 = "40x100_Chandrasekharan_Rajagopalan(1987).txt";
+    Register("TimeTo84.03/40x100/all_threads", matrix40x100, 84.03L, 0);
+    const std::map<std::string, BestKnownValues> best = BestKnown();
+    const std::vector<std::string> harder = {"30x90_King_Nakornchai(1982).txt",
+                                             "30x41_Kumar_Vanelli(1987)[Figure-11].txt",
+                                             "24x40_Chandrasekharan_Rajagopalan(1989)[Dataset-7].txt",
+                                             "28x46_Carrie(1973).txt",
+                                             "30x50_Stanfel(1985)[Figure-6].txt",
+                                             "16x43_King(1980).txt"};
+    for (const std::string& f : harder)
+        Register("TimeToBestKnown/" + f.substr(0, f.size() - 4) + "/all_threads", f,
+                 StrToFloat(best.at(f).plain), 0);
+    optimize::Constraints residual;
+    residual.residual = true;
+    for (const std::string& f : harder)
+        Register("TimeToBestKnownResidual/" + f.substr(0, f.size() - 4) + "/all_threads", f,
+                 StrToFloat(best.at(f).residual), 0, residual);
+    optimize::Constraints sixMachines;
+    sixMachines.maxMachines = 6;
+    Register("TimeTo84.03/40x100/max_machines:6/all_threads", matrix40x100, 84.03L, 0, sixMachines);
+    optimize::Constraints fiveCells;
+    fiveCells.minCells = fiveCells.maxCells = 5;
+    Register("TimeTo47.71/40x100/cells:5/all_threads", matrix40x100, 47.71L, 0, fiveCells);
     benchmark::RegisterBenchmark(
         "FixedRun/40x100/threads:1",
         [](benchmark::State& s) { FixedRun(s, "40x100_Chandrasekharan_Rajagopalan(1987).txt"); })

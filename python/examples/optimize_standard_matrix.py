@@ -48,6 +48,12 @@ rows = [p - 1 for family in best.families for p in family]
 blocks = matrix[np.ix_(rows, columns)]
 assert blocks.sum() == matrix.sum()
 
+# %% A layout a shop can build: at most 6 machines in any cell, and machines 1 and 7 in one cell
+limited = cellform.optimize(matrix, time_limit=args.time_limit, max_iterations=args.max_iterations, seed=args.seed,
+                            max_machines=6, together="M1,M7")
+print(f"Under {limited.constraints['max_machines']} machines per cell with M1 and M7 together: "
+      f"efficacy {limited.efficacy_text}% with {len(limited.cells)} cells")
+
 # %% Save the picture (in a notebook, `best` alone shows it)
 cellform.picture(matrix, best, args.picture)
 print(f"Picture saved to {args.picture}")

@@ -6,8 +6,10 @@
 #include <pybind11/stl.h>
 #include <pybind11/stl/filesystem.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <limits>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -15,6 +17,7 @@
 
 #include "array_matrix.h"
 #include "cli/cli_common.h"
+#include "cli/constraint_options.h"
 #include "cli/evaluate_report.h"
 #include "cli/result_files.h"
 #include "interruptible_run.h"
@@ -123,12 +126,76 @@ void Picture(const py::handle& matrix, const py::handle& solution, const fs::pat
     WriteOutput([&] { cli::WritePicture(path.string(), bits, grouping); });
 }
 
+// A pair of the together= or apart= arguments: "M1,M7" or a pair of names ("M1", "M7").
+std::string PairArgument(const std::string& key, const py::handle& item) {
+    if (py::isinstance<py::str>(item)) return py::cast<std::string>(item);
+    if (py::isinstance<py::sequence>(item) && py::len(item) == 2) {
+        const py::sequence names = py::reinterpret_borrow<py::sequence>(item);
+        if (py::isinstance<py::str>(names[0]) && py::isinstance<py::str>(names[1]))
+            return py::cast<std::string>(names[0]) + "," + py::cast<std::string>(names[1]);
+    }
+    throw py::type_error(key + " takes pairs such as 'M1,M7' or ('M1', 'M7'), or a list of them");
+}
+
+// The constraint keyword arguments of optimize, read by the command line's reader of its options.
+cli::ConstraintOptions ConstraintArguments(const py::kwargs& kwargs) {
+    cli::ConstraintOptions options;
+    const std::pair<const char*, std::optional<long long>*> bounds[] = {
+        {"cells", &options.cells},
+        {"min_cells", &options.minCells},
+        {"max_cells", &options.maxCells},
+        {"min_machines", &options.minMachines},
+        {"max_machines", &options.maxMachines},
+        {"min_parts", &options.minParts},
+        {"max_parts", &options.maxParts},
+    };
+    for (const auto& [keyObject, value] : kwargs) {
+        const std::string key = py::str(keyObject);
+        if (key == "residual") {
+            if (!py::isinstance<py::bool_>(value)) throw py::type_error("residual must be True or False");
+            options.residual = value.cast<bool>();
+            continue;
+        }
+        if (key == "together" || key == "apart") {
+            std::vector<std::string>& pairs = key == "together" ? options.together : options.apart;
+            // One pair given alone, or a list of pairs.
+            const bool onePair = py::isinstance<py::str>(value) ||
+                                 (py::isinstance<py::tuple>(value) && py::len(value) == 2 &&
+                                  py::isinstance<py::str>(py::reinterpret_borrow<py::tuple>(value)[0]));
+            if (onePair) {
+                pairs.push_back(PairArgument(key, value));
+            } else if (py::isinstance<py::iterable>(value)) {
+                for (const py::handle& item : value)
+                    pairs.push_back(PairArgument(key, item));
+            } else {
+                throw py::type_error(key + " takes pairs such as 'M1,M7' or ('M1', 'M7'), or a list of them");
+            }
+            continue;
+        }
+        const auto bound =
+            std::find_if(std::begin(bounds), std::end(bounds), [&](const auto& b) { return key == b.first; });
+        if (bound == std::end(bounds))
+            throw py::type_error("optimize() got an unexpected keyword argument '" + key + "'");
+        if (value.is_none()) continue;
+        if (!py::isinstance<py::int_>(value) || py::isinstance<py::bool_>(value))
+            throw py::type_error(key + " must be a whole number");
+        int overflow = 0;
+        const long long number = PyLong_AsLongLongAndOverflow(value.ptr(), &overflow);
+        // A number beyond long long is out of range as much as any above the largest matrix.
+        *bound->second = overflow != 0 ? std::numeric_limits<long long>::max() : number;
+    }
+    return options;
+}
+
 SolutionObject Optimize(const py::handle& matrix, const std::optional<double>& timeLimit, std::uint64_t seed,
                         int threads, const std::optional<long long>& maxIterations,
-                        const py::kwargs& constraints) {
-    for (const auto& item : constraints)
-        throw py::type_error("optimize() got an unexpected keyword argument '" +
-                             std::string(py::str(item.first)) + "'");
+                        const py::kwargs& kwargs) {
+    optimize::Constraints constraints;
+    try {
+        constraints = cli::ConstraintsFrom(ConstraintArguments(kwargs), cli::OptionNames::Python);
+    } catch (const cli::InputError& e) {
+        throw py::value_error(e.what());
+    }
     const long long iterations = maxIterations.value_or(0);
     if (iterations < 0) throw py::value_error("max_iterations must not be negative");
     if (threads < 0) throw py::value_error("threads must not be negative");
@@ -145,11 +212,15 @@ SolutionObject Optimize(const py::handle& matrix, const std::optional<double>& t
     options.maxIterations = iterations;
     options.seed = seed;
     options.threads = threads;
+    options.constraints = constraints;
     optimize::OptimizeResult result;
     RunInterruptibly([&](const std::atomic<bool>& cancel) {
         options.cancel = &cancel;
         result = optimize::Optimize(*bits, options);
     });
+    // Constraints no grouping of this matrix can keep are refused before the search, with the
+    // optimiser's message naming the constraint.
+    if (!result.feasibility.Ok()) throw py::value_error(result.feasibility.message);
 
     SolutionObject solution;
     solution.grouping = Grouping{std::move(result.best.cells), std::move(result.best.families)};
@@ -160,6 +231,7 @@ SolutionObject Optimize(const py::handle& matrix, const std::optional<double>& t
     solution.iterations = result.iterations;
     solution.seed = result.seed;
     solution.threads = result.threads;
+    solution.constraints = constraints;
     solution.matrix = std::move(bits);
     return solution;
 }
@@ -277,6 +349,14 @@ seed: seed of the search. threads: worker threads, 0 for all cores.
 max_iterations: iterations over all threads (None or 0 for no limit). With max_iterations and no time
 limit the same seed and thread count give the same solution every time, the same as cellform-cli
 optimize --max-iterations with that seed and --threads.
+
+Constraints (keyword arguments, all optional), kept by every solution the search considers:
+cells=K, or min_cells= and max_cells=; max_machines=, min_machines= (per cell; 2 forbids singleton
+cells); max_parts=, min_parts= (per family); together= and apart=: machines (M<number>) or parts
+(P<number>) that must or must not share a cell, as 'M1,M7', ('M1', 'M7') or a list of them;
+residual=True allows cells of machines only and families of parts only. A value that cannot be read
+raises ValueError (TypeError for a wrong type) and so does a set no grouping can keep, with the
+message cellform-cli prints; Solution.constraints echoes what was kept.
 
 The GIL is released while the search runs; Ctrl-C stops it and raises KeyboardInterrupt.
 )doc");

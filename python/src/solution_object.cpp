@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "cli/constraint_options.h"
+#include "json_object.h"
 #include "model/limits.h"
 #include "render/block_picture.h"
 #include "render/svg_writer.h"
@@ -94,7 +96,7 @@ of the matrix array, part ``p`` its row ``p - 1``). A residual cell has an empty
 
 Solutions returned by :func:`optimize` also carry ``efficacy`` (percent, exact), ``efficacy_text``
 (rounded to two decimals as the window shows it), ``time_to_best`` and ``elapsed`` (seconds),
-``iterations``, ``seed`` and ``threads``, and show their block picture in a notebook; elsewhere these
+``iterations``, ``seed``, ``threads`` and ``constraints``, and show their block picture in a notebook; elsewhere these
 are ``None``.
 )doc")
         .def(py::init([](Groups cells, Groups families) {
@@ -128,6 +130,13 @@ are ``None``.
             "seed", [](const SolutionObject& s) { return s.seed; }, "Seed of the run.")
         .def_property_readonly(
             "threads", [](const SolutionObject& s) { return s.threads; }, "Worker threads of the run.")
+        .def_property_readonly(
+            "constraints",
+            [](const SolutionObject& s) -> py::object {
+                if (!s.constraints) return py::none();
+                return ToPython(cli::ConstraintsJson(*s.constraints));
+            },
+            "The constraints the run kept, as the dict of cellform-cli optimize --json's 'constraints'.")
         .def("__repr__", &Repr)
         .def(
             "__eq__",

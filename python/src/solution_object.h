@@ -12,6 +12,7 @@
 
 #include "model/bit_matrix.h"
 #include "model/grouping.h"
+#include "optimize/constraints.h"
 
 namespace cellform::python {
 
@@ -25,6 +26,7 @@ struct SolutionObject {
     std::optional<long long> iterations;
     std::optional<std::uint64_t> seed;
     std::optional<int> threads;
+    std::optional<optimize::Constraints> constraints;  // what the run kept
     // The matrix the solution was found or measured for; null when it was read or built alone.
     std::shared_ptr<const BitMatrix> matrix;
 };

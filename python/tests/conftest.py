@@ -22,12 +22,12 @@ def standard(prefix):
     return path
 
 
-def best_known(path):
-    """The best known efficacy text of a standard matrix (plain problem)."""
+def best_known(path, column="best_efficacy_pct"):
+    """The best known efficacy text of a standard matrix (by default of the plain problem)."""
     with open(INSTANCES / "best_known.tsv", newline="") as table:
         for row in csv.DictReader(table, delimiter="\t"):
             if row["file"] == path.name:
-                return row["best_efficacy_pct"]
+                return row[column]
     raise KeyError(path.name)
 
 

@@ -92,3 +92,53 @@ def test_bad_settings_raise_value_error(sample, arguments, message):
 def test_unknown_keyword_raises_type_error(sample):
     with pytest.raises(TypeError, match="unexpected keyword argument 'colour'"):
         cellform.optimize(sample, max_iterations=1, colour="red")
+
+
+def test_constraints_are_kept_and_echoed_as_on_the_command_line():
+    path = standard("40x100")
+    matrix = cellform.read_matrix(path)
+    best = cellform.optimize(matrix, seed=5, threads=1, max_iterations=60, cells=5, max_machines=10,
+                             min_parts=3, together=["M1,M7", ("P3", "P4")], apart="M2,M9")
+    cli = cli_json("optimize", path, "--seed", 5, "--threads", 1, "--max-iterations", 60, "--cells", 5,
+                   "--max-machines", 10, "--min-parts", 3, "--together", "M1,M7", "--together", "P3,P4",
+                   "--apart", "M2,M9")
+    assert (best.cells, best.families, best.efficacy_text) == (cli["cells"], cli["families"], cli["efficacy"])
+    assert best.constraints == cli["constraints"]
+    assert len(best.cells) == 5 and max(len(cell) for cell in best.cells) <= 10
+    assert min(len(family) for family in best.families) >= 3
+    cell_of = {m: k for k, cell in enumerate(best.cells) for m in cell}
+    assert cell_of[1] == cell_of[7] and cell_of[2] != cell_of[9]
+    family_of = {p: k for k, family in enumerate(best.families) for p in family}
+    assert family_of[3] == family_of[4]
+
+
+def test_residual_variant_reaches_its_known_optimum():
+    path = standard("5x18_Seifoddini(1989b)")
+    best = cellform.optimize(cellform.read_matrix(path), seed=1, threads=1, max_iterations=500, residual=True)
+    assert best.efficacy_text == best_known(path, "best_efficacy_pct_residual_cells_allowed")
+    assert best.constraints["residual"] is True
+
+
+@pytest.mark.parametrize(
+    "arguments, error, message",
+    [
+        pytest.param({"cells": 0}, ValueError, "cells must be a whole number from 1 to 2000", id="cells_zero"),
+        pytest.param({"max_parts": 10**30}, ValueError, "max_parts must be a whole number from 1 to 2000",
+                     id="huge_bound"),
+        pytest.param({"cells": 3, "max_cells": 4}, ValueError, "cells cannot be combined with min_cells or max_cells",
+                     id="cells_and_max_cells"),
+        pytest.param({"together": "M1,P2"}, ValueError, "together 'M1,P2': a pair is two machines or two parts",
+                     id="mixed_pair"),
+        pytest.param({"together": "M1,M9"}, ValueError,
+                     "machine pair M1-M9: the matrix has no machine 9 (it has 5 machines)", id="no_such_machine"),
+        pytest.param({"max_cells": 2, "max_machines": 2}, ValueError,
+                     "at most 2 cells of at most 2 machines per cell hold 4 machines, fewer than the 5 machines",
+                     id="infeasible_sizes"),
+        pytest.param({"max_machines": 2.5}, TypeError, "max_machines must be a whole number", id="not_whole"),
+        pytest.param({"residual": "yes"}, TypeError, "residual must be True or False", id="residual_text"),
+        pytest.param({"apart": 7}, TypeError, "apart takes pairs", id="apart_number"),
+    ],
+)
+def test_bad_constraints_are_refused_before_the_search(sample, arguments, error, message):
+    with pytest.raises(error, match=message.replace("(", r"\(").replace(")", r"\)")):
+        cellform.optimize(sample, max_iterations=10, **arguments)

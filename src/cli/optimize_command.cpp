@@ -5,14 +5,13 @@
 #include <limits>
 #include <memory>
 #include <optional>
-#include <tuple>
 
 #include "cli/cli_common.h"
 #include "cli/commands.h"
+#include "cli/constraint_options.h"
 #include "cli/option_values.h"
 #include "cli/result_files.h"
 #include "optimize/optimize.h"
-#include "optimize/pair_text.h"
 #include "ui/form/dialogs.h"
 #include "ui/form/frm_main.h"
 
@@ -30,10 +29,7 @@ struct OptimizeCommandOptions {
     std::string threads = "0";
     bool json = false;
     ResultFiles files;
-    // Constraints as given on the command line.
-    std::optional<int> cells, minCells, maxCells, minMachines, maxMachines, minParts, maxParts;
-    std::vector<std::string> together, apart;
-    bool residual = false;
+    ConstraintOptions constraints;
 };
 
 constexpr double kDefaultTimeLimitSeconds = 1.0;
@@ -47,70 +43,6 @@ std::string Members(const std::vector<int>& members) {
     for (std::size_t i = 0; i < members.size(); ++i)
         text += (i > 0 ? "," : "") + std::to_string(members[i]);
     return text;
-}
-
-// The constraints of the command line; InputError for a value out of range or a pair that cannot be
-// read. Whether they admit a solution is for the optimiser to say.
-optimize::Constraints ConstraintsFrom(const OptimizeCommandOptions& options) {
-    optimize::Constraints c;
-    const std::pair<const char*, const std::optional<int>*> bounds[] = {
-        {"--cells", &options.cells},
-        {"--min-cells", &options.minCells},
-        {"--max-cells", &options.maxCells},
-        {"--min-machines", &options.minMachines},
-        {"--max-machines", &options.maxMachines},
-        {"--min-parts", &options.minParts},
-        {"--max-parts", &options.maxParts},
-    };
-    for (const auto& [name, value] : bounds)
-        if (*value && **value < 1)
-            throw InputError(std::string(name) + " must be a whole number of at least 1");
-    if (options.cells && (options.minCells || options.maxCells))
-        throw InputError("--cells cannot be combined with --min-cells or --max-cells");
-    c.minCells = options.cells ? *options.cells : options.minCells.value_or(0);
-    c.maxCells = options.cells ? *options.cells : options.maxCells.value_or(0);
-    c.minMachines = options.minMachines.value_or(0);
-    c.maxMachines = options.maxMachines.value_or(0);
-    c.minParts = options.minParts.value_or(0);
-    c.maxParts = options.maxParts.value_or(0);
-    for (const auto& [name, texts, together] :
-         {std::tuple{"--together", &options.together, true}, std::tuple{"--apart", &options.apart, false}}) {
-        for (const std::string& text : *texts) {
-            const optimize::ParsedPairs parsed = optimize::ParsePair(text, ',');
-            if (!parsed.Ok()) throw InputError(std::string(name) + " " + parsed.error);
-            optimize::AddPair(c, parsed.pairs.front(), together);
-        }
-    }
-    c.residual = options.residual;
-    return c;
-}
-
-nlohmann::ordered_json Bound(int value) {
-    return value > 0 ? nlohmann::ordered_json(value) : nlohmann::ordered_json(nullptr);
-}
-
-nlohmann::ordered_json PairsJson(const std::vector<optimize::ElementPair>& pairs) {
-    nlohmann::ordered_json list = nlohmann::ordered_json::array();
-    for (const optimize::ElementPair& pair : pairs)
-        list.push_back({pair.first, pair.second});
-    return list;
-}
-
-// The constraints applied, every key present (null: no bound).
-nlohmann::ordered_json ConstraintsJson(const optimize::Constraints& c) {
-    return nlohmann::ordered_json{
-        {"min_cells", Bound(c.minCells)},
-        {"max_cells", Bound(c.maxCells)},
-        {"min_machines", Bound(c.minMachines)},
-        {"max_machines", Bound(c.maxMachines)},
-        {"min_parts", Bound(c.minParts)},
-        {"max_parts", Bound(c.maxParts)},
-        {"machines_together", PairsJson(c.machinesTogether)},
-        {"machines_apart", PairsJson(c.machinesApart)},
-        {"parts_together", PairsJson(c.partsTogether)},
-        {"parts_apart", PairsJson(c.partsApart)},
-        {"residual", c.residual},
-    };
 }
 
 int RunOptimize(const OptimizeCommandOptions& options) {
@@ -132,7 +64,7 @@ int RunOptimize(const OptimizeCommandOptions& options) {
         settings.maxIterations = maxIterations;
         settings.seed = WholeOption("--seed", options.seed, 0, std::numeric_limits<std::uint64_t>::max());
         settings.threads = static_cast<int>(WholeOption("--threads", options.threads, 0, kMaxThreads));
-        constraints = ConstraintsFrom(options);
+        constraints = ConstraintsFrom(options.constraints, OptionNames::CommandLine);
         settings.constraints = constraints;
         matrix = ReadMatrixInput(options.matrixPath, FormatFromName(options.format));
         CheckResultFiles(options.files);
@@ -214,20 +146,22 @@ void AddOptimizeCommand(CLI::App& app, ExitStatus& status) {
     cmd->add_option("--output", options->files.solutionPath, "Write the best solution to this solution file");
     cmd->add_option("--picture", options->files.picturePath,
                     "Write the block picture of the best solution (FILE.svg or FILE.png)");
-    cmd->add_option("--cells", options->cells, "Exactly this many cells");
-    cmd->add_option("--min-cells", options->minCells, "At least this many cells");
-    cmd->add_option("--max-cells", options->maxCells, "At most this many cells");
-    cmd->add_option("--min-machines", options->minMachines, "At least this many machines in each cell");
-    cmd->add_option("--max-machines", options->maxMachines, "At most this many machines in any cell");
-    cmd->add_option("--min-parts", options->minParts, "At least this many parts in each family");
-    cmd->add_option("--max-parts", options->maxParts, "At most this many parts in any family");
-    cmd->add_option("--together", options->together,
+    cmd->add_option("--cells", options->constraints.cells, "Exactly this many cells");
+    cmd->add_option("--min-cells", options->constraints.minCells, "At least this many cells");
+    cmd->add_option("--max-cells", options->constraints.maxCells, "At most this many cells");
+    cmd->add_option("--min-machines", options->constraints.minMachines,
+                    "At least this many machines in each cell");
+    cmd->add_option("--max-machines", options->constraints.maxMachines,
+                    "At most this many machines in any cell");
+    cmd->add_option("--min-parts", options->constraints.minParts, "At least this many parts in each family");
+    cmd->add_option("--max-parts", options->constraints.maxParts, "At most this many parts in any family");
+    cmd->add_option("--together", options->constraints.together,
                     "Two machines (M1,M7) or two parts (P2,P9) that must share a cell; repeatable")
         ->allow_extra_args(false);
-    cmd->add_option("--apart", options->apart,
+    cmd->add_option("--apart", options->constraints.apart,
                     "Two machines (M2,M9) or two parts that must not share a cell; repeatable")
         ->allow_extra_args(false);
-    cmd->add_flag("--residual", options->residual,
+    cmd->add_flag("--residual", options->constraints.residual,
                   "Allow cells with machines only and families with parts only");
     cmd->add_option("--format", options->format, "Matrix file format")
         ->check(CLI::IsMember({"auto", "list", "grid"}))

@@ -23,10 +23,13 @@ struct RefusedOptions {
 };
 
 const RefusedOptions kRefused[] = {
-    {"cells_zero", {"--cells", "0"}, "--cells must be a whole number of at least 1"},
+    {"cells_zero", {"--cells", "0"}, "--cells must be a whole number from 1 to 2000"},
     {"max_machines_negative",
      {"--max-machines", "-3"},
-     "--max-machines must be a whole number of at least 1"},
+     "--max-machines must be a whole number from 1 to 2000"},
+    {"min_parts_beyond_any_matrix",
+     {"--min-parts", "2001"},
+     "--min-parts must be a whole number from 1 to 2000"},
     {"cells_and_max_cells",
      {"--cells", "3", "--max-cells", "4"},
      "--cells cannot be combined with --min-cells or --max-cells"},

@@ -1,0 +1,34 @@
+#pragma once
+// The optimiser's constraints as a caller names them: the command line's --cells, --together M1,M7 …
+// and the Python module's cells=, together=… keyword arguments. One reader serves both, so that the
+// same values are refused with the same reasons; only the option names differ.
+#include <nlohmann/json.hpp>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "optimize/constraints.h"
+
+namespace cellform::cli {
+
+struct ConstraintOptions {
+    std::optional<long long> cells, minCells, maxCells, minMachines, maxMachines, minParts, maxParts;
+    std::vector<std::string> together, apart;  // each "M1,M7" or "P2,P9"
+    bool residual = false;
+};
+
+// How options are named in messages: "--max-machines" or "max_machines".
+enum class OptionNames { CommandLine, Python };
+
+// The constraints the options ask for; InputError naming the option for a bound below 1 or above the
+// largest matrix, --cells with --min-cells/--max-cells, or a pair that cannot be read. Whether a
+// grouping can keep them is for the optimiser to say.
+optimize::Constraints ConstraintsFrom(const ConstraintOptions& options, OptionNames names);
+
+// The constraints applied, every key present (null: no bound): min_cells, max_cells, min_machines,
+// max_machines, min_parts, max_parts, machines_together, machines_apart, parts_together, parts_apart
+// (lists of number pairs) and residual.
+nlohmann::ordered_json ConstraintsJson(const optimize::Constraints& constraints);
+
+}  // namespace cellform::cli
