@@ -6,6 +6,8 @@
 #include <mutex>
 #include <thread>
 
+#include "optimize/optimize.h"
+
 namespace cellform::cli {
 
 std::int64_t EfficacyHundredths(const std::string& text) {
@@ -123,6 +125,11 @@ std::vector<std::string> CheckSweep(const SweepPlan& plan) {
         }
     }
     return warnings;
+}
+
+int DefaultSweepThreads() {
+    return static_cast<int>(
+        std::clamp(std::thread::hardware_concurrency(), 1u, static_cast<unsigned>(optimize::kMaxThreads)));
 }
 
 std::vector<SweepRun> RunSweep(const SweepPlan& plan, int threads, const SweepProgress& progress,

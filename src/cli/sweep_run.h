@@ -60,6 +60,9 @@ std::vector<std::string> CheckSweep(const SweepPlan& plan);
 // Called after each run, one call at a time, with the number of runs done and that run.
 using SweepProgress = std::function<void(std::size_t done, const SweepRun& run)>;
 
+// Worker threads a sweep uses when none are asked for: one per core, at most the optimiser's cap.
+int DefaultSweepThreads();
+
 // Runs every set with every seed; the result at index set * seeds + seed position. Once `cancel` is
 // set no further run starts (runs under way finish), and the runs left out keep ran == false.
 std::vector<SweepRun> RunSweep(const SweepPlan& plan, int threads, const SweepProgress& progress = {},

@@ -16,10 +16,9 @@ void SweepRunner::Start() {
     worker_ = std::thread([this] {
         try {
             cli::CheckSweep(plan_);
-            const int threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
             const std::vector<cli::SweepRun> runs = cli::RunSweep(
-                plan_, threads, [this](std::size_t done, const cli::SweepRun&) { done_.store(done); },
-                &cancel_);
+                plan_, cli::DefaultSweepThreads(),
+                [this](std::size_t done, const cli::SweepRun&) { done_.store(done); }, &cancel_);
             results_ = cli::ThresholdSetResults(plan_, runs);
         } catch (...) {
             error_ = std::current_exception();
