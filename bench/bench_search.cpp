@@ -7,6 +7,7 @@
 // single threshold 0.81 gives that, with an initial efficacy of 0.00.
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
@@ -22,18 +23,26 @@ using namespace cellform;
 const char* const kInstance = "40x100_Chandrasekharan_Rajagopalan(1987).txt";
 constexpr float kThreshold = 0.81f;
 
-// Args: capacity, tenure, iterations. Every run is seeded with the same second, so all repetitions
-// run the same search.
-void BM_Start(benchmark::State& state) {
+// One Start case: the matrix, its threshold, the three parameters and the seed (the calendar second).
+struct StartCase {
+    std::string matrixPath;
+    float threshold;
+    int capacity, tenure, iterations;
+    std::int64_t seed;
+};
+
+// Runs the same Start in every iteration and reports the candidate evaluations per second of CPU
+// time, per run, the cycles and the log lines.
+void RunStartCase(benchmark::State& state, const StartCase& c) {
     SilentDialogs dialogs;
     Clocks clocks = SystemClocks();
-    clocks.calendarSeconds = [] { return std::int64_t{1}; };
+    clocks.calendarSeconds = [seed = c.seed] { return seed; };
     TFrm_Main form(dialogs, clocks);
-    form.LoadMatrix(ReadMatrixFile(std::string(CELLFORM_INSTANCES_DIR) + "/standard/" + kInstance));
-    InsertThreshold(form.ProductThresholds, kThreshold);
-    form.Edit_Capacity.caption = std::to_string(state.range(0));
-    form.Edit_TabuTimes.caption = std::to_string(state.range(1));
-    form.Edit_Iteration.caption = std::to_string(state.range(2));
+    form.LoadMatrix(ReadMatrixFile(c.matrixPath));
+    InsertThreshold(form.ProductThresholds, c.threshold);
+    form.Edit_Capacity.caption = std::to_string(c.capacity);
+    form.Edit_TabuTimes.caption = std::to_string(c.tenure);
+    form.Edit_Iteration.caption = std::to_string(c.iterations);
     const auto log = std::filesystem::temp_directory_path() / "cellform_bench_search_log.txt";
     form.logFilePath = log.string();
 
@@ -52,32 +61,19 @@ void BM_Start(benchmark::State& state) {
     std::filesystem::remove(log);
 }
 
+// Args: capacity, tenure, iterations. Every run is seeded with the same second, so all repetitions
+// run the same search.
+void BM_Start(benchmark::State& state) {
+    RunStartCase(state, {std::string(CELLFORM_INSTANCES_DIR) + "/standard/" + kInstance, kThreshold,
+                         static_cast<int>(state.range(0)), static_cast<int>(state.range(1)),
+                         static_cast<int>(state.range(2)), 1});
+}
+
 // The 200 machines x 60 parts benchmark case (data/bench/random_200x60.txt: about 13 % ones, written
 // by tools/bench_matrix.py random 60 200 0.13 12) with threshold 0.3, capacity 8, tenure 3,
 // 30 iterations, seed 8: 867 evaluations in 2 cycles. The rate is per second of CPU time.
 void BM_Start200x60(benchmark::State& state) {
-    SilentDialogs dialogs;
-    Clocks clocks = SystemClocks();
-    clocks.calendarSeconds = [] { return std::int64_t{8}; };
-    TFrm_Main form(dialogs, clocks);
-    form.LoadMatrix(ReadMatrixFile(std::string(CELLFORM_BENCH_DIR) + "/random_200x60.txt"));
-    InsertThreshold(form.ProductThresholds, 0.3f);
-    form.Edit_Capacity.caption = std::to_string(8);
-    form.Edit_TabuTimes.caption = std::to_string(3);
-    form.Edit_Iteration.caption = std::to_string(30);
-    const auto log = std::filesystem::temp_directory_path() / "cellform_bench_search_200x60_log.txt";
-    form.logFilePath = log.string();
-    RunStats stats;
-    long long evaluations = 0;
-    for (auto _ : state) {
-        stats = form.Start().stats;
-        evaluations += stats.evaluations;
-    }
-    if (form.Lbl_SpTime.caption.empty()) state.SkipWithError("the run stopped before its cycles");
-    state.counters["evaluations/s"] =
-        benchmark::Counter(static_cast<double>(evaluations), benchmark::Counter::kIsRate);
-    state.counters["evaluations/run"] = static_cast<double>(stats.evaluations);
-    std::filesystem::remove(log);
+    RunStartCase(state, {std::string(CELLFORM_BENCH_DIR) + "/random_200x60.txt", 0.3f, 8, 3, 30, 8});
 }
 
 BENCHMARK(BM_Start200x60)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);

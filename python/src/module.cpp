@@ -140,15 +140,6 @@ std::string PairArgument(const std::string& key, const py::handle& item) {
 // The constraint keyword arguments of optimize, read by the command line's reader of its options.
 cli::ConstraintOptions ConstraintArguments(const py::kwargs& kwargs) {
     cli::ConstraintOptions options;
-    const std::pair<const char*, std::optional<long long>*> bounds[] = {
-        {"cells", &options.cells},
-        {"min_cells", &options.minCells},
-        {"max_cells", &options.maxCells},
-        {"min_machines", &options.minMachines},
-        {"max_machines", &options.maxMachines},
-        {"min_parts", &options.minParts},
-        {"max_parts", &options.maxParts},
-    };
     for (const auto& [keyObject, value] : kwargs) {
         const std::string key = py::str(keyObject);
         if (key == "residual") {
@@ -172,9 +163,9 @@ cli::ConstraintOptions ConstraintArguments(const py::kwargs& kwargs) {
             }
             continue;
         }
-        const auto bound =
-            std::find_if(std::begin(bounds), std::end(bounds), [&](const auto& b) { return key == b.first; });
-        if (bound == std::end(bounds))
+        const auto bound = std::find_if(std::begin(cli::kBoundOptions), std::end(cli::kBoundOptions),
+                                        [&](const cli::BoundOption& b) { return key == b.key; });
+        if (bound == std::end(cli::kBoundOptions))
             throw py::type_error("optimize() got an unexpected keyword argument '" + key + "'");
         if (value.is_none()) continue;
         if (!py::isinstance<py::int_>(value) || py::isinstance<py::bool_>(value))
@@ -182,7 +173,7 @@ cli::ConstraintOptions ConstraintArguments(const py::kwargs& kwargs) {
         int overflow = 0;
         const long long number = PyLong_AsLongLongAndOverflow(value.ptr(), &overflow);
         // A number beyond long long is out of range as much as any above the largest matrix.
-        *bound->second = overflow != 0 ? std::numeric_limits<long long>::max() : number;
+        options.*bound->field = overflow != 0 ? std::numeric_limits<long long>::max() : number;
     }
     return options;
 }

@@ -33,20 +33,12 @@ nlohmann::ordered_json PairsJson(const std::vector<optimize::ElementPair>& pairs
 }  // namespace
 
 optimize::Constraints ConstraintsFrom(const ConstraintOptions& options, OptionNames names) {
-    const std::pair<const char*, const std::optional<long long>*> bounds[] = {
-        {"cells", &options.cells},
-        {"min_cells", &options.minCells},
-        {"max_cells", &options.maxCells},
-        {"min_machines", &options.minMachines},
-        {"max_machines", &options.maxMachines},
-        {"min_parts", &options.minParts},
-        {"max_parts", &options.maxParts},
-    };
     // No cell, machine or part count of any matrix exceeds kMaxCount, so a larger bound is a typing
     // error rather than a limit.
-    for (const auto& [key, value] : bounds)
-        if (*value && (**value < 1 || **value > kMaxCount))
-            throw InputError(OptionName(key, names) + " must be a whole number from 1 to " +
+    for (const BoundOption& bound : kBoundOptions)
+        if (const std::optional<long long>& value = options.*bound.field;
+            value && (*value < 1 || *value > kMaxCount))
+            throw InputError(OptionName(bound.key, names) + " must be a whole number from 1 to " +
                              std::to_string(kMaxCount));
     if (options.cells && (options.minCells || options.maxCells))
         throw InputError(OptionName("cells", names) + " cannot be combined with " +

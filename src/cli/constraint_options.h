@@ -18,6 +18,22 @@ struct ConstraintOptions {
     bool residual = false;
 };
 
+// The count bounds by their key ("min_cells"), as the command line (--min-cells) and Python
+// (min_cells=) name them.
+struct BoundOption {
+    const char* key;
+    std::optional<long long> ConstraintOptions::*field;
+};
+inline constexpr BoundOption kBoundOptions[] = {
+    {"cells", &ConstraintOptions::cells},
+    {"min_cells", &ConstraintOptions::minCells},
+    {"max_cells", &ConstraintOptions::maxCells},
+    {"min_machines", &ConstraintOptions::minMachines},
+    {"max_machines", &ConstraintOptions::maxMachines},
+    {"min_parts", &ConstraintOptions::minParts},
+    {"max_parts", &ConstraintOptions::maxParts},
+};
+
 // How options are named in messages: "--max-machines" or "max_machines".
 enum class OptionNames { CommandLine, Python };
 

@@ -3,17 +3,13 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "optimize/index.h"
 #include "optimize/packing.h"
 #include "optimize/rules.h"
 
 namespace cellform::optimize {
 
 namespace {
-
-using Index = std::size_t;
-Index Ix(int i) {
-    return static_cast<Index>(i);
-}
 
 // How one side is named in messages.
 struct SideWords {

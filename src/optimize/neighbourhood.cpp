@@ -3,16 +3,12 @@
 #include <algorithm>
 #include <numeric>
 
+#include "optimize/index.h"
 #include "optimize/unit_moves.h"
 
 namespace cellform::optimize {
 
 namespace {
-
-using Index = std::size_t;
-Index Ix(int i) {
-    return static_cast<Index>(i);
-}
 
 // One side of the incidence: the neighbours of element e are idx[start[e]..start[e+1]).
 struct Side {

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "optimize/cell_state.h"
+#include "optimize/index.h"
 #include "optimize/neighbourhood.h"
 #include "optimize/rules.h"
 #include "optimize/unit_moves.h"
@@ -16,10 +17,6 @@ namespace cellform::optimize {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-using Index = std::size_t;
-Index Ix(int i) {
-    return static_cast<Index>(i);
-}
 
 double MsSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();

@@ -5,14 +5,11 @@
 #include <numeric>
 #include <queue>
 
+#include "optimize/index.h"
+
 namespace cellform::optimize {
 
 namespace {
-
-using Index = std::size_t;
-Index Ix(int i) {
-    return static_cast<Index>(i);
-}
 
 class UnionFind {
   public:

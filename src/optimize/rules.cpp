@@ -2,14 +2,11 @@
 
 #include <algorithm>
 
+#include "optimize/index.h"
+
 namespace cellform::optimize {
 
 namespace {
-
-using Index = std::size_t;
-Index Ix(int i) {
-    return static_cast<Index>(i);
-}
 
 constexpr Element kSides[] = {Element::Machine, Element::Part};
 

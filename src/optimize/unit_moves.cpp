@@ -2,14 +2,11 @@
 
 #include <cstdint>
 
+#include "optimize/index.h"
+
 namespace cellform::optimize {
 
 namespace {
-
-using Index = std::size_t;
-Index Ix(int i) {
-    return static_cast<Index>(i);
-}
 
 // Ones of a unit's members towards cell k.
 std::int64_t UnitUse(const CellState& state, const Rules& rules, Element side, int unit, int k) {

@@ -8,20 +8,13 @@
 
 #include "render/picture_format.h"
 #include "render/svg_writer.h"
+#include "small_grouping.h"
 
 namespace cellform::render {
 namespace {
 
-// Four machines, four parts, cells {2, 1} x {1, 2} and {4, 3} x {3, 4}: columns show machines
-// 2, 1, 4, 3 and rows parts 1, 2, 3, 4. Part 3 also needs machine 1 (exceptional); part 2 lacks
-// machine 2 and part 4 machine 3 (voids).
-BitMatrix SmallMatrix() {
-    BitMatrix m(4, 4);
-    for (auto [machine, part] : {std::pair{1, 1}, {2, 1}, {1, 2}, {3, 3}, {4, 3}, {1, 3}, {4, 4}})
-        m.Set(machine, part, true);
-    return m;
-}
-const Grouping kSmallGrouping{{{2, 1}, {4, 3}}, {{1, 2}, {3, 4}}};
+using cellform::testing::kSmallGrouping;
+using cellform::testing::SmallMatrix;
 
 TEST(BlockPicture, OneSquarePerEntryShowsWhatEachEntryIs) {
     const BlockPicture pic = LayOutBlockPicture(SmallMatrix(), kSmallGrouping);

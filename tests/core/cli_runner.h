@@ -1,8 +1,10 @@
 #pragma once
 // Runs the built cellform-cli in a scratch folder and collects its exit status and output.
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -54,5 +56,18 @@ class CliRunner {
     }
     ScratchDir dir_;
 };
+
+// The run refused its input before doing anything: status 2, nothing on standard output, and the
+// message on standard error, in one line unless the option parser adds its hint line.
+enum class HintLine { No, Allowed };
+inline void ExpectRefused(const CliResult& r, const std::string& message, HintLine hint = HintLine::No) {
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "");
+    const auto lines = std::count(r.err.begin(), r.err.end(), '\n');
+    if (hint == HintLine::No) {
+        EXPECT_EQ(lines, 1) << r.err;
+    }
+    EXPECT_NE(r.err.find(message), std::string::npos) << r.err;
+}
 
 }  // namespace cellform::testing

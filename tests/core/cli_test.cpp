@@ -13,6 +13,7 @@ namespace {
 
 using testing::CliResult;
 using testing::CliRunner;
+using testing::ExpectRefused;
 
 const std::string kStandard5x7 = testing::StandardInstance("5x7_King_Nakornchai(1982)[Figure-1a].txt");
 // Thresholds 0.6 give four initial families but three cells on this matrix.
@@ -78,11 +79,7 @@ TEST(Cli, BadInputGivesOneMessageAndStatus2) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const CliResult r = cli.Run(c.args);
-        EXPECT_EQ(r.status, 2);
-        EXPECT_EQ(r.out, "");
-        EXPECT_EQ(CountLines(r.err), 1) << r.err;
-        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        ExpectRefused(cli.Run(c.args), c.message);
     }
     // Nothing ran, so no log was saved.
     EXPECT_FALSE(std::filesystem::exists(cli.dir() / "Debug.txt"));
@@ -157,11 +154,7 @@ TEST(Cli, OptionValuesAreCheckedBeforeAnythingRuns) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const CliResult r = cli.Run(c.args);
-        EXPECT_EQ(r.status, 2);
-        EXPECT_EQ(r.out, "");
-        EXPECT_EQ(CountLines(r.err), 1) << r.err;
-        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        ExpectRefused(cli.Run(c.args), c.message);
     }
     EXPECT_FALSE(std::filesystem::exists(cli.dir() / "Debug.txt"));
 }

@@ -10,6 +10,7 @@ namespace {
 
 using testing::CliResult;
 using testing::CliRunner;
+using testing::ExpectRefused;
 using testing::ReadBytes;
 
 // 5 machines x 7 parts; cells {1, 3, 5} x {1, 3, 6} and {2, 4} x {2, 4, 5, 7} leave no exceptional
@@ -161,10 +162,7 @@ TEST(Evaluate, BadInputGivesOneMessageAndStatus2) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const CliResult r = cli.Run(c.args);
-        EXPECT_EQ(r.status, 2);
-        EXPECT_EQ(r.out, "");
-        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        ExpectRefused(cli.Run(c.args), c.message, testing::HintLine::Allowed);
     }
     // Nothing was written by the refused commands.
     EXPECT_FALSE(std::filesystem::exists(cli.dir() / "p.gif"));

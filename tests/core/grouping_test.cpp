@@ -8,6 +8,7 @@
 #include "model/layout.h"
 #include "optimize/solution.h"
 #include "search/candidate.h"
+#include "small_grouping.h"
 #include "test_support.h"
 
 namespace cellform {
@@ -16,16 +17,8 @@ namespace {
 using Fault = GroupingFault;
 using Kind = GroupingFault::Kind;
 
-// Four machines, four parts: cell 1 is machines {2, 1} with parts {1, 2}, cell 2 machines {4, 3}
-// with parts {3, 4}. Part 2 lacks machine 2 and part 4 machine 3 (two voids); part 3 also needs
-// machine 1 of the other cell (one exceptional element).
-BitMatrix SmallMatrix() {
-    BitMatrix m(4, 4);
-    for (auto [machine, part] : {std::pair{1, 1}, {2, 1}, {1, 2}, {3, 3}, {4, 3}, {1, 3}, {4, 4}})
-        m.Set(machine, part, true);
-    return m;
-}
-const Grouping kSmallGrouping{{{2, 1}, {4, 3}}, {{1, 2}, {3, 4}}};
+using cellform::testing::kSmallGrouping;
+using cellform::testing::SmallMatrix;
 
 TEST(GroupingFaults, ListsEveryFaultInOrder) {
     const struct {
