@@ -6,7 +6,6 @@
 #include <memory>
 #include <optional>
 #include <sstream>
-#include <thread>
 
 #include "cli/cli_common.h"
 #include "cli/commands.h"
@@ -161,8 +160,7 @@ int Sweep(const SweepOptions& options) {
         }
         threads = options.threads
                       ? static_cast<int>(WholeOption("--threads", *options.threads, 1, kMaxThreads))
-                      : static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u,
-                                                    static_cast<unsigned>(kMaxThreads)));
+                      : DefaultSweepThreads();
         plan.sets = options.thresholds ? ParseThresholdSets(*options.thresholds) : DefaultThresholdSets();
         if (plan.sets.size() * plan.seeds.size() > kMaxRuns)
             throw InputError(std::to_string(plan.sets.size()) + " threshold sets x " +

@@ -6,6 +6,8 @@
 #include <mutex>
 #include <thread>
 
+#include "optimize/optimize.h"
+
 namespace cellform::cli {
 
 std::int64_t EfficacyHundredths(const std::string& text) {
@@ -45,6 +47,7 @@ std::string HundredthsThreshold(int hundredths) {
 SweepRun RunOne(const SweepPlan& plan, std::size_t index) {
     const std::size_t set = index / plan.seeds.size();
     SweepRun run;
+    run.ran = true;
     run.set = set;
     run.seed = plan.seeds[index % plan.seeds.size()];
     SolveSettings settings = plan.settings;
@@ -124,14 +127,21 @@ std::vector<std::string> CheckSweep(const SweepPlan& plan) {
     return warnings;
 }
 
-std::vector<SweepRun> RunSweep(const SweepPlan& plan, int threads, const SweepProgress& progress) {
+int DefaultSweepThreads() {
+    return static_cast<int>(
+        std::clamp(std::thread::hardware_concurrency(), 1u, static_cast<unsigned>(optimize::kMaxThreads)));
+}
+
+std::vector<SweepRun> RunSweep(const SweepPlan& plan, int threads, const SweepProgress& progress,
+                               const std::atomic<bool>* cancel) {
     const std::size_t total = plan.sets.size() * plan.seeds.size();
     std::vector<SweepRun> runs(total);
     std::atomic<std::size_t> next{0};
     std::mutex reportMutex;
     std::size_t done = 0;
+    auto cancelled = [cancel] { return cancel != nullptr && cancel->load(std::memory_order_relaxed); };
     auto work = [&] {
-        for (std::size_t i = next.fetch_add(1); i < total; i = next.fetch_add(1)) {
+        for (std::size_t i = next.fetch_add(1); i < total && !cancelled(); i = next.fetch_add(1)) {
             runs[i] = RunOne(plan, i);
             const std::lock_guard lock(reportMutex);
             ++done;
@@ -153,7 +163,7 @@ std::size_t BestRun(const std::vector<SweepRun>& runs) {
     std::size_t best = SetSummary::kNoRun;
     std::int64_t bestValue = -1;
     for (std::size_t i = 0; i < runs.size(); ++i) {
-        if (runs[i].status != RunStatus::Completed) continue;
+        if (!runs[i].ran || runs[i].status != RunStatus::Completed) continue;
         const std::int64_t value = EfficacyHundredths(runs[i].finalEfficacy);
         if (best == SetSummary::kNoRun || value > bestValue) {
             best = i;
@@ -168,6 +178,7 @@ std::vector<SetSummary> SummariseSets(const SweepPlan& plan, const std::vector<S
     std::vector<std::int64_t> bestValue(plan.sets.size(), -1);
     for (std::size_t i = 0; i < runs.size(); ++i) {
         const SweepRun& run = runs[i];
+        if (!run.ran) continue;
         SetSummary& s = sets[run.set];
         if (run.status != RunStatus::Completed) {
             ++s.stopped[StatusName(run.status)];

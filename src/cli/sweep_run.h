@@ -2,6 +2,7 @@
 // Many independent Starts over threshold sets and seeds, spread over worker threads. Each run has its
 // own headless form; the results are kept by run index (set order, then seed order), so they do not
 // depend on the number of threads.
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -23,6 +24,8 @@ struct SweepPlan {
 };
 
 struct SweepRun {
+    // False for a run that a cancelled sweep never started; the rest of it is then empty.
+    bool ran = false;
     std::size_t set = 0;
     std::int64_t seed = 0;
     RunStatus status = RunStatus::Completed;
@@ -57,13 +60,19 @@ std::vector<std::string> CheckSweep(const SweepPlan& plan);
 // Called after each run, one call at a time, with the number of runs done and that run.
 using SweepProgress = std::function<void(std::size_t done, const SweepRun& run)>;
 
-// Runs every set with every seed; the result at index set * seeds + seed position.
-std::vector<SweepRun> RunSweep(const SweepPlan& plan, int threads, const SweepProgress& progress = {});
+// Worker threads a sweep uses when none are asked for: one per core, at most the optimiser's cap.
+int DefaultSweepThreads();
+
+// Runs every set with every seed; the result at index set * seeds + seed position. Once `cancel` is
+// set no further run starts (runs under way finish), and the runs left out keep ran == false.
+std::vector<SweepRun> RunSweep(const SweepPlan& plan, int threads, const SweepProgress& progress = {},
+                               const std::atomic<bool>* cancel = nullptr);
 
 // Hundredths of an efficacy text such as "82.35"; -1 for a text that is not one.
 std::int64_t EfficacyHundredths(const std::string& text);
 
 // Best completed run: highest final efficacy, ties to the lower index. SetSummary::kNoRun if none.
+// Runs that never ran count neither as completed nor as stopped.
 std::size_t BestRun(const std::vector<SweepRun>& runs);
 std::vector<SetSummary> SummariseSets(const SweepPlan& plan, const std::vector<SweepRun>& runs);
 

@@ -28,6 +28,8 @@ struct SharedBest {
     bool any = false;
     Ratio best;
     double timeToBestMs = 0.0;
+    // When the best was reached, in nanoseconds after the start, for the stall rule; -1 before.
+    std::atomic<std::int64_t> bestAtNs{-1};
     std::atomic<bool> perfect{false};
     Clock::time_point start;
     const std::function<void(const ProgressInfo&)>* onProgress = nullptr;
@@ -37,7 +39,10 @@ struct SharedBest {
         if (any && !(r > best)) return;
         any = true;
         best = r;
-        timeToBestMs = MsSince(start);
+        const Clock::duration since = Clock::now() - start;
+        timeToBestMs = std::chrono::duration<double, std::milli>(since).count();
+        bestAtNs.store(std::chrono::duration_cast<std::chrono::nanoseconds>(since).count(),
+                       std::memory_order_relaxed);
         if (r.num == r.den) perfect.store(true, std::memory_order_relaxed);
         if (onProgress != nullptr && *onProgress)
             (*onProgress)(ProgressInfo{r, r.Percent(), cells, timeToBestMs});
@@ -354,6 +359,9 @@ OptimizeResult Optimize(const BitMatrix& matrix, const OptimizeOptions& options)
     shared.onProgress = &options.onProgress;
     StopCheck stop;
     stop.cancel = options.cancel;
+    stop.stall = options.stall;
+    stop.start = start;
+    stop.bestAtNs = &shared.bestAtNs;
     if (options.timeLimitSeconds > 0)  // false for not a number
         stop.deadline = start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(
                                     std::min(options.timeLimitSeconds, kMaxTimeLimitSeconds)));

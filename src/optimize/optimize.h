@@ -13,8 +13,9 @@
 //
 // Reproducibility: with maxIterations > 0 the iterations are divided among the threads in advance
 // and no decision depends on time, so a seed and a thread count give the same result every time,
-// unless the time limit or the cancel flag ends the run first. With maxIterations = 0 the run ends
-// at the time limit (or when a thread reaches 100 %, which cannot be improved).
+// unless the time limit, the stall rule or the cancel flag ends the run first. With maxIterations = 0
+// the run ends at the time limit or by the stall rule (or when a thread reaches 100 %, which cannot
+// be improved).
 //
 // Constraints (cell count, cell sizes, pairs together or apart, the residual variant) are checked
 // before the search: when no solution can keep them, nothing runs and the result says why. Else
@@ -29,6 +30,7 @@
 #include "optimize/constraints.h"
 #include "optimize/feasibility.h"
 #include "optimize/solution.h"
+#include "optimize/stall_rule.h"
 
 namespace cellform::optimize {
 
@@ -55,6 +57,7 @@ struct OptimizeOptions {
     int threads = 0;
     std::vector<Solution> starts;  // optional start solutions (repaired when not valid)
     Constraints constraints;       // none: the plain problem
+    StallRule stall;               // optional early end when the best stops improving
     const std::atomic<bool>* cancel = nullptr;
     std::function<void(const ProgressInfo&)> onProgress;
 };

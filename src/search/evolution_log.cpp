@@ -45,6 +45,15 @@ void AppendLog(SearchWindow& window, std::string line) {
     PushLogLine(window, std::move(line));
 }
 
+void WriteLogHead(SearchWindow& window) {
+    const ProgramState& state = window.Program();
+    ClearLog(window);
+    AppendLog(window, std::string(kInitialDataHeader));
+    AppendLog(window, std::string(kSeparatorLine));
+    DumpGroupChanges(window, state.BestCells, state.BestFamilies);
+    AppendLog(window, std::string(kEvolutionHeader));
+}
+
 namespace {
 
 // prefix, the group list text, "}": sized once and written in place.

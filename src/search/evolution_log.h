@@ -34,6 +34,9 @@ class LogLimitError : public std::runtime_error {
 void ClearLog(SearchWindow& window);
 void AppendLog(SearchWindow& window, std::string line);
 
+// Writes the head of a run's log: clears it, then the initial-data header, the separator, the dump
+// of the incumbent against itself and the evolution header.
+void WriteLogHead(SearchWindow& window);
 // Appends five lines: previous and evolved families, the separator, previous and evolved cells. The
 // previous side is the incumbent (BestFamilies, BestCells); the evolved side is what is passed.
 void DumpGroupChanges(SearchWindow& window, const GroupList& cells, const GroupList& families);

@@ -18,7 +18,7 @@ void ShowInitialPanels(SearchWindow& window) {
     ProgramState& state = window.Program();
     window.ShowInitialPanels();
     state.GridFS.Resize(state.GridSource.ColCount(), state.GridSource.RowCount());
-    state.GridFS.SetCells(0, 0, "P＼M");
+    state.GridFS.SetCells(0, 0, kLayoutCorner);
 }
 
 // GridFinal and GridTemp take the size of the solution and every cell of GridFS.
@@ -31,15 +31,6 @@ void PrepareFinalTables(ProgramState& state) {
             state.GridTemp.SetCellId(c, r, state.GridFinal.CellId(c, r));
         }
     }
-}
-
-void WriteLogHead(SearchWindow& window) {
-    const ProgramState& state = window.Program();
-    ClearLog(window);
-    AppendLog(window, std::string(kInitialDataHeader));
-    AppendLog(window, std::string(kSeparatorLine));
-    DumpGroupChanges(window, state.BestCells, state.BestFamilies);
-    AppendLog(window, std::string(kEvolutionHeader));
 }
 
 // Cycles of machine and part relocation passes until a cycle leaves the efficacy text unchanged.

@@ -3,11 +3,15 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "model/group_list.h"
 #include "search/search_window.h"
 
 namespace cellform {
+
+// The corner cell of the solution layouts.
+inline constexpr std::string_view kLayoutCorner = "P＼M";
 
 // How a run ended.
 enum class RunStatus {

@@ -1,10 +1,11 @@
 // The optimiser: incremental efficacy against the full count, valid results the window can hold,
 // reproducible iteration-bounded runs, known optima of small matrices, offering a solution to the
-// window, and cancelling a run.
+// window, cancelling a run, and the stall rule.
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <thread>
 
 #include "io/matrix_file.h"
@@ -25,7 +26,9 @@ using testing::Bits;
 using testing::Bounded;
 using testing::Groups;
 using testing::RandomMatrix;
+using testing::ReadBytes;
 using testing::ReadInstance;
+using testing::ScratchDir;
 
 struct NamedMatrix {
     const char* name;
@@ -241,10 +244,12 @@ TEST(OfferSolution, TakesOnlyAStrictlyBetterSolution) {
 // the calendar clock and the incumbent; Finish unlocks (Start as its check left it) and offers the
 // result, or raises the worker's error with the controls already unlocked.
 TEST(OptimizeFromTheForm, BeginLocksAndSeedsFinishUnlocksAndOffers) {
+    const ScratchDir scratch("optimize_form");
     ScriptedDialogs dialogs;
     Clocks clocks = SystemClocks();
     clocks.calendarSeconds = [] { return std::int64_t{77}; };
     TFrm_Main form(dialogs, clocks);
+    form.logFilePath = (scratch / "Debug.txt").string();
     form.LoadMatrix(ReadInstance("5x7_King_Nakornchai(1982)[Figure-1a].txt"));
     ASSERT_TRUE(form.OfferSolution(Groups({{1, 2, 3, 4, 5}}), Groups({{1, 2, 3, 4, 5, 6, 7}}), "ILS"));
     form.Btn_FirstSol.enabled = false;  // as a parameter field holding no number leaves it
@@ -265,6 +270,10 @@ TEST(OptimizeFromTheForm, BeginLocksAndSeedsFinishUnlocksAndOffers) {
     EXPECT_FALSE(form.Btn_FirstSol.enabled);
     EXPECT_EQ(form.EfficacyText, "82.35");
     EXPECT_EQ(form.Mem_Debug.lines.back(), "進階最佳化(ILS)，Eff=82.35%");
+    std::string saved;
+    for (const std::string& line : form.Mem_Debug.lines)
+        saved += ToBig5(line) + "\r\n";
+    EXPECT_EQ(ReadBytes(scratch / "Debug.txt"), saved);
 
     form.Btn_FirstSol.enabled = true;
     form.BeginOptimize(OptimizeSettings{1, {}});
@@ -274,6 +283,81 @@ TEST(OptimizeFromTheForm, BeginLocksAndSeedsFinishUnlocksAndOffers) {
     EXPECT_EQ(dialogs.errors, std::vector<std::string>{"worker failed."});
     EXPECT_TRUE(form.Btn_FirstSol.enabled && form.N3.enabled);
     EXPECT_EQ(form.EfficacyText, "82.35");
+}
+
+// The window's run has the stall rule whenever it has a time limit: it ends once its best has stood for
+// the longer of half a second and ten times its time to best, well before a long limit. A run until
+// Cancel has none.
+TEST(OptimizeFromTheForm, ARunWithATimeLimitEndsOnceItsBestHasStood) {
+    ScriptedDialogs dialogs;
+    TFrm_Main form(dialogs);
+    form.logFilePath.clear();
+    form.LoadMatrix(ReadInstance("10x10_Mosier_Taube(1985a).txt"));
+
+    EXPECT_FALSE(form.BeginOptimize(OptimizeSettings{0, {}}).stall.Active());
+    form.FinishOptimize(OptimizeResult{}, nullptr);
+
+    OptimizeOptions options = form.BeginOptimize(OptimizeSettings{600, {}});
+    EXPECT_EQ(options.stall.minMs, 500.0);
+    EXPECT_EQ(options.stall.factor, 10.0);
+    options.threads = 2;
+    const OptimizeResult result = Optimize(form.sourceBits, options);
+    form.FinishOptimize(result, nullptr);
+    // Stopped by the rule: not before the best had stood for its time, and far from the limit.
+    EXPECT_GE(result.elapsedMs, result.timeToBestMs + 500.0);
+    EXPECT_GE(result.elapsedMs, 11 * result.timeToBestMs);
+    EXPECT_LT(result.elapsedMs, 300'000.0);
+    EXPECT_GT(result.iterations, 0);
+    EXPECT_EQ(form.Mem_Debug.lines.back(), "進階最佳化(ILS)，Eff=" + form.EfficacyText + "%");
+}
+
+// When the log file cannot be saved after the optimiser's line was added, the error box says what a
+// Start's failed save says, with the solution already on screen and the controls unlocked.
+TEST(OptimizeFromTheForm, AFailedLogSaveIsReportedAsAStartReportsIt) {
+    ScriptedDialogs dialogs;
+    TFrm_Main form(dialogs);
+    form.logFilePath =
+        (std::filesystem::temp_directory_path() / "cellform_no_such_dir" / "Debug.txt").string();
+    form.LoadMatrix(ReadInstance("5x7_King_Nakornchai(1982)[Figure-1a].txt"));
+
+    form.BeginOptimize(OptimizeSettings{1, {}});
+    OptimizeResult result;
+    result.best = Solution{{{1, 4}, {2, 3, 5}}, {{2, 4, 5, 6}, {1, 3, 7}}};
+    EXPECT_FALSE(form.Dispatch([&] { form.FinishOptimize(result, nullptr); }));
+    EXPECT_EQ(form.EfficacyText, "82.35");
+    EXPECT_EQ(form.Mem_Debug.lines.back(), "進階最佳化(ILS)，Eff=82.35%");
+    EXPECT_TRUE(form.Btn_FirstSol.enabled && form.N3.enabled && form.N_Optimize.enabled);
+
+    dialogs.answers = {"0.5"};
+    form.Btn_add1Click();
+    EXPECT_FALSE(form.Dispatch([&] { form.Btn_FirstSolClick(); }));
+    ASSERT_EQ(dialogs.errors.size(), 2u);
+    EXPECT_EQ(dialogs.errors[0], dialogs.errors[1]);
+}
+
+// After a Start that stopped at the group-count check, an offered solution leaves the final view as an
+// accepted candidate of a Start does: the layout's corner cell and the log's head above its line.
+TEST(OfferSolution, AfterAStartStoppedByTheCountCheckTheViewIsComplete) {
+    ScriptedDialogs dialogs;
+    TFrm_Main form(dialogs);
+    const MatrixData data = ReadInstance("8x20_Chandrasekharan_Rajagopalan(1986a).txt");
+    form.LoadMatrix(data);
+    form.logFilePath = "/dev/null";
+    dialogs.answers = {"0.7"};
+    form.Btn_add1Click();
+    ASSERT_EQ(form.Start().status, RunStatus::GroupCountMismatch);
+    ASSERT_EQ(form.Mem_Debug.lines, std::vector<std::string>{"Mem_Debug"});
+
+    const OptimizeResult r = Optimize(Bits(data), Bounded(50, 1));
+    ASSERT_TRUE(form.OfferSolution(CellsAsGroupList(r.best), FamiliesAsGroupList(r.best), "ILS"));
+    EXPECT_TRUE(form.GroupFinal.visible);
+    EXPECT_EQ(form.GridFinal.Cells(0, 0), "P＼M");
+    const std::vector<std::string>& log = form.Mem_Debug.lines;
+    ASSERT_EQ(log.size(), 9u);  // the head: two lines, the five dump lines, the evolution header
+    EXPECT_EQ(log[0], kInitialDataHeader);
+    EXPECT_EQ(log[1], kSeparatorLine);
+    EXPECT_EQ(log[7], kEvolutionHeader);
+    EXPECT_EQ(log[8], "進階最佳化(ILS)，Eff=" + form.EfficacyText + "%");
 }
 
 // A flag set from another thread ends a run that has no other limit; the result is the best found.
@@ -305,6 +389,46 @@ TEST(Optimize, CancelKeepsTheBestFound) {
     // Already cancelled before it starts: still one valid solution.
     const OptimizeResult early = Optimize(bits, o);
     ExpectWindowCanHold(data, early);
+}
+
+struct StallCase {
+    const char* name;
+    StallRule rule;
+    double bestMs, nowMs;
+    bool stalled;
+};
+
+class Stall : public ::testing::TestWithParam<StallCase> {};
+
+TEST_P(Stall, WaitsTheLongerOfItsMinimumAndItsFactorTimesTheTimeToBest) {
+    const StallCase& c = GetParam();
+    EXPECT_EQ(c.rule.Stalled(c.bestMs, c.nowMs), c.stalled);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rules, Stall,
+                         ::testing::Values(StallCase{"MinimumNotYetPassed", {500, 10}, 10, 509, false},
+                                           StallCase{"MinimumPassed", {500, 10}, 10, 510, true},
+                                           StallCase{"FactorNotYetPassed", {500, 10}, 100, 1099, false},
+                                           StallCase{"FactorPassed", {500, 10}, 100, 1100, true},
+                                           StallCase{"FactorAloneFromTheStart", {0, 10}, 0, 0, true},
+                                           StallCase{"NoRuleNeverStalls", {0, 0}, 1, 1e9, false}),
+                         [](const ::testing::TestParamInfo<StallCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// With the stall rule a run on a small matrix ends long before its time limit, once its best has
+// stood for the rule's time.
+TEST(Optimize, StallRuleEndsARunWhoseBestStopsImproving) {
+    const MatrixData data = ReadInstance("10x10_Mosier_Taube(1985a).txt");
+    OptimizeOptions o;
+    o.timeLimitSeconds = 600;
+    o.threads = 2;
+    o.stall = StallRule{200, 10};
+    const OptimizeResult r = Optimize(Bits(data), o);
+    ExpectWindowCanHold(data, r);
+    EXPECT_LT(r.elapsedMs, 600'000);
+    EXPECT_GE(r.elapsedMs, r.timeToBestMs + 200);
+    EXPECT_GE(r.elapsedMs, 11 * r.timeToBestMs);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 
@@ -131,6 +132,51 @@ class MatrixFilesTest : public WindowTestCase {
         const QString message = script_->Messages().front();
         QVERIFY2(message.contains(bad + line), qPrintable(message));
         QCOMPARE(ProblemView(*window_), before);
+    }
+
+    // The save dialog starts in the folder last used with the name of the file last opened or saved
+    // (or "matrix.txt"), and the status line says where the matrix went.
+    void saveDialogSuggestsANameInTheFolderLastUsed() {
+        QStringList suggested;
+        auto answer = [this, &suggested](const QString& saveAs) {
+            script_->Handle([&suggested, saveAs](QWidget* w) {
+                auto* dialog = qobject_cast<QFileDialog*>(w);
+                if (!dialog) return false;
+                suggested << dialog->selectedFiles().value(0);
+                if (saveAs.isEmpty()) {
+                    dialog->reject();
+                } else {
+                    dialog->selectFile(saveAs);
+                    static_cast<QDialog*>(dialog)->accept();
+                }
+                return true;
+            });
+            return ClickMenuItem(*window_, "N1", "N_Save") && script_->Done();
+        };
+        auto* status = Child<QLabel>(*window_, "StatusLine");
+
+        QVERIFY(NewMatrix(*window_, *script_, 2, 3));
+        const QString saved = dir_.filePath("first.txt");
+        QVERIFY(answer(saved));
+        QCOMPARE(QFileInfo(suggested.value(0)).fileName(), QString("matrix.txt"));
+        QVERIFY(QFile::exists(saved));
+        QCOMPARE(status->text(), "已儲存矩陣：" + saved);
+        QVERIFY(status->isVisible());
+
+        QVERIFY(answer({}));
+        QCOMPARE(suggested.value(1), saved);
+
+        const QString source = InstancePath("5x7_King_Nakornchai(1982)[Figure-1a].txt");
+        QVERIFY(OpenThroughMenu(source));
+        QCOMPARE(status->text(), "已開啟矩陣：" + source);
+        QVERIFY(answer({}));
+        QCOMPARE(suggested.value(2), QFileInfo(source).absoluteFilePath());
+
+        QVERIFY(NewMatrix(*window_, *script_, 2, 2));
+        QVERIFY(status->text().isEmpty());
+        QVERIFY(answer({}));
+        QCOMPARE(suggested.value(3), QFileInfo(source).absolutePath() + "/matrix.txt");
+        QVERIFY(script_->Messages().isEmpty());
     }
 
     void saveThatFailsSaysSo() {

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "search/evolution_log.h"
 #include "window_test_support.h"
 
 using namespace cellform::qt;
@@ -38,6 +39,24 @@ class OptimizeTest : public WindowTestCase {
         QCOMPARE(Log().last(), QString("進階最佳化(ILS)，Eff=82.35%"));
         QVERIFY(Get<QAction>("N3")->isEnabled());
         QVERIFY(Get<QPushButton>("Btn_FirstSol")->isEnabled());
+    }
+
+    // With a time limit the run ends once its best has stood for a while: on a small matrix long
+    // before a limit of ten minutes. The line it adds to the log is saved in the log file.
+    void runEndsBeforeItsLimitAndItsLineIsInTheSavedLog() {
+        QVERIFY(OpenInstance("10x10_Mosier_Taube(1985a).txt"));
+        window_->SetOptimizeSeconds(600);
+        script_->Settings();
+        QVERIFY(ClickMenuItem(*window_, "N1", "N_Optimize"));
+        QVERIFY(window_->OptimizerRunning());
+        QVERIFY(QTest::qWaitFor([this] { return !window_->OptimizerRunning(); }, 120000));
+        QVERIFY(script_->Done());
+        QCOMPARE(Log().last(),
+                 "進階最佳化(ILS)，Eff=" + QString::fromStdString(window_->Form().EfficacyText) + "%");
+        QFile saved(LogPath());
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        const QByteArray last = QByteArray::fromStdString(cellform::ToBig5(Log().last().toStdString()));
+        QVERIFY(saved.readAll().endsWith(last + "\r\n"));
     }
 
     void cancelStopsTheWorkerAndKeepsTheIncumbent() {

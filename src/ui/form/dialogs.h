@@ -1,8 +1,11 @@
 #pragma once
 // The modal dialogs a command may open. The desktop window implements them with real dialogs; the
 // headless program and the tests answer them from scripts.
+#include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "ui/form/optimize_settings.h"
 
@@ -30,6 +33,16 @@ class Dialogs {
         (void)fields;
         (void)check;
         return false;
+    }
+    // Title, a prompt line and a list of items, the first one selected; OK returns the index of the
+    // selected item, Cancel (or closing the dialog) nothing. Without a chooser of its own a dialogs
+    // implementation cancels.
+    virtual std::optional<std::size_t> ChooseItem(const std::string& title, const std::string& prompt,
+                                                  const std::vector<std::string>& items) {
+        (void)title;
+        (void)prompt;
+        (void)items;
+        return std::nullopt;
     }
 };
 

@@ -12,6 +12,7 @@ FormState::FormState() {
     // Menu items added for files and the optimiser start disabled until a matrix exists.
     N_Save.enabled = false;
     N_Optimize.enabled = false;
+    N_Suggest.enabled = false;
     UpdateResultMenus();
 }
 
@@ -56,7 +57,7 @@ void FormState::ShowFinalPanel(bool shown) {
 void FormState::SetRunControlsEnabled(bool enabled) {
     for (Control* c :
          {&Btn_add1, &Btn_reset1, &Btn_FirstSol, &Edit_Capacity, &Edit_TabuTimes, &Edit_Iteration, &N3, &N2,
-          &N_Open, &N_Save, &N_Optimize, &N_OpenResult, &N_SaveResult, &N_Picture}) {
+          &N_Open, &N_Save, &N_Optimize, &N_OpenResult, &N_SaveResult, &N_Picture, &N_Suggest}) {
         c->enabled = enabled;
     }
     if (enabled) UpdateResultMenus();

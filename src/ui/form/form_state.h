@@ -72,6 +72,7 @@ struct FormState : ProgramState, SearchWindow {
     Control N_OpenResult{"開啟結果…"};
     Control N_SaveResult{"儲存結果…"};
     Control N_Picture{"檢視分群圖…"};
+    Control N_Suggest{"門檻值建議…"};
     Control N2{"結束"};
     Control Assign1{"Assign to 0"};
     Control Assignto11{"Assign to 1"};
@@ -85,6 +86,14 @@ struct FormState : ProgramState, SearchWindow {
     bool HasBestSolution() const;
     // "開啟結果…" needs a matrix; "儲存結果…" and "檢視分群圖…" a best solution.
     void UpdateResultMenus();
+
+    // The status line below the window: what the last file command did.
+    Control StatusLine{""};
+
+    // The matrix file last opened or saved ("" after New matrix), and the folder of the matrix file
+    // last opened or saved, whether or not that succeeded: the file dialogs start from them.
+    std::string matrixFilePath;
+    std::string matrixFolder;
 
     // Set by the exit command; the window closes when it sees it.
     bool closeRequested = false;

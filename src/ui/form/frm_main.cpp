@@ -83,6 +83,10 @@ void TFrm_Main::CreateMatrix(int machines, int parts) {
     Label2.caption.clear();
     N_Save.enabled = true;
     N_Optimize.enabled = true;
+    N_Suggest.enabled = true;
+    // A new matrix belongs to no file yet.
+    matrixFilePath.clear();
+    StatusLine.caption.clear();
 
     GridSource.Resize(MachineCount + 1, PartCount + 1);
     GridFamily.Resize(PartCount + 1, PartCount + 1);
@@ -157,7 +161,11 @@ void TFrm_Main::AddThreshold(ThresholdList& list, Memo& memo, const char* title)
         dialogs.ShowMessage("請輸入介於0到1的小數！");
         return;
     }
-    InsertThreshold(list, StrToSingle(answer));
+    InsertShownThreshold(list, memo, answer);
+}
+
+void TFrm_Main::InsertShownThreshold(ThresholdList& list, Memo& memo, const std::string& text) {
+    InsertThreshold(list, StrToSingle(text));
     if (memo.lines.empty()) memo.lines.emplace_back();
     memo.lines[0] = ThresholdDisplayLine(list);
     if (list.count > 3) memo.scrollBars = ScrollBars::Horizontal;

@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "model/grouping.h"
 #include "optimize/optimize.h"
@@ -15,6 +16,7 @@
 #include "ui/form/dialogs.h"
 #include "ui/form/form_state.h"
 #include "ui/form/optimize_settings.h"
+#include "ui/form/threshold_suggestion.h"
 
 namespace cellform::optimize {
 struct Solution;
@@ -28,6 +30,8 @@ struct MatrixData;
 enum class PictureChoice { Best, Initial };
 // The bytes of a PNG file of a picture.
 using PngEncoder = std::function<std::string(const render::BlockPicture&)>;
+// The name the save dialog suggests for a matrix that came from no file.
+inline constexpr const char* kDefaultMatrixFileName = "matrix.txt";
 
 // The text of the message box that a run stopped by one of its checks shows; nullptr for a run that
 // completed or failed.
@@ -90,9 +94,12 @@ class TFrm_Main : public FormState {
     // file's entries and one similarity recompute. A file that cannot be read or is malformed gives
     // one message box naming the file and the line, and nothing changes. Returns true on success.
     bool OpenMatrixFile(const std::string& path);
-    // Saves the matrix in the list format; a failure gives a message box and leaves any existing file
-    // as it was. Returns true on success.
+    // Saves the matrix in the list format and says where in the status line; a failure gives a
+    // message box and leaves any existing file as it was. Returns true on success.
     bool SaveMatrixFile(const std::string& path);
+    // The name the save dialog suggests: the name of the matrix file last opened or saved, else
+    // "matrix.txt".
+    std::string SuggestedMatrixFileName() const;
     // Replaces the matrix by this one (New matrix with its counts, its entries, one recompute).
     void LoadMatrix(const MatrixData& matrix);
     // The incidence matrix on screen.
@@ -122,15 +129,17 @@ class TFrm_Main : public FormState {
     // The optimiser's name in the log line of a solution it found.
     static constexpr const char* kOptimizerMethod = "ILS";
     // "進階最佳化…", around a run of the optimiser that the window keeps on a worker. BeginOptimize
-    // locks what a Start locks and returns the run's options: the time limit and constraints, a seed from the
-    // calendar clock and the incumbent, if any, as a start. FinishOptimize enables the controls again
-    // (Start as it was before the run), raises the worker's error if it had one, and otherwise offers
-    // the best solution found.
+    // locks what a Start locks and returns the run's options: the time limit and constraints, the
+    // stall rule when there is a time limit, a seed from the calendar clock and the incumbent, if any,
+    // as a start. FinishOptimize enables the controls again (Start as it was before the run), raises
+    // the worker's error if it had one, and otherwise offers the best solution found; when it is taken
+    // the log file is saved again (a failed save is raised as a Start's is).
     // The settings come from AskOptimizeSettings; their constraints are kept for FinishOptimize.
     optimize::OptimizeOptions BeginOptimize(const OptimizeSettings& settings);
     void FinishOptimize(const optimize::OptimizeResult& result, const std::exception_ptr& error);
     // Offers the optimiser's best solution as OfferConstrainedSolution does; false when it found none.
-    bool OfferOptimizerResult(const optimize::OptimizeResult& result, const optimize::Constraints& constraints);
+    bool OfferOptimizerResult(const optimize::OptimizeResult& result,
+                              const optimize::Constraints& constraints);
 
     // "進階最佳化…": the settings dialog with the fields of this session's last run; fields that
     // cannot be read, or constraints no grouping of this matrix keeps, are refused in the dialog
@@ -148,17 +157,34 @@ class TFrm_Main : public FormState {
     Dialogs& dialogs;
     Clocks clocks;
 
+    // "門檻值建議…": the window runs a threshold sweep on the current matrix and parameters between
+    // these two calls. Begin: whether a sweep may start (it needs the parameters a Start needs, or a
+    // message box says so); when it may, what a Start locks stays locked until Finish.
+    bool BeginThresholdSuggestion();
+    // Finish: gives back the locked controls, then offers the best completing sets in a chooser and
+    // puts the chosen one into the product threshold list. When no set completed a message box says
+    // so, unless the sweep was cancelled. Returns whether a set was put into the list.
+    bool FinishThresholdSuggestion(const std::vector<ThresholdSetResult>& results, bool cancelled);
+    // Replaces the product thresholds by these texts, each inserted as ADD inserts a typed one (a text
+    // that ADD would refuse is left out).
+    void SetProductThresholds(const std::vector<std::string>& thresholds);
+
   private:
     // Start's enabled state when the optimiser began: its parameter check may have disabled it.
     bool startEnabledBeforeOptimize_ = true;
     optimize::Constraints optimizeConstraints_;  // of the optimiser run going on
     void AddThreshold(ThresholdList& list, Memo& memo, const char* title);
+    // Inserts a threshold text that passed the decimal test and shows the list in its memo.
+    void InsertShownThreshold(ThresholdList& list, Memo& memo, const std::string& text);
     void ResetThresholdDisplay(ThresholdList& list, Memo& memo);
     // Asks for one count; returns false (after the message) when the answer is refused.
     bool AskCount(const char* prompt, int& value);
     // OfferSolution, optionally taking the solution even when it is not better.
     bool Offer(const GroupList& cells, const GroupList& families, const std::string& method,
                bool onlyIfBetter);
+
+    // The Start button's state when a sweep locked it, given back when the sweep ends.
+    bool startEnabledBeforeSweep_ = true;
 };
 
 }  // namespace cellform

@@ -1,5 +1,7 @@
 // Opening and saving matrix files from the form.
 #include <exception>
+#include <filesystem>
+#include <system_error>
 
 #include "io/matrix_file.h"
 #include "ui/form/frm_main.h"
@@ -26,7 +28,25 @@ MatrixData TFrm_Main::CurrentMatrix() const {
     return matrix;
 }
 
+namespace {
+
+// The folder a path lies in, made absolute so that a dialog opened later finds it from any current
+// folder; "" when there is none.
+std::string FolderOf(const std::string& path) {
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    return error ? std::string() : absolute.parent_path().string();
+}
+
+}  // namespace
+
+std::string TFrm_Main::SuggestedMatrixFileName() const {
+    const std::string name = std::filesystem::path(matrixFilePath).filename().string();
+    return name.empty() ? std::string(kDefaultMatrixFileName) : name;
+}
+
 bool TFrm_Main::OpenMatrixFile(const std::string& path) {
+    matrixFolder = FolderOf(path);
     MatrixData matrix;
     try {
         matrix = ReadMatrixFile(path);
@@ -36,10 +56,13 @@ bool TFrm_Main::OpenMatrixFile(const std::string& path) {
         return false;
     }
     LoadMatrix(matrix);
+    matrixFilePath = path;
+    StatusLine.caption = "已開啟矩陣：" + path;
     return true;
 }
 
 bool TFrm_Main::SaveMatrixFile(const std::string& path) {
+    matrixFolder = FolderOf(path);
     if (MachineCount < kMinMatrixCount || PartCount < kMinMatrixCount) {
         dialogs.ShowMessage("無法儲存矩陣檔案：尚未建立矩陣");
         return false;
@@ -52,6 +75,8 @@ bool TFrm_Main::SaveMatrixFile(const std::string& path) {
         dialogs.ShowMessage(std::string("無法儲存矩陣檔案：") + e.what());
         return false;
     }
+    matrixFilePath = path;
+    StatusLine.caption = "已儲存矩陣：" + path;
     return true;
 }
 

@@ -7,6 +7,8 @@
 #include "optimize/solution.h"
 #include "optimize/validity.h"
 #include "search/candidate.h"
+#include "search/evolution_log.h"
+#include "search/search_run.h"
 #include "ui/form/frm_main.h"
 
 namespace cellform {
@@ -32,6 +34,8 @@ bool TFrm_Main::Offer(const GroupList& cells, const GroupList& families, const s
     // The efficacy reads the whole table, so it must hold exactly this matrix's layout.
     if (GridTemp.ColCount() != MachineCount + 1 || GridTemp.RowCount() != PartCount + 1)
         GridTemp.Resize(MachineCount + 1, PartCount + 1);
+    // The corner a Start gives the layouts, also when no Start completed before.
+    GridTemp.SetCells(0, 0, kLayoutCorner);
     RenderCandidate(*this, cells, families);
     const std::string text =
         ComputeEfficacy(GridTemp, GroupOfMembers(families, PartCount), GroupOfMembers(cells, MachineCount));
@@ -46,6 +50,9 @@ bool TFrm_Main::Offer(const GroupList& cells, const GroupList& families, const s
         return false;
     }
 
+    // A log that no completed Start has written (the start-up text, or a Start stopped by a check)
+    // gets the head a Start writes, so that the accepted line follows it as a candidate's would.
+    if (Mem_Debug.lines.empty() || Mem_Debug.lines.front() != kInitialDataHeader) WriteLogHead(*this);
     std::string line = "進階最佳化(" + method + ")，Eff=" + text + "%";
     AcceptSolution(*this, cells, families, text, std::move(line));
     GroupFinal.visible = true;
@@ -57,6 +64,7 @@ bool TFrm_Main::Offer(const GroupList& cells, const GroupList& families, const s
 optimize::OptimizeOptions TFrm_Main::BeginOptimize(const OptimizeSettings& settings) {
     optimize::OptimizeOptions options;
     options.timeLimitSeconds = settings.timeLimitSeconds;
+    if (settings.timeLimitSeconds > 0) options.stall = kOptimizeStallRule;
     options.constraints = settings.constraints;
     optimizeConstraints_ = settings.constraints;
     options.seed = static_cast<std::uint64_t>(clocks.calendarSeconds());
@@ -72,7 +80,10 @@ void TFrm_Main::FinishOptimize(const optimize::OptimizeResult& result, const std
     Btn_FirstSol.enabled = startEnabledBeforeOptimize_;
     if (error) std::rethrow_exception(error);
     if (!result.feasibility.Ok()) dialogs.ShowMessage(result.feasibility.message);
-    OfferOptimizerResult(result, optimizeConstraints_);
+    // A taken solution added its line to the log: the log file is saved again as a Start saves it,
+    // and a failed save escapes to the dispatcher's error box as a Start's does.
+    if (OfferOptimizerResult(result, optimizeConstraints_) && !LogFilePath().empty())
+        SaveLog(LogLines(), LogFilePath());
 }
 
 bool TFrm_Main::OfferOptimizerResult(const optimize::OptimizeResult& result,

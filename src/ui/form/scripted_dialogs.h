@@ -20,6 +20,10 @@ class ScriptedDialogs : public Dialogs {
     std::vector<Prompt> prompts;
     std::vector<std::string> messages;
     std::vector<std::string> errors;
+    // Answers to choosers: the index chosen with OK, or nullopt for Cancel; none left cancels. Each
+    // chooser's items are recorded.
+    std::deque<std::optional<std::size_t>> choices;
+    std::vector<std::vector<std::string>> choosers;
 
     std::string InputBox(const std::string& title, const std::string& prompt,
                          const std::string& initial) override {
@@ -54,6 +58,14 @@ class ScriptedDialogs : public Dialogs {
             messages.push_back(message);
         }
         return false;
+    }
+    std::optional<std::size_t> ChooseItem(const std::string&, const std::string&,
+                                          const std::vector<std::string>& items) override {
+        choosers.push_back(items);
+        if (choices.empty()) return std::nullopt;
+        const std::optional<std::size_t> choice = choices.front();
+        choices.pop_front();
+        return choice;
     }
 };
 

@@ -1,6 +1,7 @@
 #include "ui/qt/main_window.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QEvent>
@@ -21,6 +22,8 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QStatusBar>
+#include <QStyle>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -29,6 +32,8 @@
 #include "ui/qt/look.h"
 #include "ui/qt/optimizer_runner.h"
 #include "ui/qt/picture_window.h"
+#include "ui/qt/sweep_runner.h"
+#include "ui/qt/work_progress_dialog.h"
 
 namespace cellform::qt {
 
@@ -113,19 +118,25 @@ MainWindow::MainWindow(QWidget* parent)
     setCentralWidget(client);
     BuildMenus();
     BuildWindow(client);
+    BuildStatusLine();
     binders_.push_back([this] { setWindowTitle(Q(form_->Frm_Main.caption)); });
 
-    setFixedSize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
+    setFixedSize(kClientWidth,
+                 kClientHeight + menuBar()->sizeHint().height() + statusBar()->sizeHint().height());
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->availableGeometry();
         move(area.center() - QPoint(width() / 2, height() / 2));
     }
     Refresh();
+    // A dialog raised from inside a handler opens over the state the handler has left so far.
+    dialogs_.SetBeforeOpen([this] { Refresh(); });
 }
 
 MainWindow::~MainWindow() {
+    dialogs_.SetBeforeOpen(nullptr);
     // A worker still running is stopped; the widgets read the form, so they go before it.
     optimizer_.reset();
+    sweeper_.reset();
     refreshing_ = true;
     delete takeCentralWidget();
 }
@@ -164,6 +175,8 @@ void MainWindow::BuildMenus() {
             [this] { ShowPicture(); });
     connect(AddAction(program, "N_Optimize", f.N_Optimize, nullptr), &QAction::triggered, this,
             [this] { StartOptimizer(); });
+    connect(AddAction(program, "N_Suggest", f.N_Suggest, nullptr), &QAction::triggered, this,
+            [this] { StartThresholdSuggestion(); });
     AddAction(program, "N2", f.N2, &TFrm_Main::N2Click);
 
     sourceMenu_ = new QMenu(this);
@@ -171,6 +184,16 @@ void MainWindow::BuildMenus() {
     AddAction(sourceMenu_, "Assign1", f.Assign1, &TFrm_Main::Assign1Click);
     AddAction(sourceMenu_, "Assignto11", f.Assignto11, &TFrm_Main::Assignto11Click);
     AddAction(sourceMenu_, "Clear1", f.Clear1, &TFrm_Main::Clear1Click);
+}
+
+void MainWindow::BuildStatusLine() {
+    QStatusBar* bar = statusBar();
+    bar->setSizeGripEnabled(false);
+    auto* text = new QLabel(bar);
+    text->setObjectName("StatusLine");
+    text->setTextFormat(Qt::PlainText);
+    bar->addWidget(text, 1);
+    binders_.push_back([text, &f = *form_] { text->setText(Q(f.StatusLine.caption)); });
 }
 
 GridView* MainWindow::AddGrid(QWidget* parent, const char* name, Table& table, int x, int y, int w, int h,
@@ -268,7 +291,7 @@ QPushButton* MainWindow::AddButton(QWidget* parent, const char* name, const Cont
                                    int w, int h, void (TFrm_Main::*handler)()) {
     auto* b = Place(new QPushButton(parent), name, x, y, w, h);
     SetLook(b, 11, true, colors::kNavy);
-    connect(b, &QPushButton::clicked, this, [this, handler] { Run(handler); });
+    if (handler) connect(b, &QPushButton::clicked, this, [this, handler] { Run(handler); });
     binders_.push_back([b, &control] {
         b->setText(Q(control.caption));
         SetShown(b, control.visible);
@@ -329,16 +352,29 @@ QListWidget* MainWindow::AddList(QWidget* parent, const char* name, const ListBo
     SetLook(l, 11, true, colors::kBlack);
     SetBackground(l, colors::kWhite);
     l->setSelectionMode(QAbstractItemView::SingleSelection);
+    // Every line is shown whole: no "…" at the edge, and a horizontal scroll bar reaches its end.
+    l->setTextElideMode(Qt::ElideNone);
+    l->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    l->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     l->setUniformItemSizes(true);
     auto shown = std::make_shared<std::vector<std::string>>();
     binders_.push_back([l, &box, shown] {
         SetShown(l, box.visible);
         if (box.items == *shown) return;
         l->clear();
+        // Uniform item sizes take the first item's size for all, so every item gets the width of
+        // the widest line, plus the margins the style draws the text within.
         const QFontMetrics metrics(l->font());
+        const int margins = 2 * (l->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, l) + 1);
+        QStringList texts;
+        int widest = 0;
         for (const std::string& item : box.items) {
-            auto* row = new QListWidgetItem(Q(item), l);
-            row->setSizeHint(QSize(metrics.horizontalAdvance(row->text()) + 4, 13));
+            texts.push_back(Q(item));
+            widest = std::max(widest, metrics.horizontalAdvance(texts.back()));
+        }
+        for (const QString& text : texts) {
+            auto* row = new QListWidgetItem(text, l);
+            row->setSizeHint(QSize(widest + margins, 13));
         }
         *shown = box.items;
     });
@@ -399,7 +435,8 @@ QGroupBox* MainWindow::BuildControlPanel(QWidget* body) {
             &TFrm_Main::Edit_TabuTimesChange);
     AddLabel(panel, "Label6", f.Label6, 256, 144, 105, 24, 11, kNavy);
     AddEdit(panel, "Edit_Iteration", f.Edit_Iteration, 256, 160, 11, kNavy, &TFrm_Main::Edit_IterationChange);
-    AddButton(panel, "Btn_FirstSol", f.Btn_FirstSol, 24, 201, 65, 25, &TFrm_Main::Btn_FirstSolClick);
+    connect(AddButton(panel, "Btn_FirstSol", f.Btn_FirstSol, 24, 201, 65, 25, nullptr), &QPushButton::clicked,
+            this, [this] { StartSearch(); });
     return panel;
 }
 
@@ -469,15 +506,19 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 
 QString MainWindow::AskMatrixPath(QFileDialog::AcceptMode mode) {
     const bool open = mode == QFileDialog::AcceptOpen;
-    QFileDialog dialog(this, open ? QString("開啟矩陣") : QString("儲存矩陣"), matrixFolder_,
+    // Both dialogs start in the folder last used; the save dialog suggests the form's file name.
+    QFileDialog dialog(this, open ? QString("開啟矩陣") : QString("儲存矩陣"),
+                       QFile::decodeName(form_->matrixFolder.c_str()),
                        "Matrix files (*.txt *.csv *.dat);;All files (*)");
+    dialog.setObjectName(open ? "OpenMatrixDialog" : "SaveMatrixDialog");
     dialog.setAcceptMode(mode);
     dialog.setFileMode(open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
-    if (!open) dialog.setDefaultSuffix("txt");
+    if (!open) {
+        dialog.setDefaultSuffix("txt");
+        dialog.selectFile(QFile::decodeName(form_->SuggestedMatrixFileName().c_str()));
+    }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
-    const QString path = dialog.selectedFiles().constFirst();
-    matrixFolder_ = QFileInfo(path).absolutePath();
-    return path;
+    return dialog.selectedFiles().constFirst();
 }
 
 void MainWindow::OpenMatrix() {
@@ -608,6 +649,78 @@ void MainWindow::FinishOptimizer() {
     optimizer_.release()->deleteLater();
 
     Run([&](TFrm_Main& form) { form.FinishOptimize(result, error); });
+}
+
+void MainWindow::StartThresholdSuggestion() {
+    if (sweeper_ || optimizer_) return;
+    bool begun = false;
+    Run([&begun](TFrm_Main& form) { begun = form.BeginThresholdSuggestion(); });
+    if (!begun) return;
+    sweeper_ = std::make_unique<SweepRunner>(cli::ThresholdSuggestionPlan(*form_));
+    connect(sweeper_.get(), &SweepRunner::finished, this, [this] { FinishThresholdSuggestion(); });
+    if (!sweepProgress_) {
+        sweepProgress_ = new WorkProgressDialog("SuggestProgress", "門檻值建議", this);
+        connect(sweepProgress_, &WorkProgressDialog::cancelRequested, this, [this] {
+            if (sweeper_) sweeper_->Cancel();
+            UpdateSweepProgress();
+        });
+        sweepTimer_.setInterval(100);
+        connect(&sweepTimer_, &QTimer::timeout, this, [this] { UpdateSweepProgress(); });
+    }
+    UpdateSweepProgress();
+    sweepProgress_->show();
+    sweepTimer_.start();
+    sweeper_->Start();
+}
+
+void MainWindow::UpdateSweepProgress() {
+    if (!sweeper_) return;
+    const std::size_t done = sweeper_->Done();
+    const std::size_t total = sweeper_->Total();
+    const QString text = sweeper_->Cancelled()
+                             ? QString("正在取消…（已完成 %1 / %2 次實驗）").arg(done).arg(total)
+                             : QString("正在試驗門檻值：已完成 %1 / %2 次實驗").arg(done).arg(total);
+    sweepProgress_->SetProgress(text, done, total);
+}
+
+void MainWindow::FinishThresholdSuggestion() {
+    sweepTimer_.stop();
+    sweepProgress_->hide();
+    const std::vector<ThresholdSetResult> results = sweeper_->Results();
+    const bool cancelled = sweeper_->Cancelled();
+    const std::exception_ptr error = sweeper_->Error();
+    // The runner is the sender of this call; it goes once control is back in the event loop.
+    sweeper_.release()->deleteLater();
+
+    Run([&](TFrm_Main& form) {
+        if (error) {
+            form.FinishThresholdSuggestion({}, true);
+            std::rethrow_exception(error);
+        }
+        form.FinishThresholdSuggestion(results, cancelled);
+    });
+}
+
+namespace {
+
+// The busy pointer over the application while the window's thread is held.
+class BusyCursor {
+  public:
+    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
+};
+
+}  // namespace
+
+void MainWindow::StartSearch() {
+    // The run holds the window's thread until it ends (on the largest matrices for seconds): the
+    // pointer shows that the window is busy, and the window is drawn once before the run starts, so
+    // that it does not stand half-painted (the pressed button, a closed menu) meanwhile.
+    const BusyCursor busy;
+    repaint();
+    Run(&TFrm_Main::Btn_FirstSolClick);
 }
 
 bool MainWindow::Run(void (TFrm_Main::*handler)()) {

@@ -31,6 +31,8 @@ namespace cellform::qt {
 class GridView;
 class OptimizerRunner;
 class PictureWindow;
+class SweepRunner;
+class WorkProgressDialog;
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
@@ -57,6 +59,7 @@ class MainWindow : public QMainWindow {
     // The time limit the settings dialog of "進階最佳化…" offers next (the form remembers it).
     void SetOptimizeSeconds(double seconds);
     bool OptimizerRunning() const { return optimizer_ != nullptr; }
+    bool SuggestionRunning() const { return sweeper_ != nullptr; }
 
     // Width and height of the client area below the menu bar.
     static constexpr int kClientWidth = 932;
@@ -67,6 +70,8 @@ class MainWindow : public QMainWindow {
 
   private:
     void BuildMenus();
+    // The status line below the client area: what the last file command did.
+    void BuildStatusLine();
     // The file dialogs of "開啟矩陣…" and "儲存矩陣…"; an empty path when cancelled.
     QString AskMatrixPath(QFileDialog::AcceptMode mode);
     void OpenMatrix();
@@ -77,11 +82,18 @@ class MainWindow : public QMainWindow {
     void OpenResult();
     void SaveResult();
     void ShowPicture();
+    // "開始": the search run on the window's thread, with the busy pointer while it runs.
+    void StartSearch();
     // "進階最佳化…": the optimiser on a worker thread from the incumbent, with a progress dialog.
     void StartOptimizer();
     void UpdateOptimizerProgress();
     void FinishOptimizer();
     void BuildProgressDialog();
+    // "門檻值建議…": the threshold sweep on worker threads with a progress dialog; when it ends the
+    // form offers the best completing sets.
+    void StartThresholdSuggestion();
+    void UpdateSweepProgress();
+    void FinishThresholdSuggestion();
     void BuildWindow(QWidget* client);
     // The body panel, built panel by panel, and the widgets each binds to a control of the form.
     void BuildProcessBody(QWidget* body);
@@ -114,7 +126,6 @@ class MainWindow : public QMainWindow {
     bool closed_ = false;
     QLabel* msgOkLabel_ = nullptr;
     QMenu* sourceMenu_ = nullptr;
-    QString matrixFolder_;
     QString resultFolder_;
     PictureWindow* pictureWindow_ = nullptr;
 
@@ -126,6 +137,10 @@ class MainWindow : public QMainWindow {
     QProgressBar* progressBar_ = nullptr;
     QTimer progressTimer_;
     QElapsedTimer optimizeClock_;
+
+    std::unique_ptr<SweepRunner> sweeper_;
+    WorkProgressDialog* sweepProgress_ = nullptr;
+    QTimer sweepTimer_;
 };
 
 }  // namespace cellform::qt
