@@ -48,16 +48,6 @@ cellform::MatrixData ShownMatrix(MainWindow& window) {
     return m;
 }
 
-void ChooseFile(DialogScript& script, const QString& path) {
-    script.Handle([path](QWidget* w) {
-        auto* dialog = qobject_cast<QFileDialog*>(w);
-        if (!dialog) return false;
-        dialog->selectFile(path);
-        static_cast<QDialog*>(dialog)->accept();
-        return true;
-    });
-}
-
 }  // namespace
 
 class MatrixFilesTest : public WindowTestCase {

@@ -15,16 +15,6 @@ using namespace cellform::qt::testing;
 
 namespace {
 
-void ChooseFile(DialogScript& script, const QString& path) {
-    script.Handle([path](QWidget* w) {
-        auto* dialog = qobject_cast<QFileDialog*>(w);
-        if (!dialog) return false;
-        dialog->selectFile(path);
-        static_cast<QDialog*>(dialog)->accept();
-        return true;
-    });
-}
-
 QByteArray FileBytes(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QFile>
+#include <QFileDialog>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -241,6 +242,17 @@ inline bool ChoosePopupItem(GridView& grid, int col, int row, const QString& ite
     poll.start();
     QTest::mouseClick(grid.viewport(), Qt::RightButton, {}, CellCentre(grid, col, row));
     return found;
+}
+
+// Answers the next file dialog with this path.
+inline void ChooseFile(DialogScript& script, const QString& path) {
+    script.Handle([path](QWidget* w) {
+        auto* dialog = qobject_cast<QFileDialog*>(w);
+        if (!dialog) return false;
+        dialog->selectFile(path);
+        static_cast<QDialog*>(dialog)->accept();
+        return true;
+    });
 }
 
 // Creates a matrix through "新的矩陣" answered with these counts.
