@@ -66,6 +66,13 @@ void ClearGroupList(GroupList& list) {
     list.groups.clear();
 }
 
+GroupList GroupListOf(const std::vector<std::vector<int>>& members) {
+    GroupList list;
+    for (std::size_t k = 0; k < members.size(); ++k)
+        list.groups.push_back(Group{static_cast<int>(k) + 1, members[k]});
+    return list;
+}
+
 bool CoversEachOnce(const GroupList& list, int count) {
     std::vector<char> seen(static_cast<std::size_t>(std::max(count, 0)) + 1, 0);
     int total = 0;

@@ -33,6 +33,8 @@ int CountMembers(const Group& group);
 // Position of the first group holding the number, or kNoGroup.
 int FindGroupOfMember(const GroupList& list, int number);
 GroupList CloneGroupList(const GroupList& list);
+// A list with ids 1..k in order holding these members (group k + 1 gets members[k]).
+GroupList GroupListOf(const std::vector<std::vector<int>>& members);
 // Moves the number from group `from` to the end of group `to` (positions, two different groups of
 // the list; the number must be a member of `from`); removes `from` when it becomes empty,
 // renumbering the groups after it.

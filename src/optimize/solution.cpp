@@ -4,13 +4,6 @@ namespace cellform::optimize {
 
 namespace {
 
-GroupList AsGroupList(const std::vector<std::vector<int>>& groups) {
-    GroupList list;
-    for (std::size_t i = 0; i < groups.size(); ++i)
-        list.groups.push_back(Group{static_cast<int>(i) + 1, groups[i]});
-    return list;
-}
-
 std::vector<std::vector<int>> Members(const GroupList& list) {
     std::vector<std::vector<int>> groups;
     for (const Group& g : list.groups)
@@ -22,8 +15,8 @@ std::vector<std::vector<int>> Members(const GroupList& list) {
 
 bool IsValidSolution(const BitMatrix& matrix, const Solution& solution) {
     return !solution.cells.empty() && solution.cells.size() == solution.families.size() &&
-           IsPartition(AsGroupList(solution.cells), matrix.Machines()) &&
-           IsPartition(AsGroupList(solution.families), matrix.Parts());
+           IsPartition(GroupListOf(solution.cells), matrix.Machines()) &&
+           IsPartition(GroupListOf(solution.families), matrix.Parts());
 }
 
 Ratio FullEfficacy(const BitMatrix& matrix, const Solution& solution) {
@@ -51,10 +44,10 @@ Ratio FullEfficacy(const BitMatrix& matrix, const Solution& solution) {
 }
 
 GroupList CellsAsGroupList(const Solution& solution) {
-    return AsGroupList(solution.cells);
+    return GroupListOf(solution.cells);
 }
 GroupList FamiliesAsGroupList(const Solution& solution) {
-    return AsGroupList(solution.families);
+    return GroupListOf(solution.families);
 }
 
 Solution SolutionFromGroupLists(const GroupList& cells, const GroupList& families) {

@@ -24,11 +24,7 @@ using Members = std::vector<std::vector<int>>;
 
 // A list with ids 1..k in order and the given members.
 inline GroupList Groups(const Members& members) {
-    GroupList list;
-    int id = 0;
-    for (const std::vector<int>& m : members)
-        list.groups.push_back(Group{++id, m});
-    return list;
+    return GroupListOf(members);
 }
 
 inline std::vector<int> Ids(const GroupList& list) {

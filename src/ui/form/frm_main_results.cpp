@@ -13,18 +13,6 @@
 
 namespace cellform {
 
-namespace {
-
-// A grouping as the window's group lists: cell k and family k both get id k + 1.
-GroupList AsGroupList(const std::vector<std::vector<int>>& groups) {
-    GroupList list;
-    for (std::size_t k = 0; k < groups.size(); ++k)
-        list.groups.push_back(Group{static_cast<int>(k) + 1, groups[k]});
-    return list;
-}
-
-}  // namespace
-
 bool TFrm_Main::SaveResultFile(const std::string& path) {
     if (!HasBestSolution()) {
         dialogs.ShowMessage("無法儲存結果檔案：尚無最終解");
@@ -61,8 +49,8 @@ bool TFrm_Main::OpenResultFile(const std::string& path) {
     }
 
     // Laid out, measured and taken as every accepted solution is.
-    const GroupList cells = AsGroupList(file.grouping.cells);
-    const GroupList families = AsGroupList(file.grouping.families);
+    const GroupList cells = GroupListOf(file.grouping.cells);
+    const GroupList families = GroupListOf(file.grouping.families);
     if (GridTemp.ColCount() != MachineCount + 1 || GridTemp.RowCount() != PartCount + 1)
         GridTemp.Resize(MachineCount + 1, PartCount + 1);
     RenderCandidate(*this, cells, families);
