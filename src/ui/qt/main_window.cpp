@@ -31,6 +31,7 @@
 #include "ui/qt/grid_view.h"
 #include "ui/qt/look.h"
 #include "ui/qt/optimizer_runner.h"
+#include "ui/qt/override_cursor.h"
 #include "ui/qt/picture_window.h"
 #include "ui/qt/sweep_runner.h"
 #include "ui/qt/work_progress_dialog.h"
@@ -701,24 +702,11 @@ void MainWindow::FinishThresholdSuggestion() {
     });
 }
 
-namespace {
-
-// The busy pointer over the application while the window's thread is held.
-class BusyCursor {
-  public:
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-    BusyCursor(const BusyCursor&) = delete;
-    BusyCursor& operator=(const BusyCursor&) = delete;
-};
-
-}  // namespace
-
 void MainWindow::StartSearch() {
     // The run holds the window's thread until it ends (on the largest matrices for seconds): the
     // pointer shows that the window is busy, and the window is drawn once before the run starts, so
     // that it does not stand half-painted (the pressed button, a closed menu) meanwhile.
-    const BusyCursor busy;
+    const OverrideCursor busy(Qt::WaitCursor);
     repaint();
     Run(&TFrm_Main::Btn_FirstSolClick);
 }

@@ -12,6 +12,7 @@
 #include <cstdio>
 
 #include "ui/qt/optimize_settings_dialog.h"
+#include "ui/qt/override_cursor.h"
 
 namespace cellform::qt {
 
@@ -19,15 +20,6 @@ namespace {
 QString Q(const std::string& text) {
     return QString::fromStdString(text);
 }
-
-// While a box is open the pointer is an arrow, even when the window behind it is busy.
-class ArrowCursor {
-  public:
-    ArrowCursor() { QApplication::setOverrideCursor(Qt::ArrowCursor); }
-    ~ArrowCursor() { QApplication::restoreOverrideCursor(); }
-    ArrowCursor(const ArrowCursor&) = delete;
-    ArrowCursor& operator=(const ArrowCursor&) = delete;
-};
 }  // namespace
 
 void QtDialogs::BeforeOpen() const {
@@ -38,7 +30,8 @@ std::string QtDialogs::InputBox(const std::string& title, const std::string& pro
                                 const std::string& initial) {
     BeforeOpen();
     if (!interactive_) return initial;
-    const ArrowCursor arrow;
+    // While a box is open the pointer is an arrow, even when the window behind it is busy.
+    const OverrideCursor arrow(Qt::ArrowCursor);
     QInputDialog dialog(parent_);
     dialog.setInputMode(QInputDialog::TextInput);
     dialog.setWindowTitle(Q(title));
@@ -57,7 +50,7 @@ void QtDialogs::ShowMessage(const std::string& text) {
         std::fprintf(stderr, "%s\n", text.c_str());
         return;
     }
-    const ArrowCursor arrow;
+    const OverrideCursor arrow(Qt::ArrowCursor);
     QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(), Q(text), QMessageBox::Ok, parent_);
     box.exec();
 }
@@ -68,7 +61,7 @@ void QtDialogs::ShowError(const std::string& text) {
         std::fprintf(stderr, "%s\n", text.c_str());
         return;
     }
-    const ArrowCursor arrow;
+    const OverrideCursor arrow(Qt::ArrowCursor);
     QMessageBox box(QMessageBox::Critical, QApplication::applicationName(), Q(text), QMessageBox::Ok,
                     parent_);
     box.exec();
@@ -86,7 +79,7 @@ std::optional<std::size_t> QtDialogs::ChooseItem(const std::string& title, const
                                                  const std::vector<std::string>& items) {
     BeforeOpen();
     if (!interactive_ || items.empty()) return std::nullopt;
-    const ArrowCursor arrow;
+    const OverrideCursor arrow(Qt::ArrowCursor);
     QDialog dialog(parent_);
     dialog.setObjectName("ChooseItemDialog");
     dialog.setWindowTitle(Q(title));
