@@ -13,5 +13,6 @@ void AddSolveCommand(CLI::App& app, ExitStatus& status);
 void AddSweepCommand(CLI::App& app, ExitStatus& status);
 void AddOptimizeCommand(CLI::App& app, ExitStatus& status);
 void AddEvaluateCommand(CLI::App& app, ExitStatus& status);
+void AddProveCommand(CLI::App& app, ExitStatus& status);
 
 }  // namespace cellform::cli

@@ -20,6 +20,7 @@ int main(int argc, char** argv) {
     cellform::cli::AddSweepCommand(app, status);
     cellform::cli::AddOptimizeCommand(app, status);
     cellform::cli::AddEvaluateCommand(app, status);
+    cellform::cli::AddProveCommand(app, status);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

@@ -1,0 +1,150 @@
+// cellform-cli prove: proves a grouping optimal, or bounds the best efficacy any grouping can have.
+#include <chrono>
+#include <iomanip>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <sstream>
+
+#include "cli/cli_common.h"
+#include "cli/commands.h"
+#include "cli/option_values.h"
+#include "cli/prove_run.h"
+#include "cli/result_files.h"
+#include "io/solution_file.h"
+
+namespace cellform::cli {
+
+namespace {
+
+struct ProveCommandOptions {
+    std::string matrixPath;
+    std::string solutionPath;
+    std::string format = "auto";
+    std::optional<std::string> timeLimit;
+    std::string threads = "1";
+    bool residual = false;
+    bool json = false;
+    std::string outputPath;
+};
+
+std::string Percent(double value) {
+    std::ostringstream out;
+    out << std::fixed << std::setprecision(4) << value;
+    return out.str();
+}
+
+// Rewrites one line on the terminal with the incumbent and the bound, at most every 200 ms.
+class ProofProgressLine {
+  public:
+    void Update(const prove::ProveProgress& progress) {
+        const auto now = std::chrono::steady_clock::now();
+        if (now - lastShown_ < std::chrono::milliseconds(200)) return;
+        lastShown_ = now;
+        std::cerr << "\rincumbent " << Percent(progress.incumbentPercent) << "%, bound "
+                  << Percent(progress.boundPercent) << "%, " << std::fixed << std::setprecision(1)
+                  << progress.elapsedMs / 1000.0 << " s   " << std::flush;
+    }
+    void Finish() const { std::cerr << "\r\033[K" << std::flush; }
+
+  private:
+    std::chrono::steady_clock::time_point lastShown_{};
+};
+
+std::string Members(const std::vector<int>& members) {
+    std::string text;
+    for (std::size_t i = 0; i < members.size(); ++i)
+        text += (i > 0 ? "," : "") + std::to_string(members[i]);
+    return text;
+}
+
+void PrintSummary(const ProveCommandOptions& options, const BitMatrix& bits, const ProveReport& report) {
+    const prove::ProveResult& r = report.result;
+    std::cout << options.matrixPath << ": " << bits.Machines() << " machines x " << bits.Parts() << " parts, "
+              << (options.residual ? "residual cells allowed" : "no residual cells") << "\n";
+    std::cout << "Incumbent from " << (report.startedFromOptimizer ? "the optimiser" : options.solutionPath)
+              << (r.improved ? ", improved by the proof" : "") << ": efficacy " << report.efficacyText
+              << "% (exact " << Percent(r.efficacy) << "%), " << r.best.cells.size() << " cells\n";
+    if (r.status == prove::ProofStatus::Optimal)
+        std::cout << "Proven optimal: no grouping has a higher efficacy\n";
+    else
+        std::cout << "Not proven" << (r.cancelled ? " (stopped)" : " within the time limit")
+                  << ": no grouping exceeds " << Percent(r.upperBound) << "% (gap " << Percent(r.gap)
+                  << " points)\n";
+    for (std::size_t k = 0; k < r.best.cells.size(); ++k)
+        std::cout << "  " << k + 1 << " : cell (" << Members(r.best.cells[k]) << ")  family ("
+                  << Members(r.best.families[k]) << ")\n";
+    std::cout << "Time " << std::fixed << std::setprecision(3) << r.elapsedMs / 1000.0 << " s; " << r.nodes
+              << " nodes, " << r.cuts << " cuts\n";
+}
+
+int RunProveCommand(const ProveCommandOptions& options) {
+    ProveRequest request;
+    MatrixData matrix;
+    std::optional<Grouping> start;
+    try {
+        request = ProveRequestFrom(options.timeLimit, options.threads, options.residual);
+        matrix = ReadMatrixInput(options.matrixPath, FormatFromName(options.format));
+        if (!options.solutionPath.empty()) {
+            SolutionFile file;
+            try {
+                file = ReadSolutionFile(options.solutionPath);
+            } catch (const FileError& e) {
+                throw InputError(e.what());
+            }
+            CheckProofStart(BitsOf(matrix), file.grouping, file.lines, options.solutionPath, options.residual);
+            start = file.grouping;
+        }
+        if (!options.outputPath.empty()) CheckResultFiles({options.outputPath, ""});
+    } catch (const InputError& e) {
+        PrintProblem(e.what());
+        return kExitBadInput;
+    }
+    const BitMatrix bits = BitsOf(matrix);
+    std::optional<ProofProgressLine> progressLine;
+    if (!options.json && StderrIsTerminal()) progressLine.emplace();
+    ProveReport report;
+    try {
+        report = RunProve(bits, start, request, nullptr, [&](const prove::ProveProgress& progress) {
+            if (progressLine) progressLine->Update(progress);
+        });
+    } catch (const prove::EngineError& e) {
+        if (progressLine) progressLine->Finish();
+        PrintProblem(std::string("the engine failed: ") + e.what());
+        return kExitFailed;
+    }
+    if (progressLine) progressLine->Finish();
+    const std::string comment = "cellform-cli prove " + options.matrixPath + ": efficacy " + report.efficacyText +
+                                "%, " + prove::ProofStatusName(report.result.status);
+    const bool written = WriteResultFiles({options.outputPath, ""}, bits, report.result.best, comment);
+    if (options.json)
+        std::cout << ProveJson(report, options.residual).dump(2) << "\n";
+    else
+        PrintSummary(options, bits, report);
+    return written ? kExitCompleted : kExitFailed;
+}
+
+}  // namespace
+
+void AddProveCommand(CLI::App& app, ExitStatus& status) {
+    auto options = std::make_shared<ProveCommandOptions>();
+    CLI::App* cmd = app.add_subcommand(
+        "prove", "Prove a grouping optimal, or bound the highest efficacy any grouping can have (MILP, CBC)");
+    cmd->add_option("MATRIX_FILE", options->matrixPath, "Matrix file (list or grid format)")->required();
+    cmd->add_option("--solution", options->solutionPath,
+                    "Solution file to prove (default: the optimiser's best after a short run)");
+    cmd->add_flag("--residual", options->residual, "Allow cells with machines only and families with parts only");
+    cmd->add_option("--time-limit", options->timeLimit,
+                    "Seconds for the proof, above 0 and at most " +
+                        std::to_string(static_cast<int>(kMaxTimeLimitSeconds)) + " (default 60)");
+    cmd->add_option("--threads", options->threads, "Threads of the engine and of the optimiser's start")
+        ->capture_default_str();
+    cmd->add_flag("--json", options->json, "Print one JSON object instead of a summary");
+    cmd->add_option("--output", options->outputPath, "Write the final grouping to this solution file");
+    cmd->add_option("--format", options->format, "Matrix file format")
+        ->check(CLI::IsMember({"auto", "list", "grid"}))
+        ->capture_default_str();
+    cmd->callback([options, &status] { status.code = RunProveCommand(*options); });
+}
+
+}  // namespace cellform::cli

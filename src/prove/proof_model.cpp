@@ -1,0 +1,273 @@
+#include "prove/proof_model.h"
+
+// CbcModel.hpp first: the other engine headers lean on its declarations.
+#include <CbcModel.hpp>
+// clang-format off
+#include <CbcCutGenerator.hpp>
+#include <CbcEventHandler.hpp>
+// clang-format on
+#include <CglZeroHalf.hpp>
+#include <CglClique.hpp>
+#include <CglGomory.hpp>
+#include <CglKnapsackCover.hpp>
+#include <CglMixedIntegerRounding2.hpp>
+#include <CglProbing.hpp>
+#include <CoinError.hpp>
+#include <CoinPackedMatrix.hpp>
+#include <OsiClpSolverInterface.hpp>
+#include <OsiCuts.hpp>
+#include <OsiRowCut.hpp>
+#include <cmath>
+#include <limits>
+
+#include "prove/biclique_cuts.h"
+#include "prove/grouping_from_pairs.h"
+#include "prove/engine_error.h"
+
+namespace cellform::prove {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// A violation smaller than this is the engine's rounding, not a cut worth adding.
+constexpr double kMinViolation = 1e-6;
+// The gain is a whole number: a bound below this proves that no grouping gains anything.
+constexpr double kNoGain = 0.5;
+// Reports of the bound at most this often.
+constexpr auto kReportInterval = std::chrono::milliseconds(250);
+
+int CutsPerRound(const PairSpace& space) {
+    return std::max(500, 4 * (space.machines + space.parts));
+}
+
+OsiRowCut RowCutOf(const PairSpace& space, const BicliqueCut& cut) {
+    const int columns[4] = {space.Column(cut.machine, cut.part), space.Column(cut.otherMachine, cut.part),
+                            space.Column(cut.otherMachine, cut.otherPart), space.Column(cut.machine, cut.otherPart)};
+    const double coefficients[4] = {1.0, 1.0, 1.0, -1.0};
+    OsiRowCut row;
+    row.setRow(4, columns, coefficients);
+    row.setLb(-std::numeric_limits<double>::max());
+    row.setUb(2.0);
+    row.setGloballyValid(true);
+    return row;
+}
+
+// Adds the violated biclique inequalities wherever the engine asks for cuts: at the nodes of the
+// search, and at every integer solution it finds, which it then rejects if any is violated.
+class BicliqueGenerator : public CglCutGenerator {
+  public:
+    explicit BicliqueGenerator(const PairSpace& space) : space_(space) {}
+
+    void generateCuts(const OsiSolverInterface& solver, OsiCuts& cuts, const CglTreeInfo) override {
+        const double* y = solver.getColSolution();
+        for (const BicliqueCut& cut : FindViolatedBicliqueCuts(space_, y, kMinViolation, CutsPerRound(space_)))
+            cuts.insert(RowCutOf(space_, cut));
+    }
+    // The engine's interface hands over ownership of a raw copy.
+    CglCutGenerator* clone() const override { return new BicliqueGenerator(*this); }
+    bool needsOptimalBasis() const override { return false; }
+
+  private:
+    PairSpace space_;
+};
+
+// Stops the search at the deadline or on cancel, and reports the bound as it moves.
+class LimitsHandler : public CbcEventHandler {
+  public:
+    LimitsHandler(const StepLimits& limits, double gainOffset) : limits_(&limits), gainOffset_(gainOffset) {}
+
+    CbcAction event(CbcEvent which) override {
+        if (which != node && which != treeStatus && which != solution && which != heuristicSolution)
+            return noAction;
+        if ((limits_->cancel && limits_->cancel->load()) || Clock::now() >= limits_->deadline) return stop;
+        if (limits_->onBound && Clock::now() >= nextReport_) {
+            nextReport_ = Clock::now() + kReportInterval;
+            limits_->onBound(-model_->getBestPossibleObjValue() - gainOffset_);
+        }
+        return noAction;
+    }
+    // The engine's interface hands over ownership of a raw copy.
+    CbcEventHandler* clone() const override { return new LimitsHandler(*this); }
+
+  private:
+    const StepLimits* limits_;
+    double gainOffset_;
+    Clock::time_point nextReport_ = Clock::now() + kReportInterval;
+};
+
+bool LimitsReached(const StepLimits& limits) {
+    return (limits.cancel && limits.cancel->load()) || Clock::now() >= limits.deadline;
+}
+
+double SecondsLeft(const StepLimits& limits) {
+    if (limits.deadline == Clock::time_point::max()) return 1e12;
+    return std::max(0.0, std::chrono::duration<double>(limits.deadline - Clock::now()).count());
+}
+
+}  // namespace
+
+struct ProofModel::Engine {
+    OsiClpSolverInterface lp;
+    bool solvedOnce = false;
+};
+
+ProofModel::ProofModel(const BitMatrix& matrix, bool residual)
+    : space_{matrix.Machines(), matrix.Parts()}, ones_(matrix.CountOnes()), engine_(std::make_unique<Engine>()) {
+    const int m = space_.machines;
+    const int n = space_.parts;
+    OsiClpSolverInterface& lp = engine_->lp;
+    lp.messageHandler()->setLogLevel(0);
+    lp.setHintParam(OsiDoReducePrint, true, OsiHintTry);
+
+    CoinPackedMatrix rows(false, 0, 0);
+    rows.setDimensions(0, space_.Count());
+    std::vector<double> rowLower;
+    std::vector<double> rowUpper;
+    if (!residual) {
+        // Every machine shares its cell with some part, and every part with some machine.
+        std::vector<int> columns;
+        std::vector<double> ones;
+        for (int i = 0; i < m; ++i) {
+            columns.clear();
+            for (int j = 0; j < n; ++j)
+                columns.push_back(space_.Column(i, j));
+            ones.assign(columns.size(), 1.0);
+            rows.appendRow(static_cast<int>(columns.size()), columns.data(), ones.data());
+        }
+        for (int j = 0; j < n; ++j) {
+            columns.clear();
+            for (int i = 0; i < m; ++i)
+                columns.push_back(space_.Column(i, j));
+            ones.assign(columns.size(), 1.0);
+            rows.appendRow(static_cast<int>(columns.size()), columns.data(), ones.data());
+        }
+        rowLower.assign(static_cast<std::size_t>(m + n), 1.0);
+        coverRows_ = m + n;
+        rowUpper.assign(static_cast<std::size_t>(m + n), std::numeric_limits<double>::max());
+    }
+    const std::vector<double> lower(static_cast<std::size_t>(space_.Count()), 0.0);
+    const std::vector<double> upper(static_cast<std::size_t>(space_.Count()), 1.0);
+    std::vector<double> objective(static_cast<std::size_t>(space_.Count()), 0.0);
+    lp.loadProblem(rows, lower.data(), upper.data(), objective.data(), rowLower.data(), rowUpper.data());
+    for (int c = 0; c < space_.Count(); ++c)
+        lp.setInteger(c);
+    // The gain's coefficients: +den for a one inside a block, -num for a void; kept as the sign.
+    onesAt_.resize(static_cast<std::size_t>(space_.Count()));
+    for (int i = 0; i < m; ++i)
+        for (int j = 0; j < n; ++j)
+            onesAt_[static_cast<std::size_t>(space_.Column(i, j))] = matrix.Get(i + 1, j + 1);
+}
+
+ProofModel::~ProofModel() = default;
+
+StepOutcome ProofModel::Step(std::int64_t num, std::int64_t den, const StepLimits& limits) try {
+    OsiClpSolverInterface& lp = engine_->lp;
+    // The engine minimises, so it is given the gain with the opposite sign and without its constant
+    // -num * ones: a grouping gains when the engine's objective is at most -(num * ones) - 1.
+    const double offset = static_cast<double>(num) * static_cast<double>(ones_);
+    for (int c = 0; c < space_.Count(); ++c)
+        lp.setObjCoeff(c, onesAt_[static_cast<std::size_t>(c)] ? -static_cast<double>(den)
+                                                                : static_cast<double>(num));
+    StepOutcome outcome;
+    const auto gainOf = [offset](double objective) { return -objective - offset; };
+    for (;;) {
+        // Cut rounds on the linear relaxation until no biclique inequality is violated.
+        if (!engine_->solvedOnce) {
+            lp.initialSolve();
+            engine_->solvedOnce = true;
+        } else {
+            lp.resolve();
+        }
+        for (;;) {
+            if (lp.isAbandoned()) throw EngineError("the linear relaxation could not be solved");
+            if (lp.isProvenPrimalInfeasible()) {
+                outcome.kind = StepOutcome::Kind::NoBetter;
+                return outcome;
+            }
+            const double gainBound = gainOf(lp.getObjValue());
+            if (gainBound < kNoGain) {
+                outcome.kind = StepOutcome::Kind::NoBetter;
+                return outcome;
+            }
+            if (limits.onBound) limits.onBound(gainBound);
+            if (LimitsReached(limits)) {
+                outcome.gainBound = gainBound;
+                return outcome;
+            }
+            const std::vector<BicliqueCut> cuts =
+                FindViolatedBicliqueCuts(space_, lp.getColSolution(), kMinViolation, CutsPerRound(space_));
+            if (cuts.empty()) break;
+            OsiCuts batch;
+            for (const BicliqueCut& cut : cuts)
+                batch.insert(RowCutOf(space_, cut));
+            lp.applyCuts(batch);
+            cutsAdded_ += static_cast<long long>(cuts.size());
+            lp.resolve();
+        }
+
+        // Branch and cut from the strengthened relaxation, only for groupings that gain.
+        if (getenv("PURGE")) {
+            const int firstCut = lp.getNumRows() - 0;
+            std::vector<int> slack;
+            const double* act = lp.getRowActivity();
+            const double* up = lp.getRowUpper();
+            for (int r = coverRows_; r < firstCut; ++r)
+                if (up[r] - act[r] > 1e-6) slack.push_back(r);
+            lp.deleteRows(static_cast<int>(slack.size()), slack.data());
+            lp.resolve();
+            if (getenv("LOG")) fprintf(stderr, "purged %zu rows, %d left\n", slack.size(), lp.getNumRows());
+        }
+        CbcModel model(lp);
+        model.setLogLevel(0);
+        model.messageHandler()->setLogLevel(0);
+        model.solver()->messageHandler()->setLogLevel(0);
+        BicliqueGenerator biclique(space_);
+        model.addCutGenerator(&biclique, 1, "biclique", true, true);
+        model.cutGenerator(model.numberCutGenerators() - 1)->setGlobalCuts(true);
+        if (getenv("MCA")) model.cutGenerator(model.numberCutGenerators() - 1)->setMustCallAgain(true);
+        if (getenv("LOG")) model.setLogLevel(1);
+        CglZeroHalf zeroHalf;
+        if (getenv("ZH")) model.addCutGenerator(&zeroHalf, 1, "zero-half");
+        model.setCutoff(-offset - kNoGain);
+        if (getenv("NS")) model.setNumberStrong(atoi(getenv("NS")));
+        if (getenv("NBT")) model.setNumberBeforeTrust(atoi(getenv("NBT")));
+        model.setMaximumSeconds(SecondsLeft(limits));
+        model.setUseElapsedTime(true);
+        LimitsHandler handler(limits, offset);
+        model.passInEventHandler(&handler);
+        model.branchAndBound();
+        outcome.nodes += model.getNodeCount();
+
+        const double* best = model.bestSolution();
+        if (best && model.getObjValue() < -offset - kNoGain) {
+            outcome.pairs.assign(best, best + space_.Count());
+            // The engine checks its solutions with the inequalities it is given; should one still
+            // break them, they join the relaxation and the step starts again.
+            const std::vector<BicliqueCut> broken =
+                FindViolatedBicliqueCuts(space_, outcome.pairs.data(), kMinViolation, CutsPerRound(space_));
+            if (broken.empty()) {
+                outcome.kind = StepOutcome::Kind::Better;
+                return outcome;
+            }
+            OsiCuts batch;
+            for (const BicliqueCut& cut : broken)
+                batch.insert(RowCutOf(space_, cut));
+            lp.applyCuts(batch);
+            cutsAdded_ += static_cast<long long>(broken.size());
+            continue;
+        }
+        if (model.status() == 2) throw EngineError("the branch-and-bound search was abandoned");
+        if (model.status() == 0) {
+            outcome.kind = StepOutcome::Kind::NoBetter;
+            return outcome;
+        }
+        outcome.gainBound = gainOf(model.getBestPossibleObjValue());
+        if (outcome.gainBound < kNoGain) outcome.kind = StepOutcome::Kind::NoBetter;
+        return outcome;
+    }
+} catch (const CoinError& e) {
+    throw EngineError(e.message());
+}
+
+}  // namespace cellform::prove

@@ -1,0 +1,110 @@
+#include "prove/prove.h"
+
+#include <chrono>
+#include <cmath>
+#include <numeric>
+#include <stdexcept>
+
+#include "model/grouping_measures.h"
+#include "prove/grouping_from_pairs.h"
+#include "prove/proof_model.h"
+
+namespace cellform::prove {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double MsSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+bool FitsVariant(const BitMatrix& matrix, const Grouping& grouping, bool residual) {
+    if (!GroupingFaults(grouping, matrix.Machines(), matrix.Parts()).empty()) return false;
+    return residual || VariantOf(grouping) == GroupingVariant::NoResidual;
+}
+
+optimize::Ratio RatioOf(const BitMatrix& matrix, const Grouping& grouping) {
+    const GroupingMeasures m = MeasureGrouping(matrix, grouping);
+    const std::int64_t den = m.ones + m.voids;
+    if (den <= 0) return optimize::Ratio{0, 1};
+    const std::int64_t g = std::gcd(m.onesInside, den);
+    return optimize::Ratio::Of(m.onesInside / g, den / g);
+}
+
+// The efficacy bound in percent that a bound on the step's gain gives: no grouping exceeds
+// num/den + gain/(den * ones). The gain bound is widened a little against the engine's rounding.
+double BoundPercent(optimize::Ratio incumbent, double gainBound, std::int64_t ones) {
+    const double widened = gainBound + 1e-6 * (1.0 + std::abs(gainBound));
+    const double bound = static_cast<double>(incumbent.num) / static_cast<double>(incumbent.den) +
+                         widened / (static_cast<double>(incumbent.den) * static_cast<double>(ones));
+    return std::min(100.0, 100.0 * bound);
+}
+
+}  // namespace
+
+const char* ProofStatusName(ProofStatus status) {
+    return status == ProofStatus::Optimal ? "optimal" : "bounded";
+}
+
+ProveResult Prove(const BitMatrix& matrix, const Grouping& incumbent, const ProveOptions& options) {
+    if (!FitsVariant(matrix, incumbent, options.residual))
+        throw std::invalid_argument(options.residual ? "the grouping is not a partition of the matrix"
+                                                     : "the grouping is not a partition of the matrix into cells "
+                                                       "that each have machines and parts");
+    const Clock::time_point start = Clock::now();
+    ProveResult result;
+    result.best = incumbent;
+    result.ratio = RatioOf(matrix, incumbent);
+    const std::int64_t ones = matrix.CountOnes();
+    const auto finish = [&](ProofStatus status, double upperBound) {
+        result.status = status;
+        result.efficacy = result.ratio.Percent();
+        result.upperBound = status == ProofStatus::Optimal ? result.efficacy : std::max(upperBound, result.efficacy);
+        result.gap = result.upperBound - result.efficacy;
+        result.elapsedMs = MsSince(start);
+        return result;
+    };
+    // Without ones every grouping has efficacy 0; a grouping at 100 % cannot be beaten.
+    if (ones == 0 || result.ratio.num == result.ratio.den) return finish(ProofStatus::Optimal, 0.0);
+
+    StepLimits limits;
+    if (options.timeLimitSeconds > 0 && std::isfinite(options.timeLimitSeconds))
+        limits.deadline = start + std::chrono::duration_cast<Clock::duration>(
+                                      std::chrono::duration<double>(options.timeLimitSeconds));
+    limits.cancel = options.cancel;
+    if (options.onProgress)
+        limits.onBound = [&](double gainBound) {
+            options.onProgress({result.ratio.Percent(),
+                                std::max(result.ratio.Percent(), BoundPercent(result.ratio, gainBound, ones)),
+                                MsSince(start)});
+        };
+
+    ProofModel model(matrix, options.residual);
+    for (;;) {
+        ++result.steps;
+        const StepOutcome step = model.Step(result.ratio.num, result.ratio.den, limits);
+        result.nodes += step.nodes;
+        result.cuts = model.CutsAdded();
+        switch (step.kind) {
+            case StepOutcome::Kind::NoBetter:
+                return finish(ProofStatus::Optimal, 0.0);
+            case StepOutcome::Kind::Stopped:
+                result.cancelled = options.cancel && options.cancel->load();
+                return finish(ProofStatus::Bounded, BoundPercent(result.ratio, step.gainBound, ones));
+            case StepOutcome::Kind::Better:
+                break;
+        }
+        // A grouping that gains: checked as any grouping read from outside is, then the incumbent.
+        const std::optional<Grouping> better = GroupingFromPairs(model.Space(), step.pairs.data());
+        if (!better || !FitsVariant(matrix, *better, options.residual))
+            throw EngineError("the engine returned pairs that are not a grouping of the variant");
+        const optimize::Ratio ratio = RatioOf(matrix, *better);
+        if (!(result.ratio < ratio)) throw EngineError("the engine returned a grouping that is not better");
+        result.best = *better;
+        result.ratio = ratio;
+        result.improved = true;
+    }
+}
+
+}  // namespace cellform::prove
