@@ -21,6 +21,9 @@ import subprocess
 import sys
 from decimal import Decimal
 
+# Where the section of tools/prove_report.py begins; everything from it on is kept.
+PROOFS_MARKER = "<!-- proofs: tools/prove_report.py -->"
+
 REPO = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
 
@@ -220,8 +223,16 @@ def main():
         lines.append(f"| {label} | `{' '.join(extra) or '—'}` | {res['efficacy']} | {res['blocks']} | "
                      f"{largest} | {res['time_to_best_ms']:.1f} |")
     lines.append("")
-    with open(args.out, "w", encoding="utf-8") as f:
-        f.write("\n".join(lines))
+    # The proofs section (tools/prove_report.py) is kept as it stands.
+    proofs = ""
+    if os.path.exists(args.out):
+        with open(args.out, encoding="utf-8") as f:
+            old = f.read()
+        if PROOFS_MARKER in old:
+            proofs = old[old.index(PROOFS_MARKER):]
+    with open(args.out + ".tmp", "w", encoding="utf-8") as f:
+        f.write("\n".join(lines) + proofs)
+    os.replace(args.out + ".tmp", args.out)
     print(f"wrote {args.out}: best known reached on {reached}/{len(rows)}, residual on "
           f"{residual_reached}/{len(rows)}", file=sys.stderr)
 

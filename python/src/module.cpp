@@ -19,6 +19,7 @@
 #include "cli/cli_common.h"
 #include "cli/constraint_options.h"
 #include "cli/evaluate_report.h"
+#include "cli/prove_run.h"
 #include "cli/result_files.h"
 #include "interruptible_run.h"
 #include "io/solution_file.h"
@@ -227,6 +228,38 @@ SolutionObject Optimize(const py::handle& matrix, const std::optional<double>& t
     return solution;
 }
 
+// The proof as a dict with the keys of cellform-cli prove --json, and the final grouping as a Solution
+// under "solution".
+py::object Prove(const py::handle& matrix, const py::object& solution, bool residual, double timeLimit,
+                 long long threads) {
+    cli::ProveRequest request;
+    try {
+        request = cli::ProveRequestOf(timeLimit, threads, residual);
+    } catch (const cli::InputError& e) {
+        throw py::value_error(e.what());
+    }
+    auto bits = std::make_shared<const BitMatrix>(BitsFromPython(matrix));
+    std::optional<Grouping> start;
+    if (!solution.is_none()) {
+        start = GroupingFromPython(solution);
+        try {
+            cli::CheckProofStart(*bits, *start, {}, "solution", residual, "residual=True");
+        } catch (const cli::InputError& e) {
+            throw py::value_error(e.what());
+        }
+    }
+    cli::ProveReport report;
+    RunInterruptibly([&](const std::atomic<bool>& cancel) { report = cli::RunProve(*bits, start, request, &cancel); });
+    py::dict result = ToPython(cli::ProveJson(report, residual)).cast<py::dict>();
+    SolutionObject best;
+    best.grouping = report.result.best;
+    best.efficacy = report.result.efficacy;
+    best.efficacyText = report.efficacyText;
+    best.matrix = std::move(bits);
+    result["solution"] = py::cast(std::move(best));
+    return result;
+}
+
 // A threshold or parameter as it would be typed into its field.
 std::string TypedText(const py::handle& value) {
     return py::str(value);
@@ -350,6 +383,14 @@ raises ValueError (TypeError for a wrong type) and so does a set no grouping can
 message cellform-cli prints; Solution.constraints echoes what was kept.
 
 The GIL is released while the search runs; Ctrl-C stops it and raises KeyboardInterrupt.
+)doc");
+    m.def("prove", &Prove, py::arg("matrix"), py::arg("solution") = py::none(), py::arg("residual") = false,
+          py::arg("time_limit") = cli::kDefaultProveTimeLimitSeconds, py::arg("threads") = 1, R"doc(
+Proves a grouping optimal, or bounds the highest efficacy any grouping can have (a mixed-integer
+program on COIN-OR CBC). Without a solution it first runs the optimiser for a short time. residual
+allows cells with machines only or parts only. Returns a dict with the keys of `cellform-cli prove
+--json` ("status" is "optimal" or "bounded", "upper_bound" and "gap" in percent and points) and the
+final grouping as a Solution under "solution". Ctrl-C stops the proof and raises KeyboardInterrupt.
 )doc");
     m.def("solve", &Solve, py::arg("matrix"), py::arg("thresholds"), py::arg("capacity") = 5,
           py::arg("tenure") = 3, py::arg("iterations") = 10, py::arg("seed") = py::none(),

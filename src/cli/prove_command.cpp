@@ -92,7 +92,8 @@ int RunProveCommand(const ProveCommandOptions& options) {
             } catch (const FileError& e) {
                 throw InputError(e.what());
             }
-            CheckProofStart(BitsOf(matrix), file.grouping, file.lines, options.solutionPath, options.residual);
+            CheckProofStart(BitsOf(matrix), file.grouping, file.lines, options.solutionPath, options.residual,
+                            "--residual");
             start = file.grouping;
         }
         if (!options.outputPath.empty()) CheckResultFiles({options.outputPath, ""});

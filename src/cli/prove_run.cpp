@@ -31,14 +31,24 @@ ProveRequest ProveRequestFrom(const std::optional<std::string>& timeLimit, const
     return request;
 }
 
+ProveRequest ProveRequestOf(double timeLimitSeconds, long long threads, bool residual) {
+    if (!(timeLimitSeconds > 0.0 && timeLimitSeconds <= kMaxTimeLimitSeconds))
+        throw InputError("time_limit must be above 0 and at most " +
+                         std::to_string(static_cast<int>(kMaxTimeLimitSeconds)) + " seconds");
+    if (threads < 1 || threads > kMaxThreads)
+        throw InputError("threads must be from 1 to " + std::to_string(kMaxThreads));
+    return ProveRequest{timeLimitSeconds, static_cast<int>(threads), residual};
+}
+
 void CheckProofStart(const BitMatrix& matrix, const Grouping& solution, const std::vector<int>& cellLines,
-                     const std::string& source, bool residual) {
+                     const std::string& source, bool residual, const std::string& residualOption) {
     const std::vector<GroupingFault> faults = GroupingFaults(solution, matrix.Machines(), matrix.Parts());
     if (!faults.empty())
         throw InputError(source + ": not a solution of this matrix: " +
                          FaultText(faults.front(), matrix.Machines(), matrix.Parts(), cellLines));
     if (!residual && VariantOf(solution) == GroupingVariant::Residual)
-        throw InputError(source + ": has a cell without machines or without parts; prove it with --residual");
+        throw InputError(source + ": has a cell without machines or without parts; prove it with " +
+                         residualOption);
 }
 
 ProveReport RunProve(const BitMatrix& matrix, const std::optional<Grouping>& start, const ProveRequest& request,

@@ -28,12 +28,15 @@ struct ProveRequest {
 // The option values as given (texts), checked into a request; InputError naming the option.
 ProveRequest ProveRequestFrom(const std::optional<std::string>& timeLimit, const std::string& threads,
                               bool residual);
+// The same checks on numbers (Python's arguments): the time limit above 0 and at most a day, the
+// threads from 1 to the optimiser's most; InputError naming the argument.
+ProveRequest ProveRequestOf(double timeLimitSeconds, long long threads, bool residual);
 
 // A solution given for the proof must be a partition of the matrix in the request's variant:
 // InputError with the first fault, named as evaluate names it (cellLines: the line of each cell in
-// its file), otherwise.
+// its file), otherwise. residualOption names how the caller asks for the residual variant.
 void CheckProofStart(const BitMatrix& matrix, const Grouping& solution, const std::vector<int>& cellLines,
-                     const std::string& source, bool residual);
+                     const std::string& source, bool residual, const std::string& residualOption);
 
 struct ProveReport {
     prove::ProveResult result;

@@ -6,12 +6,6 @@
 #include <CbcCutGenerator.hpp>
 #include <CbcEventHandler.hpp>
 // clang-format on
-#include <CglZeroHalf.hpp>
-#include <CglClique.hpp>
-#include <CglGomory.hpp>
-#include <CglKnapsackCover.hpp>
-#include <CglMixedIntegerRounding2.hpp>
-#include <CglProbing.hpp>
 #include <CoinError.hpp>
 #include <CoinPackedMatrix.hpp>
 #include <OsiClpSolverInterface.hpp>
@@ -143,7 +137,6 @@ ProofModel::ProofModel(const BitMatrix& matrix, bool residual)
             rows.appendRow(static_cast<int>(columns.size()), columns.data(), ones.data());
         }
         rowLower.assign(static_cast<std::size_t>(m + n), 1.0);
-        coverRows_ = m + n;
         rowUpper.assign(static_cast<std::size_t>(m + n), std::numeric_limits<double>::max());
     }
     const std::vector<double> lower(static_cast<std::size_t>(space_.Count()), 0.0);
@@ -207,17 +200,6 @@ StepOutcome ProofModel::Step(std::int64_t num, std::int64_t den, const StepLimit
         }
 
         // Branch and cut from the strengthened relaxation, only for groupings that gain.
-        if (getenv("PURGE")) {
-            const int firstCut = lp.getNumRows() - 0;
-            std::vector<int> slack;
-            const double* act = lp.getRowActivity();
-            const double* up = lp.getRowUpper();
-            for (int r = coverRows_; r < firstCut; ++r)
-                if (up[r] - act[r] > 1e-6) slack.push_back(r);
-            lp.deleteRows(static_cast<int>(slack.size()), slack.data());
-            lp.resolve();
-            if (getenv("LOG")) fprintf(stderr, "purged %zu rows, %d left\n", slack.size(), lp.getNumRows());
-        }
         CbcModel model(lp);
         model.setLogLevel(0);
         model.messageHandler()->setLogLevel(0);
@@ -225,13 +207,10 @@ StepOutcome ProofModel::Step(std::int64_t num, std::int64_t den, const StepLimit
         BicliqueGenerator biclique(space_);
         model.addCutGenerator(&biclique, 1, "biclique", true, true);
         model.cutGenerator(model.numberCutGenerators() - 1)->setGlobalCuts(true);
-        if (getenv("MCA")) model.cutGenerator(model.numberCutGenerators() - 1)->setMustCallAgain(true);
-        if (getenv("LOG")) model.setLogLevel(1);
-        CglZeroHalf zeroHalf;
-        if (getenv("ZH")) model.addCutGenerator(&zeroHalf, 1, "zero-half");
         model.setCutoff(-offset - kNoGain);
-        if (getenv("NS")) model.setNumberStrong(atoi(getenv("NS")));
-        if (getenv("NBT")) model.setNumberBeforeTrust(atoi(getenv("NBT")));
+        // Strong branching costs more than it saves here: every trial resolves a large, highly
+        // degenerate relaxation (measured on the standard matrices: 3 to 10 times slower with it).
+        model.setNumberStrong(0);
         model.setMaximumSeconds(SecondsLeft(limits));
         model.setUseElapsedTime(true);
         LimitsHandler handler(limits, offset);

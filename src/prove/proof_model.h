@@ -55,7 +55,6 @@ class ProofModel {
     std::int64_t ones_ = 0;
     std::vector<bool> onesAt_;  // by column: the matrix has a one there
     long long cutsAdded_ = 0;
-    int coverRows_ = 0;
     std::unique_ptr<Engine> engine_;
 };
 

@@ -2,6 +2,7 @@
 // dialog while the run controls stay locked, and Cancel stops it promptly keeping the incumbent.
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -104,6 +105,60 @@ class OptimizeTest : public WindowTestCase {
         for (const char* unlocked : {"Btn_FirstSol", "Btn_add1", "Edit_Capacity"})
             QVERIFY2(Get<QWidget>(unlocked)->isEnabled(), unlocked);
         QVERIFY(Get<QAction>("N_Optimize")->isEnabled());
+    }
+
+    // "證明最佳性…" proves the best solution on a worker; a poor one opened from a file is replaced
+    // by the optimum the proof finds, with its log line, and the verdict shows beside the efficacy.
+    void proofReplacesAPoorSolutionAndShowsItIsOptimal() {
+        QVERIFY(OpenInstance("5x7_King_Nakornchai(1982)[Figure-1a].txt"));
+        QVERIFY(!Get<QAction>("N_Prove")->isEnabled());
+        const QString poor = dir_.filePath("one_cell.txt");
+        QFile file(poor);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("1 2 3 4 5 - 1 2 3 4 5 6 7\n");
+        file.close();
+        ChooseFile(*script_, poor);
+        QVERIFY(ClickMenuItem(*window_, "N1", "N_OpenResult"));
+        QVERIFY(Get<QAction>("N_Prove")->isEnabled());
+        QVERIFY(!Get<QWidget>("Lbl_Proof")->isVisible());
+
+        QVERIFY(ClickMenuItem(*window_, "N1", "N_Prove"));
+        QVERIFY(QTest::qWaitFor([this] { return !window_->ProofRunning(); }, 60000));
+        QCOMPARE(Text("Lbl_Final"), QString("Efficacy:82.35%"));
+        QCOMPARE(Log().last(), QString("進階最佳化(MILP)，Eff=82.35%"));
+        QVERIFY(Get<QWidget>("Lbl_Proof")->isVisible());
+        QCOMPARE(Text("Lbl_Proof"), QString("最佳解已證明"));
+        QVERIFY(Get<QPushButton>("Btn_FirstSol")->isEnabled());
+
+        // Another best solution takes the verdict away.
+        ChooseFile(*script_, poor);
+        QVERIFY(ClickMenuItem(*window_, "N1", "N_OpenResult"));
+        QVERIFY(!Get<QWidget>("Lbl_Proof")->isVisible());
+    }
+
+    // Cancel stops a proof that would run for a minute, and the bound it had reached is shown.
+    void cancelStopsTheProofAndShowsItsBound() {
+        QVERIFY(OpenInstance("24x40_Chandrasekharan_Rajagopalan(1989)[Dataset-6].txt"));
+        window_->SetOptimizeSeconds(0.3);
+        script_->Settings();
+        QVERIFY(ClickMenuItem(*window_, "N1", "N_Optimize"));
+        QVERIFY(QTest::qWaitFor([this] { return !window_->OptimizerRunning(); }, 30000));
+        const QString incumbent = Text("Lbl_Final");
+
+        QVERIFY(ClickMenuItem(*window_, "N1", "N_Prove"));
+        auto* progress = Get<QDialog>("ProveProgress");
+        QVERIFY(progress->isVisible());
+        QVERIFY(window_->ProofRunning());
+        for (const char* locked : {"N3", "N_Optimize", "N_Prove"})
+            QVERIFY2(!Get<QAction>(locked)->isEnabled(), locked);
+        QTest::qWait(300);
+        auto* buttons = progress->findChild<QDialogButtonBox*>();
+        QTest::mouseClick(buttons->button(QDialogButtonBox::Cancel), Qt::LeftButton);
+        QVERIFY(QTest::qWaitFor([this] { return !window_->ProofRunning(); }, 10000));
+        QVERIFY(!progress->isVisible());
+        QCOMPARE(Text("Lbl_Final"), incumbent);
+        QVERIFY(Text("Lbl_Proof").startsWith("上界 "));
+        QVERIFY(Get<QAction>("N_Prove")->isEnabled());
     }
 
     void settingsDialogRefusesBadFieldsAndRemembersGoodOnes() {

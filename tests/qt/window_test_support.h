@@ -110,7 +110,7 @@ class DialogScript : public QObject {
     std::vector<SeenDialog> seen;
     int unexpected = 0;
     // Modal dialogs the test drives itself (by object name); the script leaves them alone.
-    QStringList ignored{"OptimizeProgress"};
+    QStringList ignored{"OptimizeProgress", "ProveProgress"};
     bool Done() const { return steps_.empty(); }
 
     QStringList Messages() const {

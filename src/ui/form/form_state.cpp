@@ -25,6 +25,7 @@ void FormState::UpdateResultMenus() {
     N_OpenResult.enabled = MachineCount >= 1 && PartCount >= 1;
     N_SaveResult.enabled = HasBestSolution();
     N_Picture.enabled = HasBestSolution();
+    N_Prove.enabled = HasBestSolution();
 }
 
 void FormState::ShowInitialEfficacy(const std::string& efficacyText) {
@@ -33,6 +34,8 @@ void FormState::ShowInitialEfficacy(const std::string& efficacyText) {
 
 void FormState::ShowBestEfficacy(const std::string& efficacyText) {
     Lbl_Final.caption = EfficacyCaption(efficacyText);
+    Lbl_Proof.caption.clear();
+    Lbl_Proof.visible = false;
 }
 
 void FormState::ShowTimeTaken(std::uint32_t milliseconds) {
@@ -57,7 +60,7 @@ void FormState::ShowFinalPanel(bool shown) {
 void FormState::SetRunControlsEnabled(bool enabled) {
     for (Control* c :
          {&Btn_add1, &Btn_reset1, &Btn_FirstSol, &Edit_Capacity, &Edit_TabuTimes, &Edit_Iteration, &N3, &N2,
-          &N_Open, &N_Save, &N_Optimize, &N_OpenResult, &N_SaveResult, &N_Picture, &N_Suggest}) {
+          &N_Open, &N_Save, &N_Optimize, &N_OpenResult, &N_SaveResult, &N_Picture, &N_Suggest, &N_Prove}) {
         c->enabled = enabled;
     }
     if (enabled) UpdateResultMenus();

@@ -54,6 +54,9 @@ struct FormState : ProgramState, SearchWindow {
     Control Btn_FirstSol{"開始", false};
 
     Control Lbl_Final{""};
+    // Beside the best efficacy: what the last proof said of the best solution shown, hidden once
+    // another best solution is shown.
+    Control Lbl_Proof{"", false};
     Control Label7{"PARTS"};
     ListBox List_FinalPart;
     Control Label8{"CELLS"};
@@ -69,6 +72,7 @@ struct FormState : ProgramState, SearchWindow {
     Control N_Open{"開啟矩陣…"};
     Control N_Save{"儲存矩陣…"};
     Control N_Optimize{"進階最佳化…"};
+    Control N_Prove{"證明最佳性…"};
     Control N_OpenResult{"開啟結果…"};
     Control N_SaveResult{"儲存結果…"};
     Control N_Picture{"檢視分群圖…"};
@@ -84,7 +88,7 @@ struct FormState : ProgramState, SearchWindow {
 
     // A best solution is shown: the final panel with its cells and families.
     bool HasBestSolution() const;
-    // "開啟結果…" needs a matrix; "儲存結果…" and "檢視分群圖…" a best solution.
+    // "開啟結果…" needs a matrix; "儲存結果…", "檢視分群圖…" and "證明最佳性…" a best solution.
     void UpdateResultMenus();
 
     // The status line below the window: what the last file command did.

@@ -10,6 +10,7 @@
 
 #include "model/grouping.h"
 #include "optimize/optimize.h"
+#include "prove/prove.h"
 #include "render/block_picture.h"
 #include "search/search_run.h"
 #include "ui/form/clocks.h"
@@ -30,6 +31,13 @@ struct MatrixData;
 enum class PictureChoice { Best, Initial };
 // The bytes of a PNG file of a picture.
 using PngEncoder = std::function<std::string(const render::BlockPicture&)>;
+// What a proof of the best solution is given: its own copy of the matrix, so that the worker shares
+// nothing with the form.
+struct ProveJob {
+    BitMatrix matrix;
+    Grouping incumbent;
+    prove::ProveOptions options;
+};
 // The name the save dialog suggests for a matrix that came from no file.
 inline constexpr const char* kDefaultMatrixFileName = "matrix.txt";
 
@@ -128,6 +136,17 @@ class TFrm_Main : public FormState {
 
     // The optimiser's name in the log line of a solution it found.
     static constexpr const char* kOptimizerMethod = "ILS";
+    // The proof's name in the log line of a better solution it found.
+    static constexpr const char* kProofMethod = "MILP";
+    // How long "證明最佳性…" proves before it settles for a bound (Cancel stops it sooner).
+    static constexpr double kProofSeconds = 60.0;
+    // "證明最佳性…", around a proof that the window keeps on a worker. BeginProve gives what the
+    // proof needs (the matrix, the best solution, its variant) and disables the run controls, or
+    // nothing when there is no best solution to prove. FinishProve enables them again, raises an
+    // error that ended the proof, takes a better solution the proof found (with its log line, and
+    // the log file saved again) and shows the verdict beside the best efficacy.
+    std::optional<ProveJob> BeginProve();
+    void FinishProve(const prove::ProveResult& result, const std::exception_ptr& error);
     // "進階最佳化…", around a run of the optimiser that the window keeps on a worker. BeginOptimize
     // locks what a Start locks and returns the run's options: the time limit and constraints, the
     // stall rule when there is a time limit, a seed from the calendar clock and the incumbent, if any,

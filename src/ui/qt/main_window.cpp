@@ -30,6 +30,7 @@
 #include "optimize/optimize.h"
 #include "ui/qt/grid_view.h"
 #include "ui/qt/look.h"
+#include "ui/qt/background_job.h"
 #include "ui/qt/optimizer_runner.h"
 #include "ui/qt/override_cursor.h"
 #include "ui/qt/picture_window.h"
@@ -137,6 +138,7 @@ MainWindow::~MainWindow() {
     dialogs_.SetBeforeOpen(nullptr);
     // A worker still running is stopped; the widgets read the form, so they go before it.
     optimizer_.reset();
+    prover_.reset();
     sweeper_.reset();
     refreshing_ = true;
     delete takeCentralWidget();
@@ -176,6 +178,8 @@ void MainWindow::BuildMenus() {
             [this] { ShowPicture(); });
     connect(AddAction(program, "N_Optimize", f.N_Optimize, nullptr), &QAction::triggered, this,
             [this] { StartOptimizer(); });
+    connect(AddAction(program, "N_Prove", f.N_Prove, nullptr), &QAction::triggered, this,
+            [this] { StartProof(); });
     connect(AddAction(program, "N_Suggest", f.N_Suggest, nullptr), &QAction::triggered, this,
             [this] { StartThresholdSuggestion(); });
     AddAction(program, "N2", f.N2, &TFrm_Main::N2Click);
@@ -451,6 +455,7 @@ QGroupBox* MainWindow::BuildFinalPanel(QWidget* body) {
     AddGrid(final, "GridTemp", f.GridTemp, 8, 112, 329, 89, kMoneyGreen, kWhite, 40, false)
         ->setFocusPolicy(Qt::ClickFocus);
     AddLabel(final, "Lbl_Final", f.Lbl_Final, 352, 24, 241, 25, 16, kBlue);
+    AddLabel(final, "Lbl_Proof", f.Lbl_Proof, 352, 46, 249, 18, 12, kNavy);
     AddLabel(final, "Label7", f.Label7, 352, 64, 249, 25, 16, kNavy, Qt::AlignHCenter);
     AddList(final, "List_FinalPart", f.List_FinalPart, 352, 88, 249, 57);
     AddLabel(final, "Label8", f.Label8, 352, 160, 249, 25, 16, kNavy, Qt::AlignHCenter);
@@ -608,7 +613,7 @@ void MainWindow::SetOptimizeSeconds(double seconds) {
 }
 
 void MainWindow::StartOptimizer() {
-    if (optimizer_) return;
+    if (optimizer_ || prover_) return;
     std::optional<OptimizeSettings> settings;
     Run([&settings](TFrm_Main& form) { settings = form.AskOptimizeSettings(); });
     if (!settings) return;
@@ -652,8 +657,69 @@ void MainWindow::FinishOptimizer() {
     Run([&](TFrm_Main& form) { form.FinishOptimize(result, error); });
 }
 
+void MainWindow::StartProof() {
+    if (optimizer_ || prover_ || sweeper_) return;
+    std::optional<ProveJob> job;
+    if (!Run([&job](TFrm_Main& form) { job = form.BeginProve(); }) || !job) return;
+    proof_ = std::make_shared<ProofState>();
+    prover_ = std::make_unique<BackgroundJob>(
+        [state = proof_, job = std::move(*job)](const std::atomic<bool>& cancel) mutable {
+            job.options.cancel = &cancel;
+            job.options.onProgress = [&state](const prove::ProveProgress& progress) {
+                const std::lock_guard<std::mutex> lock(state->mutex);
+                state->progress = progress;
+            };
+            prove::ProveResult result = prove::Prove(job.matrix, job.incumbent, job.options);
+            const std::lock_guard<std::mutex> lock(state->mutex);
+            state->result = std::move(result);
+        });
+    connect(prover_.get(), &BackgroundJob::finished, this, [this] { FinishProof(); });
+    if (!proofProgress_) {
+        proofProgress_ = new WorkProgressDialog("ProveProgress", "證明最佳性", this);
+        connect(proofProgress_, &WorkProgressDialog::cancelRequested, this, [this] {
+            if (prover_) prover_->Cancel();
+            UpdateProofProgress();
+        });
+        proofTimer_.setInterval(100);
+        connect(&proofTimer_, &QTimer::timeout, this, [this] { UpdateProofProgress(); });
+    }
+    optimizeClock_.start();
+    UpdateProofProgress();
+    proofProgress_->show();
+    proofTimer_.start();
+    prover_->Start();
+}
+
+void MainWindow::UpdateProofProgress() {
+    if (!prover_) return;
+    std::optional<prove::ProveProgress> progress;
+    {
+        const std::lock_guard<std::mutex> lock(proof_->mutex);
+        progress = proof_->progress;
+    }
+    const double seconds = static_cast<double>(optimizeClock_.elapsed()) / 1000.0;
+    QString text = prover_->Cancelled() ? QString("正在取消…") : QString("正在證明…");
+    if (progress)
+        text += QString("\n目前解：%1%　上界：%2%").arg(progress->incumbentPercent, 0, 'f', 2)
+                    .arg(progress->boundPercent, 0, 'f', 2);
+    text += QString("\n經過時間：%1 秒").arg(seconds, 0, 'f', 1);
+    const auto limit = static_cast<std::size_t>(TFrm_Main::kProofSeconds * 10);
+    proofProgress_->SetProgress(text, std::min(limit, static_cast<std::size_t>(seconds * 10)), limit);
+}
+
+void MainWindow::FinishProof() {
+    proofTimer_.stop();
+    proofProgress_->hide();
+    const std::exception_ptr error = prover_->Error();
+    const prove::ProveResult result = proof_->result;
+    // The job is the sender of this call; it goes once control is back in the event loop.
+    prover_.release()->deleteLater();
+    proof_.reset();
+    Run([&](TFrm_Main& form) { form.FinishProve(result, error); });
+}
+
 void MainWindow::StartThresholdSuggestion() {
-    if (sweeper_ || optimizer_) return;
+    if (sweeper_ || optimizer_ || prover_) return;
     bool begun = false;
     Run([&begun](TFrm_Main& form) { begun = form.BeginThresholdSuggestion(); });
     if (!begun) return;

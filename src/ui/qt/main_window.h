@@ -8,10 +8,13 @@
 #include <QTimer>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "prove/prove.h"
 #include "ui/form/frm_main.h"
 #include "ui/qt/qt_dialogs.h"
 
@@ -31,6 +34,7 @@ namespace cellform::qt {
 class GridView;
 class OptimizerRunner;
 class PictureWindow;
+class BackgroundJob;
 class SweepRunner;
 class WorkProgressDialog;
 
@@ -59,6 +63,7 @@ class MainWindow : public QMainWindow {
     // The time limit the settings dialog of "進階最佳化…" offers next (the form remembers it).
     void SetOptimizeSeconds(double seconds);
     bool OptimizerRunning() const { return optimizer_ != nullptr; }
+    bool ProofRunning() const { return prover_ != nullptr; }
     bool SuggestionRunning() const { return sweeper_ != nullptr; }
 
     // Width and height of the client area below the menu bar.
@@ -89,6 +94,11 @@ class MainWindow : public QMainWindow {
     void UpdateOptimizerProgress();
     void FinishOptimizer();
     void BuildProgressDialog();
+    // "證明最佳性…": the proof of the best solution on a worker thread, with a progress dialog
+    // (incumbent, bound, elapsed, Cancel); the verdict is shown beside the best efficacy.
+    void StartProof();
+    void UpdateProofProgress();
+    void FinishProof();
     // "門檻值建議…": the threshold sweep on worker threads with a progress dialog; when it ends the
     // form offers the best completing sets.
     void StartThresholdSuggestion();
@@ -137,6 +147,17 @@ class MainWindow : public QMainWindow {
     QProgressBar* progressBar_ = nullptr;
     QTimer progressTimer_;
     QElapsedTimer optimizeClock_;
+
+    // What the proof's worker reports, read by the window under the lock.
+    struct ProofState {
+        std::mutex mutex;
+        std::optional<prove::ProveProgress> progress;
+        prove::ProveResult result;
+    };
+    std::unique_ptr<BackgroundJob> prover_;
+    std::shared_ptr<ProofState> proof_;
+    WorkProgressDialog* proofProgress_ = nullptr;
+    QTimer proofTimer_;
 
     std::unique_ptr<SweepRunner> sweeper_;
     WorkProgressDialog* sweepProgress_ = nullptr;

@@ -1,0 +1,44 @@
+"""Proofs of optimality from Python: the same answer as cellform-cli, a poor start improved, bad input."""
+import pytest
+
+import cellform
+from conftest import cli_json, standard
+
+
+def test_proves_the_optimum_as_the_command_line_does():
+    path = standard("5x7_King")
+    matrix = cellform.read_matrix(path)
+    proof = cellform.prove(matrix, time_limit=30)
+    cli = cli_json("prove", path, "--time-limit", 30)
+    assert proof["status"] == cli["status"] == "optimal"
+    assert proof["efficacy"] == cli["efficacy"] == "82.35"
+    assert proof["upper_bound"] == pytest.approx(proof["efficacy_exact"])
+    best = proof["solution"]
+    assert (best.cells, best.families) == (proof["cells"], proof["families"])
+    assert cellform.efficacy(matrix, best) == pytest.approx(proof["efficacy_exact"])
+
+
+def test_improves_a_poor_solution_in_the_residual_variant():
+    matrix = cellform.read_matrix(standard("5x18_Seifoddini"))
+    one_cell = ([list(range(1, 6))], [list(range(1, 19))])
+    proof = cellform.prove(matrix, solution=one_cell, residual=True)
+    assert (proof["status"], proof["improved"], proof["variant"]) == ("optimal", True, "residual")
+    # 80.85 % is the proven optimum of this matrix with residual cells allowed.
+    assert proof["efficacy"] == "80.85"
+
+
+@pytest.mark.parametrize(
+    "kwargs, error, message",
+    [
+        pytest.param({"time_limit": 0}, ValueError, "time_limit must be above 0", id="zero_time_limit"),
+        pytest.param({"time_limit": float("inf")}, ValueError, "time_limit", id="infinite_time_limit"),
+        pytest.param({"threads": 0}, ValueError, "threads must be from 1", id="no_threads"),
+        pytest.param({"solution": ([[1, 2, 3, 4]], [list(range(1, 8))])}, ValueError,
+                     "not a solution of this matrix: machine 5 is in no cell", id="machine_missing"),
+        pytest.param({"solution": ([[1, 2, 3, 4, 5], []], [[], list(range(1, 8))])}, ValueError,
+                     "prove it with residual=True", id="residual_without_flag"),
+    ],
+)
+def test_refuses_bad_input(kwargs, error, message):
+    with pytest.raises(error, match=message):
+        cellform.prove(cellform.read_matrix(standard("5x7_King")), **kwargs)

@@ -1,0 +1,86 @@
+// cellform-cli prove run as a program: its JSON, the solution file it writes, a poor start improved,
+// and the input it refuses with status 2.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "cli_runner.h"
+
+namespace cellform {
+namespace {
+
+using testing::CliResult;
+using testing::CliRunner;
+
+const std::string kStandard5x7 = testing::StandardInstance("5x7_King_Nakornchai(1982)[Figure-1a].txt");
+
+TEST(ProveCommand, ProvesTheOptimiserBestAndWritesIt) {
+    CliRunner cli;
+    const CliResult r = cli.Run({"prove", kStandard5x7, "--json", "--output", "best.txt"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const nlohmann::ordered_json j = nlohmann::ordered_json::parse(r.out);
+    std::vector<std::string> keys;
+    for (const auto& [key, value] : j.items())
+        keys.push_back(key);
+    EXPECT_EQ(keys, (std::vector<std::string>{"status", "improved", "variant", "efficacy", "efficacy_exact",
+                                              "upper_bound", "gap", "cells", "families", "elapsed_ms", "nodes",
+                                              "cuts"}));
+    EXPECT_EQ(j["status"], "optimal");
+    EXPECT_EQ(j["variant"], "no_residual");
+    EXPECT_EQ(j["efficacy"], "82.35");
+    EXPECT_EQ(j["gap"], 0.0);
+    // The file it wrote is a solution evaluate takes, with the same efficacy.
+    const CliResult e = cli.Run({"evaluate", kStandard5x7, (cli.dir() / "best.txt").string(), "--json"});
+    ASSERT_EQ(e.status, 0) << e.err;
+    EXPECT_EQ(nlohmann::json::parse(e.out)["efficacy"], "82.35");
+}
+
+TEST(ProveCommand, ImprovesAPoorSolutionToTheOptimum) {
+    CliRunner cli;
+    const auto start = cli.Write("one_cell.txt", "1 2 3 4 5 - 1 2 3 4 5 6 7\n");
+    const CliResult r = cli.Run({"prove", kStandard5x7, "--solution", start.string(), "--json"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const nlohmann::json j = nlohmann::json::parse(r.out);
+    EXPECT_EQ(j["status"], "optimal");
+    EXPECT_EQ(j["improved"], true);
+    EXPECT_EQ(j["efficacy"], "82.35");
+}
+
+struct RefusedProof {
+    const char* name;
+    const char* solution;  // text of the solution file, or nullptr for none
+    std::vector<std::string> options;
+    const char* message;
+};
+
+const RefusedProof kRefused[] = {
+    {"machine_missing", "1 2 3 4 - 1 2 3 4 5 6 7\n", {}, "not a solution of this matrix: machine 5 is in no cell"},
+    {"malformed", "1 2 x - 3\n", {}, "solution.txt"},
+    {"residual_without_flag", "1 2 3 4 5 - EMPTY\nEMPTY - 1 2 3 4 5 6 7\n", {},
+     "has a cell without machines or without parts; prove it with --residual"},
+    {"zero_time_limit", nullptr, {"--time-limit", "0"}, "--time-limit '0': must be above 0"},
+    {"no_threads", nullptr, {"--threads", "0"}, "--threads '0'"},
+};
+
+void PrintTo(const RefusedProof& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ProveRefuses : public ::testing::TestWithParam<RefusedProof> {};
+
+TEST_P(ProveRefuses, WithOneLineAndStatus2) {
+    CliRunner cli;
+    std::vector<std::string> args = {"prove", kStandard5x7};
+    if (GetParam().solution) {
+        cli.Write("solution.txt", GetParam().solution);
+        args.insert(args.end(), {"--solution", (cli.dir() / "solution.txt").string()});
+    }
+    args.insert(args.end(), GetParam().options.begin(), GetParam().options.end());
+    testing::ExpectRefused(cli.Run(args), GetParam().message);
+}
+
+INSTANTIATE_TEST_SUITE_P(Input, ProveRefuses, ::testing::ValuesIn(kRefused),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace cellform

@@ -1,0 +1,206 @@
+// The proof of optimality against an exhaustive enumeration of every grouping of tiny matrices, in
+// both variants: a proven optimum is the true one, a bound is never below it, and a poor start is
+// improved to it. Also the pieces the proof stands on: finding violated biclique inequalities and
+// reading pairs back into a grouping.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <numeric>
+#include <vector>
+
+#include "model/grouping_measures.h"
+#include "optimize/random.h"
+#include "optimize_support.h"
+#include "prove/biclique_cuts.h"
+#include "prove/grouping_from_pairs.h"
+#include "prove/prove.h"
+
+namespace cellform {
+namespace {
+
+using optimize::Ratio;
+
+// Every grouping written out plainly: each machine and part gets a block label, labels in order of
+// first use (a set partition of machines and parts together). Without residual cells every block
+// needs a machine and a part.
+Ratio ExhaustiveOptimum(const BitMatrix& matrix, bool residual) {
+    const int m = matrix.Machines();
+    const int n = matrix.Parts();
+    const int count = m + n;
+    std::vector<int> label(static_cast<std::size_t>(count), 0);
+    const std::int64_t ones = matrix.CountOnes();
+    Ratio best{-1, 1};
+    for (;;) {
+        const int blocks = *std::max_element(label.begin(), label.end()) + 1;
+        bool allowed = true;
+        if (!residual) {
+            for (int b = 0; b < blocks && allowed; ++b) {
+                bool machine = false;
+                bool part = false;
+                for (int x = 0; x < count; ++x)
+                    if (label[static_cast<std::size_t>(x)] == b) (x < m ? machine : part) = true;
+                allowed = machine && part;
+            }
+        }
+        if (allowed) {
+            std::int64_t inside = 0;
+            std::int64_t voids = 0;
+            for (int i = 0; i < m; ++i)
+                for (int j = 0; j < n; ++j)
+                    if (label[static_cast<std::size_t>(i)] == label[static_cast<std::size_t>(m + j)])
+                        (matrix.Get(i + 1, j + 1) ? inside : voids) += 1;
+            const Ratio r = Ratio::Of(inside, ones + voids);
+            if (best < r) best = r;
+        }
+        // The next restricted growth string.
+        int x = count - 1;
+        for (; x > 0; --x) {
+            const int limit = *std::max_element(label.begin(), label.begin() + x) + 1;
+            if (label[static_cast<std::size_t>(x)] < limit) {
+                ++label[static_cast<std::size_t>(x)];
+                std::fill(label.begin() + x + 1, label.end(), 0);
+                break;
+            }
+        }
+        if (x == 0) return best;
+    }
+}
+
+// One cell with every machine and part: valid in both variants.
+Grouping OneCell(const BitMatrix& matrix) {
+    Grouping g{{std::vector<int>(static_cast<std::size_t>(matrix.Machines()))},
+               {std::vector<int>(static_cast<std::size_t>(matrix.Parts()))}};
+    std::iota(g.cells[0].begin(), g.cells[0].end(), 1);
+    std::iota(g.families[0].begin(), g.families[0].end(), 1);
+    return g;
+}
+
+// A random grouping with every cell holding a machine and a part.
+Grouping RandomGrouping(const BitMatrix& matrix, optimize::Rng& rng) {
+    const int k = 1 + rng.Below(std::min(matrix.Machines(), matrix.Parts()));
+    Grouping g;
+    g.cells.resize(static_cast<std::size_t>(k));
+    g.families.resize(static_cast<std::size_t>(k));
+    for (int i = 1; i <= matrix.Machines(); ++i)
+        g.cells[static_cast<std::size_t>(i <= k ? i - 1 : rng.Below(k))].push_back(i);
+    for (int j = 1; j <= matrix.Parts(); ++j)
+        g.families[static_cast<std::size_t>(j <= k ? j - 1 : rng.Below(k))].push_back(j);
+    return g;
+}
+
+struct TinyCase {
+    int machines;
+    int parts;
+    double density;
+};
+
+TEST(Prove, ProvenOptimumEqualsExhaustiveEnumerationInBothVariants) {
+    const TinyCase cases[] = {{2, 2, 0.5}, {3, 3, 0.5}, {3, 4, 0.4}, {4, 4, 0.5}, {4, 5, 0.35}, {5, 6, 0.4}};
+    std::uint64_t seed = 1;
+    for (const TinyCase& c : cases) {
+        for (int trial = 0; trial < 4; ++trial, ++seed) {
+            const BitMatrix matrix = testing::Bits(testing::RandomMatrix(c.machines, c.parts, c.density, seed));
+            for (bool residual : {false, true}) {
+                SCOPED_TRACE(::testing::Message() << c.machines << "x" << c.parts << " seed " << seed
+                                                  << (residual ? " residual" : ""));
+                const Ratio optimum = ExhaustiveOptimum(matrix, residual);
+                prove::ProveOptions options;
+                options.residual = residual;
+                const prove::ProveResult result = prove::Prove(matrix, OneCell(matrix), options);
+                ASSERT_EQ(result.status, prove::ProofStatus::Optimal);
+                EXPECT_EQ(result.ratio, optimum);
+                EXPECT_DOUBLE_EQ(result.upperBound, result.efficacy);
+                EXPECT_EQ(result.improved, OneCell(matrix) != result.best);
+                // The grouping it returns is one of the variant and has the efficacy it claims.
+                EXPECT_TRUE(GroupingFaults(result.best, c.machines, c.parts).empty());
+                if (!residual) {
+                    EXPECT_EQ(VariantOf(result.best), GroupingVariant::NoResidual);
+                }
+                const GroupingMeasures measured = MeasureGrouping(matrix, result.best);
+                EXPECT_EQ(Ratio::Of(measured.onesInside, measured.ones + measured.voids), optimum);
+            }
+        }
+    }
+}
+
+TEST(Prove, BoundsUnderTinyTimeLimitsNeverFallBelowTheOptimum) {
+    optimize::Rng rng(7);
+    for (int trial = 0; trial < 24; ++trial) {
+        const int machines = 3 + rng.Below(3);
+        const int parts = 3 + rng.Below(4);
+        const BitMatrix matrix = testing::Bits(testing::RandomMatrix(machines, parts, 0.45, 100 + trial));
+        const bool residual = trial % 2 == 1;
+        const Ratio optimum = ExhaustiveOptimum(matrix, residual);
+        prove::ProveOptions options;
+        options.residual = residual;
+        options.timeLimitSeconds = trial % 3 == 0 ? 1e-9 : 1e-4 * trial;
+        SCOPED_TRACE(::testing::Message() << "trial " << trial);
+        const prove::ProveResult result = prove::Prove(matrix, RandomGrouping(matrix, rng), options);
+        EXPECT_GE(result.upperBound + 1e-9, optimum.Percent());
+        EXPECT_LE(result.efficacy, optimum.Percent() + 1e-9);
+        if (result.status == prove::ProofStatus::Optimal) {
+            EXPECT_EQ(result.ratio, optimum);
+        }
+        EXPECT_NEAR(result.gap, result.upperBound - result.efficacy, 1e-9);
+    }
+}
+
+TEST(Prove, CancelledBeforeItStartsStillGivesAValidBound) {
+    const BitMatrix matrix =
+        testing::Bits(testing::ReadInstance("24x40_Chandrasekharan_Rajagopalan(1989)[Dataset-6].txt"));
+    const std::atomic<bool> cancel{true};
+    prove::ProveOptions options;
+    options.cancel = &cancel;
+    const prove::ProveResult result = prove::Prove(matrix, OneCell(matrix), options);
+    EXPECT_EQ(result.status, prove::ProofStatus::Bounded);
+    EXPECT_TRUE(result.cancelled);
+    // 48.95 % is the best known grouping of this matrix.
+    EXPECT_GE(result.upperBound, 48.95);
+}
+
+TEST(Prove, RefusesAGroupingOutsideItsVariant) {
+    const BitMatrix matrix = testing::Bits(testing::RandomMatrix(3, 3, 0.5, 3));
+    const Grouping residual{{{1, 2, 3}, {}}, {{1, 2}, {3}}};
+    EXPECT_THROW(prove::Prove(matrix, residual, {}), std::invalid_argument);
+    const Grouping missingPart{{{1, 2, 3}}, {{1, 2}}};
+    prove::ProveOptions options;
+    options.residual = true;
+    EXPECT_THROW(prove::Prove(matrix, missingPart, options), std::invalid_argument);
+    EXPECT_NO_THROW(prove::Prove(matrix, residual, options));
+}
+
+TEST(BicliqueCuts, FindTheBrokenPathAndNothingInAGrouping) {
+    const prove::PairSpace space{3, 3};
+    // Machine 0 with parts 0 and 1, machine 1 with parts 1 and 2: two paths through part 1 that
+    // are not closed, machine 0 lacks part 2 and machine 1 lacks part 0.
+    std::vector<double> y(9, 0.0);
+    y[static_cast<std::size_t>(space.Column(0, 0))] = 1;
+    y[static_cast<std::size_t>(space.Column(0, 1))] = 1;
+    y[static_cast<std::size_t>(space.Column(1, 1))] = 1;
+    y[static_cast<std::size_t>(space.Column(1, 2))] = 1;
+    const std::vector<prove::BicliqueCut> cuts = prove::FindViolatedBicliqueCuts(space, y.data(), 1e-6, 100);
+    ASSERT_EQ(cuts.size(), 2u);
+    for (const prove::BicliqueCut& cut : cuts) {
+        EXPECT_DOUBLE_EQ(cut.violation, 1.0);
+        const double left = space.At(y.data(), cut.machine, cut.part) + space.At(y.data(), cut.otherMachine, cut.part) +
+                            space.At(y.data(), cut.otherMachine, cut.otherPart) -
+                            space.At(y.data(), cut.machine, cut.otherPart);
+        EXPECT_DOUBLE_EQ(left, 3.0);
+    }
+    EXPECT_EQ(prove::GroupingFromPairs(space, y.data()), std::nullopt);
+    EXPECT_EQ(prove::FindViolatedBicliqueCuts(space, y.data(), 1e-6, 1).size(), 1u);
+
+    // Cells {0, 1} x {0, 1} and machine 2 alone, part 2 alone: no violation, a residual grouping.
+    std::fill(y.begin(), y.end(), 0.0);
+    for (int i : {0, 1})
+        for (int j : {0, 1})
+            y[static_cast<std::size_t>(space.Column(i, j))] = 1;
+    EXPECT_TRUE(prove::FindViolatedBicliqueCuts(space, y.data(), 1e-6, 100).empty());
+    const Grouping expected{{{1, 2}, {3}, {}}, {{1, 2}, {}, {3}}};
+    EXPECT_EQ(prove::GroupingFromPairs(space, y.data()), expected);
+}
+
+}  // namespace
+}  // namespace cellform
