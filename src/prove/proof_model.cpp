@@ -31,8 +31,11 @@ constexpr double kNoGain = 0.5;
 // Reports of the bound at most this often.
 constexpr auto kReportInterval = std::chrono::milliseconds(250);
 
+// Few cuts at a time keep the relaxation small: most inequalities found in a large batch are never
+// binding, and every one of them slows each of the many node solves that follow (on the standard
+// matrices a batch of 20 proved faster than one of 2000 with a third of the cuts or fewer).
 int CutsPerRound(const PairSpace& space) {
-    return std::max(500, 4 * (space.machines + space.parts));
+    return std::max(20, (space.machines + space.parts) / 2);
 }
 
 OsiRowCut RowCutOf(const PairSpace& space, const BicliqueCut& cut) {
@@ -51,12 +54,14 @@ OsiRowCut RowCutOf(const PairSpace& space, const BicliqueCut& cut) {
 // search, and at every integer solution it finds, which it then rejects if any is violated.
 class BicliqueGenerator : public CglCutGenerator {
   public:
-    explicit BicliqueGenerator(const PairSpace& space) : space_(space) {}
+    BicliqueGenerator(const PairSpace& space, long long& added) : space_(space), added_(&added) {}
 
     void generateCuts(const OsiSolverInterface& solver, OsiCuts& cuts, const CglTreeInfo) override {
         const double* y = solver.getColSolution();
-        for (const BicliqueCut& cut : FindViolatedBicliqueCuts(space_, y, kMinViolation, CutsPerRound(space_)))
+        for (const BicliqueCut& cut : FindViolatedBicliqueCuts(space_, y, kMinViolation, CutsPerRound(space_))) {
             cuts.insert(RowCutOf(space_, cut));
+            ++*added_;
+        }
     }
     // The engine's interface hands over ownership of a raw copy.
     CglCutGenerator* clone() const override { return new BicliqueGenerator(*this); }
@@ -64,6 +69,7 @@ class BicliqueGenerator : public CglCutGenerator {
 
   private:
     PairSpace space_;
+    long long* added_;  // counts every inequality handed to the engine
 };
 
 // Stops the search at the deadline or on cancel, and reports the bound as it moves.
@@ -204,7 +210,7 @@ StepOutcome ProofModel::Step(std::int64_t num, std::int64_t den, const StepLimit
         model.setLogLevel(0);
         model.messageHandler()->setLogLevel(0);
         model.solver()->messageHandler()->setLogLevel(0);
-        BicliqueGenerator biclique(space_);
+        BicliqueGenerator biclique(space_, cutsAdded_);
         model.addCutGenerator(&biclique, 1, "biclique", true, true);
         model.cutGenerator(model.numberCutGenerators() - 1)->setGlobalCuts(true);
         model.setCutoff(-offset - kNoGain);
