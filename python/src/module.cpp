@@ -240,13 +240,12 @@ py::object Prove(const py::handle& matrix, const py::object& solution, bool resi
     }
     auto bits = std::make_shared<const BitMatrix>(BitsFromPython(matrix));
     std::optional<Grouping> start;
-    if (!solution.is_none()) {
-        start = GroupingFromPython(solution);
-        try {
-            cli::CheckProofStart(*bits, *start, {}, "solution", residual, "residual=True");
-        } catch (const cli::InputError& e) {
-            throw py::value_error(e.what());
-        }
+    if (!solution.is_none()) start = GroupingFromPython(solution);
+    try {
+        cli::CheckProofSize(*bits);
+        if (start) cli::CheckProofStart(*bits, *start, {}, "solution", residual, "residual=True");
+    } catch (const cli::InputError& e) {
+        throw py::value_error(e.what());
     }
     cli::ProveReport report;
     RunInterruptibly([&](const std::atomic<bool>& cancel) { report = cli::RunProve(*bits, start, request, &cancel); });

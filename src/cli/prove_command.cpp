@@ -85,6 +85,7 @@ int RunProveCommand(const ProveCommandOptions& options) {
     try {
         request = ProveRequestFrom(options.timeLimit, options.threads, options.residual);
         matrix = ReadMatrixInput(options.matrixPath, FormatFromName(options.format));
+        CheckProofSize(BitsOf(matrix));
         if (!options.solutionPath.empty()) {
             SolutionFile file;
             try {

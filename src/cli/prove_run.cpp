@@ -40,6 +40,13 @@ ProveRequest ProveRequestOf(double timeLimitSeconds, long long threads, bool res
     return ProveRequest{timeLimitSeconds, static_cast<int>(threads), residual};
 }
 
+void CheckProofSize(const BitMatrix& matrix) {
+    if (!prove::FitsProof(matrix))
+        throw InputError("the matrix is too large to prove: " + std::to_string(matrix.Machines()) + " machines x " +
+                         std::to_string(matrix.Parts()) + " parts are more than " +
+                         std::to_string(prove::kMaxProofPairs) + " machine-part pairs");
+}
+
 void CheckProofStart(const BitMatrix& matrix, const Grouping& solution, const std::vector<int>& cellLines,
                      const std::string& source, bool residual, const std::string& residualOption) {
     const std::vector<GroupingFault> faults = GroupingFaults(solution, matrix.Machines(), matrix.Parts());

@@ -32,6 +32,9 @@ ProveRequest ProveRequestFrom(const std::optional<std::string>& timeLimit, const
 // threads from 1 to the optimiser's most; InputError naming the argument.
 ProveRequest ProveRequestOf(double timeLimitSeconds, long long threads, bool residual);
 
+// Refuses, as an InputError, a matrix too large for a proof.
+void CheckProofSize(const BitMatrix& matrix);
+
 // A solution given for the proof must be a partition of the matrix in the request's variant:
 // InputError with the first fault, named as evaluate names it (cellLines: the line of each cell in
 // its file), otherwise. residualOption names how the caller asks for the residual variant.

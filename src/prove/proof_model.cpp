@@ -184,6 +184,8 @@ StepOutcome ProofModel::Step(std::int64_t num, std::int64_t den, const StepLimit
                 outcome.kind = StepOutcome::Kind::NoBetter;
                 return outcome;
             }
+            // Only an optimal relaxation bounds the gain.
+            if (!lp.isProvenOptimal()) throw EngineError("the linear relaxation could not be solved");
             const double gainBound = gainOf(lp.getObjValue());
             if (gainBound < kNoGain) {
                 outcome.kind = StepOutcome::Kind::NoBetter;

@@ -43,11 +43,16 @@ double BoundPercent(optimize::Ratio incumbent, double gainBound, std::int64_t on
 
 }  // namespace
 
+bool FitsProof(const BitMatrix& matrix) {
+    return static_cast<long long>(matrix.Machines()) * matrix.Parts() <= kMaxProofPairs;
+}
+
 const char* ProofStatusName(ProofStatus status) {
     return status == ProofStatus::Optimal ? "optimal" : "bounded";
 }
 
 ProveResult Prove(const BitMatrix& matrix, const Grouping& incumbent, const ProveOptions& options) {
+    if (!FitsProof(matrix)) throw std::invalid_argument("the matrix is too large to prove");
     if (!FitsVariant(matrix, incumbent, options.residual))
         throw std::invalid_argument(options.residual ? "the grouping is not a partition of the matrix"
                                                      : "the grouping is not a partition of the matrix into cells "

@@ -21,6 +21,12 @@
 
 namespace cellform::prove {
 
+// The largest matrix a proof takes, as machines times parts: the model has a variable for each
+// machine and part and looks for broken inequalities in machines^2 * parts steps, so far larger
+// matrices would hold a proof for minutes before its first bound.
+inline constexpr long long kMaxProofPairs = 250000;
+bool FitsProof(const BitMatrix& matrix);
+
 enum class ProofStatus { Optimal, Bounded };
 const char* ProofStatusName(ProofStatus status);  // "optimal" or "bounded"
 
@@ -55,9 +61,9 @@ struct ProveResult {
     int steps = 0;             // Dinkelbach steps
 };
 
-// The incumbent must be a valid grouping of the matrix (every machine and part once) in the variant
-// of options.residual (without it: every cell with machines and parts); std::invalid_argument
-// otherwise. EngineError when the engine fails.
+// The matrix must fit a proof and the incumbent be a valid grouping of it (every machine and part
+// once) in the variant of options.residual (without it: every cell with machines and parts);
+// std::invalid_argument otherwise. EngineError when the engine fails.
 ProveResult Prove(const BitMatrix& matrix, const Grouping& incumbent, const ProveOptions& options);
 
 }  // namespace cellform::prove

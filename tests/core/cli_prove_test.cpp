@@ -46,6 +46,17 @@ TEST(ProveCommand, ImprovesAPoorSolutionToTheOptimum) {
     EXPECT_EQ(j["efficacy"], "82.35");
 }
 
+TEST(ProveCommand, RefusesAMatrixTooLargeToProve) {
+    CliRunner cli;
+    std::string text = "600 500\n";
+    for (int machine = 1; machine <= 600; ++machine)
+        text += std::to_string(machine) + " " + std::to_string(1 + machine % 500) + "\n";
+    const auto matrix = cli.Write("large.txt", text);
+    testing::ExpectRefused(cli.Run({"prove", matrix.string()}),
+                           "the matrix is too large to prove: 600 machines x 500 parts are more than 250000 "
+                           "machine-part pairs");
+}
+
 struct RefusedProof {
     const char* name;
     const char* solution;  // text of the solution file, or nullptr for none

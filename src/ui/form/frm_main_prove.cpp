@@ -26,6 +26,10 @@ std::string ProofCaption(const prove::ProveResult& result) {
 
 std::optional<ProveJob> TFrm_Main::BeginProve() {
     if (!HasBestSolution()) return std::nullopt;
+    if (!prove::FitsProof(sourceBits)) {
+        dialogs.ShowMessage("矩陣太大，無法證明（機器數 × 零件數不可超過 " + std::to_string(prove::kMaxProofPairs) + "）");
+        return std::nullopt;
+    }
     ProveJob job;
     job.incumbent = GroupingOfLists(BestCells, BestFamilies);
     // A best solution always places every machine and part once; a grouping that does not cannot
