@@ -1,0 +1,54 @@
+# Bash completion for cellform-cli: its subcommands, each subcommand's options, the choices of an option
+# that lists them (--format) and file names elsewhere. The words come from the program's own --help, so
+# they follow the program that is installed.
+
+# The option names that start the lines of a --help text's option list ("-h,--help" gives both).
+_cellform_cli_options() {
+    sed -n 's/^  \(-[^ ]*\).*/\1/p' <<<"$1" | tr ',' ' '
+}
+
+_cellform_cli() {
+    local program=${COMP_WORDS[0]} cur=${COMP_WORDS[COMP_CWORD]} prev="" subcommand="" i word help line
+    ((COMP_CWORD > 0)) && prev=${COMP_WORDS[COMP_CWORD - 1]}
+    # The subcommand is the first word after the program that is not an option.
+    for ((i = 1; i < COMP_CWORD; i++)); do
+        word=${COMP_WORDS[i]}
+        if [[ $word != -* ]]; then
+            subcommand=$word
+            break
+        fi
+    done
+    COMPREPLY=()
+    if [[ -z $subcommand ]]; then
+        help=$("$program" --help 2>/dev/null)
+        if [[ $cur == -* ]]; then
+            COMPREPLY=($(compgen -W "$(_cellform_cli_options "$help")" -- "$cur"))
+        else
+            COMPREPLY=($(compgen -W "$(sed -n '/^Subcommands:/,/^$/s/^  \([a-z][a-z-]*\) .*/\1/p' <<<"$help")" \
+                -- "$cur"))
+        fi
+        return 0
+    fi
+    help=$("$program" "$subcommand" --help 2>/dev/null)
+    # After an option that takes a value: its listed choices, or a file name (paths are the usual value).
+    if [[ $prev == -* ]]; then
+        line=$(grep -E -m1 "^  (-[^ ,]+,)?${prev}( |$)" <<<"$help")
+        if [[ $line =~ :\{([^}]*)\} ]]; then
+            COMPREPLY=($(compgen -W "${BASH_REMATCH[1]//,/ }" -- "$cur"))
+            return 0
+        fi
+        if [[ $line =~ ^\ \ [^\ ]+\ +(TEXT|INT|UINT|FLOAT|NUMBER) ]]; then
+            compopt -o filenames 2>/dev/null
+            COMPREPLY=($(compgen -f -- "$cur"))
+            return 0
+        fi
+    fi
+    if [[ $cur == -* ]]; then
+        COMPREPLY=($(compgen -W "$(_cellform_cli_options "$help")" -- "$cur"))
+    else
+        compopt -o filenames 2>/dev/null
+        COMPREPLY=($(compgen -f -- "$cur"))
+    fi
+}
+
+complete -F _cellform_cli cellform-cli
