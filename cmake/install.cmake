@@ -76,13 +76,12 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "machine-part cell formation for group tec
 set(CELLFORM_PACKAGE_MAINTAINER "cellform developers <cellform@example.org>" CACHE STRING
   "Maintainer field of the Debian package")
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CELLFORM_PACKAGE_MAINTAINER}")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-  "machine-part cell formation for group technology
- cellform groups the machines of a shop into cells and the parts into families,
- so that each family is made in its own cell, measured by grouping efficacy. It
- has a desktop window (cellform), a headless program for batch work
- (cellform-cli) and a Python module (cellform), with sample matrices and the
- standard benchmark matrices in /usr/share/cellform.")
+set(CPACK_PACKAGE_DESCRIPTION
+  "cellform groups the machines of a shop into cells and the parts into families,
+so that each family is made in its own cell, measured by grouping efficacy. It
+has a desktop window (cellform), a headless program for batch work
+(cellform-cli) and a Python module (cellform), with sample matrices and the
+standard benchmark matrices in /usr/share/cellform.")
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
