@@ -5,9 +5,18 @@
 # desktop-file-validate, a manual page and the bash completion.
 # Usage: install_test.sh BUILD_DIR VERSION WINDOW(1|0) PYTHON_INTERPRETER|-   (- : no Python module)
 set -euo pipefail
-build=$1 version=$2 window=$3 python=$4
-prefix=$(mktemp -d)
-trap 'rm -rf "$prefix"' EXIT
+build=$(cd "$1" && pwd) version=$2 window=$3 python=$4
+work=$(mktemp -d)
+prefix=$work/prefix
+# cmake --install writes the list of what it installed to BUILD_DIR/install_manifest.txt, which the
+# README's uninstall reads: the list of the user's own install is put back when the test ends.
+manifest=$build/install_manifest.txt
+[ ! -f "$manifest" ] || cp -p "$manifest" "$work/manifest"
+restore() {
+    if [ -f "$work/manifest" ]; then mv "$work/manifest" "$manifest"; else rm -f "$manifest"; fi
+    rm -rf "$work"
+}
+trap restore EXIT
 
 fail() {
     echo "FAIL: $*" >&2
