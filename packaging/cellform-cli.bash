@@ -7,14 +7,18 @@ _cellform_cli_options() {
     sed -n 's/^  \(-[^ ]*\).*/\1/p' <<<"$1" | tr ',' ' '
 }
 
+# Sets the replies to compgen's words for its arguments, one a line (file names may hold blanks).
+_cellform_cli_reply() {
+    mapfile -t COMPREPLY < <(compgen "$@")
+}
+
 _cellform_cli() {
-    local program=${COMP_WORDS[0]} cur=${COMP_WORDS[COMP_CWORD]} prev="" subcommand="" i word help line
+    local program=${COMP_WORDS[0]} cur=${COMP_WORDS[COMP_CWORD]} prev="" subcommand="" i help line
     ((COMP_CWORD > 0)) && prev=${COMP_WORDS[COMP_CWORD - 1]}
     # The subcommand is the first word after the program that is not an option.
     for ((i = 1; i < COMP_CWORD; i++)); do
-        word=${COMP_WORDS[i]}
-        if [[ $word != -* ]]; then
-            subcommand=$word
+        if [[ ${COMP_WORDS[i]} != -* ]]; then
+            subcommand=${COMP_WORDS[i]}
             break
         fi
     done
@@ -22,10 +26,10 @@ _cellform_cli() {
     if [[ -z $subcommand ]]; then
         help=$("$program" --help 2>/dev/null)
         if [[ $cur == -* ]]; then
-            COMPREPLY=($(compgen -W "$(_cellform_cli_options "$help")" -- "$cur"))
+            _cellform_cli_reply -W "$(_cellform_cli_options "$help")" -- "$cur"
         else
-            COMPREPLY=($(compgen -W "$(sed -n '/^Subcommands:/,/^$/s/^  \([a-z][a-z-]*\) .*/\1/p' <<<"$help")" \
-                -- "$cur"))
+            _cellform_cli_reply -W "$(sed -n '/^Subcommands:/,/^$/s/^  \([a-z][a-z-]*\) .*/\1/p' <<<"$help")" \
+                -- "$cur"
         fi
         return 0
     fi
@@ -34,20 +38,20 @@ _cellform_cli() {
     if [[ $prev == -* ]]; then
         line=$(grep -E -m1 "^  (-[^ ,]+,)?${prev}( |$)" <<<"$help")
         if [[ $line =~ :\{([^}]*)\} ]]; then
-            COMPREPLY=($(compgen -W "${BASH_REMATCH[1]//,/ }" -- "$cur"))
+            _cellform_cli_reply -W "${BASH_REMATCH[1]//,/ }" -- "$cur"
             return 0
         fi
         if [[ $line =~ ^\ \ [^\ ]+\ +(TEXT|INT|UINT|FLOAT|NUMBER) ]]; then
             compopt -o filenames 2>/dev/null
-            COMPREPLY=($(compgen -f -- "$cur"))
+            _cellform_cli_reply -f -- "$cur"
             return 0
         fi
     fi
     if [[ $cur == -* ]]; then
-        COMPREPLY=($(compgen -W "$(_cellform_cli_options "$help")" -- "$cur"))
+        _cellform_cli_reply -W "$(_cellform_cli_options "$help")" -- "$cur"
     else
         compopt -o filenames 2>/dev/null
-        COMPREPLY=($(compgen -f -- "$cur"))
+        _cellform_cli_reply -f -- "$cur"
     fi
 }
 

@@ -16,7 +16,7 @@ fail() {
 rm -f cellform_*.deb
 cpack -G DEB >cpack.log 2>&1 || { cat cpack.log; fail "cpack -G DEB"; }
 debs=(cellform_*.deb)
-[ "${#debs[@]}" -eq 1 ] && [ -f "${debs[0]}" ] || fail "cpack made no single cellform_*.deb: ${debs[*]}"
+if [ "${#debs[@]}" -ne 1 ] || [ ! -f "${debs[0]}" ]; then fail "cpack made no single cellform_*.deb: ${debs[*]}"; fi
 deb=${debs[0]}
 version=$(dpkg-deb --field "$deb" Version)
 

@@ -49,8 +49,9 @@ if [ "$window" = 1 ]; then
     expect "cellform --version" "cellform $version" \
         "$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM bin/cellform --version)"
     desktop-file-validate share/applications/cellform.desktop || fail "desktop-file-validate"
-    [ -f share/icons/hicolor/scalable/apps/cellform.svg ] && [ -f share/icons/hicolor/48x48/apps/cellform.png ] ||
-        fail "the icon is not installed"
+    for icon in scalable/apps/cellform.svg 48x48/apps/cellform.png; do
+        [ -f "share/icons/hicolor/$icon" ] || fail "the icon $icon is not installed"
+    done
 fi
 
 if [ "$python" != - ]; then
