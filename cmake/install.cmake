@@ -89,6 +89,7 @@ set(CPACK_STRIP_FILES ON)
 # Dependencies: the shared libraries the programs and the module link, found by dpkg-shlibdeps; the
 # interpreter the module was built for and numpy, which the module imports.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The window's labels are Traditional Chinese: a font that has them.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-wqy-microhei | fonts-noto-cjk")
 set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)

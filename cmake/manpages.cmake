@@ -4,6 +4,7 @@
 #   cellform-cli-NAME.1     a page for each subcommand listed by `cellform-cli --help`
 #   cellform.1              the window (when WINDOW names it)
 # Run as: cmake -DHELP2MAN=... -DGZIP=... -DCLI=... [-DWINDOW=...] -DOUT=... -P manpages.cmake
+cmake_minimum_required(VERSION 3.25)
 file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT})
 
@@ -52,8 +53,8 @@ foreach(line IN LISTS lines)
 endforeach()
 
 list(REMOVE_ITEM programs ".BR cellform-cli (1)")
-help2man(${CLI} cellform-cli.1 "${subcommand_pages};${programs}"
-         "--name=machine-part cell formation without a window")
+list(APPEND subcommand_pages ${programs})
+help2man(${CLI} cellform-cli.1 "${subcommand_pages}" "--name=machine-part cell formation without a window")
 if(WINDOW)
   help2man(${WINDOW} cellform.1 ".BR cellform-cli (1)" "--name=machine-part cell formation, the desktop window")
 endif()
