@@ -11,6 +11,9 @@ CELLFORM_PACKAGES=(
   xvfb xauth
   clang libclang-rt-14-dev
   pybind11-dev python3-dev python3-numpy python3-pytest
+  # manual pages, the icon's PNG sizes, the menu entry's check, CPack's search for the package's
+  # dependencies (dpkg-shlibdeps and file)
+  help2man librsvg2-bin desktop-file-utils dpkg-dev file
 )
 
 cellform_install_packages() {

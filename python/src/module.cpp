@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "array_matrix.h"
+#include "cellform_version.h"
 #include "cli/cli_common.h"
 #include "cli/constraint_options.h"
 #include "cli/evaluate_report.h"
@@ -324,6 +325,7 @@ Matrices are numpy arrays of 0 and 1 with one row per part and one column per ma
 each); machine and part numbers in solutions start at 1 (machine m is column m - 1). Bad input raises
 ValueError with the message cellform-cli prints for it.
 )doc";
+    m.attr("__version__") = kVersion;
 
     AddSolutionClass(m);
 

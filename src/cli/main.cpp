@@ -1,6 +1,8 @@
 // cellform-cli: the search without a window. Each subcommand drives the headless form.
 #include <CLI/CLI.hpp>
+#include <string>
 
+#include "cellform_version.h"
 #include "cli/cli_common.h"
 #include "cli/commands.h"
 #include "io/atomic_file.h"
@@ -8,7 +10,11 @@
 int main(int argc, char** argv) {
     // A write beyond a file size limit then fails as a reported error instead of ending the program.
     cellform::IgnoreFileSizeSignal();
-    CLI::App app{"cellform-cli: machine-part cell formation without a window"};
+    // Named here rather than from argv[0], so that the usage lines (and the manual pages made from them)
+    // read "cellform-cli" wherever the program is run from.
+    CLI::App app{"cellform-cli: machine-part cell formation without a window", "cellform-cli"};
+    app.set_version_flag("--version", std::string("cellform-cli ") + cellform::kVersion,
+                         "Print the version and exit");
     app.require_subcommand(1);
     app.footer(
         "Exit status: 0 a run completed (sweep: at least one; evaluate: the solution is valid), 1 stopped by "

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <exception>
 
+#include "cellform_version.h"
 #include "io/atomic_file.h"
 #include "ui/qt/main_window.h"
 
@@ -17,21 +18,38 @@ namespace {
 void Configure(QCommandLineParser& parser) {
     parser.setApplicationDescription("Machine-part cell formation: the desktop window.");
     parser.addHelpOption();
+    parser.addVersionOption();
     parser.addOption({"log-file", "Save the log of each completed Start to PATH.", "PATH"});
     parser.addOption({"screenshot", "Open the window, save its image as a PNG file and exit.", "FILE"});
     parser.addPositionalArgument("MATRIX_FILE", "A matrix file to open at start-up.", "[MATRIX_FILE]");
 }
 }  // namespace
 
+std::optional<int> AnswerHelpOrVersion(const QStringList& arguments) {
+    QCommandLineParser parser;
+    Configure(parser);
+    // A command line with a fault still answers a request for help or the version, as the parser has
+    // read every argument; the fault itself is reported when the window starts.
+    parser.parse(arguments);
+    QString text;
+    // --help-all (added by Qt with --help) gets the same text: Qt's own options, such as -platform,
+    // belong to the window's application, which is not made here.
+    if (parser.isSet("help") || parser.isSet("help-all")) {
+        text = parser.helpText();
+    } else if (parser.isSet("version")) {
+        text = QString("cellform %1\n").arg(kVersion);
+    } else {
+        return std::nullopt;
+    }
+    std::fputs(text.toLocal8Bit().constData(), stdout);
+    return 0;
+}
+
 std::optional<StartOptions> ParseStartOptions(const QStringList& arguments, QString& error) {
     QCommandLineParser parser;
     Configure(parser);
     if (!parser.parse(arguments)) {
         error = parser.errorText() + "\n\n" + parser.helpText();
-        return std::nullopt;
-    }
-    if (parser.isSet("help")) {
-        error = parser.helpText();
         return std::nullopt;
     }
     if (parser.positionalArguments().size() > 1) {
@@ -69,7 +87,7 @@ int RunProgram(const QStringList& arguments) {
     const std::optional<StartOptions> options = ParseStartOptions(arguments, error);
     if (!options) {
         std::fprintf(stderr, "%s\n", error.toLocal8Bit().constData());
-        return arguments.contains("--help") || arguments.contains("-h") ? 0 : 2;
+        return 2;
     }
     try {
         MainWindow window;

@@ -1,6 +1,7 @@
 #pragma once
 // The program's command line and start-up:
 //   cellform [--log-file PATH] [--screenshot FILE] [MATRIX_FILE]
+//   cellform --help | --version
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -14,6 +15,11 @@ struct StartOptions {
     QString screenshot;  // save the opened window as a PNG image and end
     QString matrixFile;  // open this matrix file at start-up
 };
+
+// Answers --help and --version: prints the help or "cellform VERSION" on standard output and returns
+// the exit status 0; returns nothing for a command line that asks for neither. It needs a
+// QCoreApplication and no window system, so it can answer where no display can be opened.
+std::optional<int> AnswerHelpOrVersion(const QStringList& arguments);
 
 // Parses the arguments (the program name first). On a usage error returns nothing and sets
 // `error` to the message with the usage.
