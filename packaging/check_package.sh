@@ -39,7 +39,7 @@ for path in ./usr/bin/cellform-cli ./usr/bin/cellform ./usr/share/applications/c
     holds "$path" || fail "$deb lacks $path"
 done
 depends=$(dpkg-deb --field "$deb" Depends)
-for package in libqt6widgets6 libc6 python3-numpy; do
+for package in libqt6widgets6 libc6 python3-numpy coinor-libcbc3; do
     grep -q "\b$package\b" <<<"$depends" || fail "$deb does not depend on $package: $depends"
 done
 echo "$deb: $(wc -l <<<"$contents") entries; Depends: $depends"
