@@ -12,12 +12,12 @@ import csv
 import datetime
 import json
 import os
-import platform
 import subprocess
 import sys
 
+from benchmark_report import PROOFS_MARKER as MARKER, cpu_name
+
 REPO = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-MARKER = "<!-- proofs: tools/prove_report.py -->"
 
 
 def parse_args():
@@ -38,17 +38,6 @@ def prove(args, path, residual):
     if done.returncode != 0:
         raise SystemExit(f"{' '.join(command)} exited {done.returncode}: {done.stderr}")
     return json.loads(done.stdout)
-
-
-def cpu_name():
-    try:
-        with open("/proc/cpuinfo", encoding="utf-8") as f:
-            for line in f:
-                if line.startswith("model name"):
-                    return line.split(":", 1)[1].strip()
-    except OSError:
-        pass
-    return platform.processor() or "unknown"
 
 
 def row_cells(result, published, published_time):
@@ -111,7 +100,7 @@ def main():
                        f"mean gap of the certified bound over the best known value on the others: {mean_gap} "
                        "points.")
         lines += table + [""]
-    lines[7:7] = summary + [""]
+    lines[6:6] = summary + [""]
     text = ""
     if os.path.exists(args.out):
         with open(args.out, encoding="utf-8") as f:

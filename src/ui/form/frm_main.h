@@ -190,7 +190,11 @@ class TFrm_Main : public FormState {
 
   private:
     // Start's enabled state when the optimiser began: its parameter check may have disabled it.
-    bool startEnabledBeforeOptimize_ = true;
+    // Around work on a worker (the optimiser, a proof): the run controls locked, and Start enabled
+    // again afterwards only as it was before.
+    void LockRunControlsForWorker();
+    void UnlockRunControlsAfterWorker();
+    bool startEnabledBeforeWorker_ = true;
     optimize::Constraints optimizeConstraints_;  // of the optimiser run going on
     void AddThreshold(ThresholdList& list, Memo& memo, const char* title);
     // Inserts a threshold text that passed the decimal test and shows the list in its memo.

@@ -70,14 +70,22 @@ optimize::OptimizeOptions TFrm_Main::BeginOptimize(const OptimizeSettings& setti
     options.seed = static_cast<std::uint64_t>(clocks.calendarSeconds());
     if (!BestCells.groups.empty() && !BestFamilies.groups.empty())
         options.starts.push_back(optimize::SolutionFromGroupLists(BestCells, BestFamilies));
-    startEnabledBeforeOptimize_ = Btn_FirstSol.enabled;
-    SetRunControlsEnabled(false);
+    LockRunControlsForWorker();
     return options;
 }
 
-void TFrm_Main::FinishOptimize(const optimize::OptimizeResult& result, const std::exception_ptr& error) {
+void TFrm_Main::LockRunControlsForWorker() {
+    startEnabledBeforeWorker_ = Btn_FirstSol.enabled;
+    SetRunControlsEnabled(false);
+}
+
+void TFrm_Main::UnlockRunControlsAfterWorker() {
     SetRunControlsEnabled(true);
-    Btn_FirstSol.enabled = startEnabledBeforeOptimize_;
+    Btn_FirstSol.enabled = startEnabledBeforeWorker_;
+}
+
+void TFrm_Main::FinishOptimize(const optimize::OptimizeResult& result, const std::exception_ptr& error) {
+    UnlockRunControlsAfterWorker();
     if (error) std::rethrow_exception(error);
     if (!result.feasibility.Ok()) dialogs.ShowMessage(result.feasibility.message);
     // A taken solution added its line to the log: the log file is saved again as a Start saves it,

@@ -38,14 +38,12 @@ std::optional<ProveJob> TFrm_Main::BeginProve() {
     job.matrix = sourceBits;
     job.options.timeLimitSeconds = kProofSeconds;
     job.options.residual = VariantOf(job.incumbent) == GroupingVariant::Residual;
-    startEnabledBeforeOptimize_ = Btn_FirstSol.enabled;
-    SetRunControlsEnabled(false);
+    LockRunControlsForWorker();
     return job;
 }
 
 void TFrm_Main::FinishProve(const prove::ProveResult& result, const std::exception_ptr& error) {
-    SetRunControlsEnabled(true);
-    Btn_FirstSol.enabled = startEnabledBeforeOptimize_;
+    UnlockRunControlsAfterWorker();
     if (error) std::rethrow_exception(error);
     // A better grouping (better exactly, even where the efficacy texts agree) is taken with its log
     // line, as the optimiser's is; the log file is saved again, and a failed save escapes to the
