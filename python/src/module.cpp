@@ -210,8 +210,10 @@ SolutionObject Optimize(const py::handle& matrix, const std::optional<double>& t
         result = optimize::Optimize(*bits, options);
     });
     // Constraints no grouping of this matrix can keep are refused before the search, with the
-    // optimiser's message naming the constraint.
-    if (!result.feasibility.Ok()) throw py::value_error(result.feasibility.message);
+    // optimiser's message naming the constraint; a set the search could not decide in time is no
+    // fault of the input.
+    if (result.feasibility.Impossible()) throw py::value_error(result.feasibility.message);
+    if (!result.feasibility.Ok()) throw std::runtime_error(result.feasibility.message);
 
     SolutionObject solution;
     solution.grouping = Grouping{std::move(result.best.cells), std::move(result.best.families)};

@@ -78,8 +78,9 @@ int RunOptimize(const OptimizeCommandOptions& options) {
 
     const optimize::OptimizeResult result = optimize::Optimize(form.sourceBits, settings);
     if (!result.feasibility.Ok()) {
+        // Proven impossible: bad input. Not found in time: the run stopped without a result.
         PrintProblem(result.feasibility.message);
-        return kExitBadInput;
+        return result.feasibility.Impossible() ? kExitBadInput : kExitStopped;
     }
     form.OfferOptimizerResult(result, constraints);
 
