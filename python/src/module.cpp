@@ -19,6 +19,7 @@
 #include "cli/cli_common.h"
 #include "cli/constraint_options.h"
 #include "cli/evaluate_report.h"
+#include "cli/option_values.h"
 #include "cli/result_files.h"
 #include "interruptible_run.h"
 #include "io/solution_file.h"
@@ -49,7 +50,7 @@ auto ReadInput(const fs::path& path, Read read) {
     try {
         return read(path.string());
     } catch (const FileError& e) {
-        throw py::value_error(e.what());
+        RaiseValueError(e.what());
     }
 }
 
@@ -75,7 +76,7 @@ Grouping ValidGrouping(const BitMatrix& bits, const py::handle& solution) {
 
 py::array_t<std::uint8_t> ReadMatrix(const fs::path& path, const std::string& format) {
     if (format != "auto" && format != "list" && format != "grid")
-        throw py::value_error("format must be 'auto', 'list' or 'grid', not '" + format + "'");
+        RaiseValueError("format must be 'auto', 'list' or 'grid', not '" + cli::Abbreviated(format) + "'");
     const MatrixFormat chosen = cli::FormatFromName(format);
     return ArrayFromMatrix(
         ReadInput(path, [chosen](const std::string& p) { return ReadMatrixFile(p, chosen); }));
@@ -109,7 +110,7 @@ double Efficacy(const py::handle& matrix, const py::handle& solution) {
 }
 
 py::object Evaluate(const py::handle& matrix, const py::handle& solution, double q) {
-    if (!(q >= 0.0 && q <= 1.0)) throw py::value_error("q must be a number from 0 to 1");
+    if (!(q >= 0.0 && q <= 1.0)) RaiseValueError("q must be a number from 0 to 1");
     const BitMatrix bits = BitsFromPython(matrix);
     return ToPython(cli::EvaluateJson(cli::EvaluateGrouping(bits, GroupingFromPython(solution), {}, q)));
 }
@@ -118,10 +119,10 @@ void Picture(const py::handle& matrix, const py::handle& solution, const fs::pat
     const BitMatrix bits = BitsFromPython(matrix);
     const Grouping grouping = ValidGrouping(bits, solution);
     const std::optional<render::PictureFormat> format = render::PictureFormatOf(path.string());
-    if (!format) throw py::value_error("picture '" + path.string() + "': the name must end in .svg or .png");
+    if (!format) RaiseValueError("picture '" + path.string() + "': the name must end in .svg or .png");
 #if !CELLFORM_PNG_PICTURES
     if (*format == render::PictureFormat::Png)
-        throw py::value_error("picture '" + path.string() + "': this build writes SVG pictures only");
+        RaiseValueError("picture '" + path.string() + "': this build writes SVG pictures only");
 #endif
     WriteOutput([&] { cli::WritePicture(path.string(), bits, grouping); });
 }
@@ -178,31 +179,73 @@ cli::ConstraintOptions ConstraintArguments(const py::kwargs& kwargs) {
     return options;
 }
 
-SolutionObject Optimize(const py::handle& matrix, const std::optional<double>& timeLimit, std::uint64_t seed,
-                        int threads, const std::optional<long long>& maxIterations,
+// A number argument as its decimal text, for the command line's reader of the same option: a
+// Python int (or any integer type numpy has), or for a decimal also a float. True and False are no
+// numbers here; other types raise TypeError.
+std::string NumberText(const char* name, const py::handle& value, bool whole) {
+    if (!py::isinstance<py::bool_>(value)) {
+        if (PyIndex_Check(value.ptr()) != 0) {
+            const py::object index = py::reinterpret_steal<py::object>(PyNumber_Index(value.ptr()));
+            if (!index) throw py::error_already_set();
+            return py::str(index);
+        }
+        if (!whole && (PyFloat_Check(value.ptr()) != 0 || py::hasattr(value, "__float__")))
+            return py::str(py::float_(py::reinterpret_borrow<py::object>(value)));
+    }
+    throw py::type_error(std::string(name) + (whole ? " must be a whole number" : " must be a number"));
+}
+
+// The option readers of the command line, with the argument's name in their messages.
+std::uint64_t WholeArgument(const char* name, const py::handle& value, std::uint64_t min, std::uint64_t max) {
+    const std::string text = NumberText(name, value, true);
+    try {
+        return cli::WholeOption(name, text, min, max);
+    } catch (const cli::InputError& e) {
+        RaiseValueError(e.what());
+    }
+}
+
+double DecimalArgument(const char* name, const py::handle& value, double min, double max) {
+    const std::string text = NumberText(name, value, false);
+    try {
+        return cli::DecimalOption(name, text, min, max);
+    } catch (const cli::InputError& e) {
+        RaiseValueError(e.what());
+    }
+}
+
+SolutionObject Optimize(const py::handle& matrix, const py::object& timeLimit, const py::object& seed,
+                        const py::object& threads, const py::object& maxIterations,
                         const py::kwargs& kwargs) {
     optimize::Constraints constraints;
     try {
         constraints = cli::ConstraintsFrom(ConstraintArguments(kwargs), cli::OptionNames::Python);
     } catch (const cli::InputError& e) {
-        throw py::value_error(e.what());
+        RaiseValueError(e.what());
     }
-    const long long iterations = maxIterations.value_or(0);
-    if (iterations < 0) throw py::value_error("max_iterations must not be negative");
-    if (threads < 0) throw py::value_error("threads must not be negative");
-    if (timeLimit && !(*timeLimit >= 0.0)) throw py::value_error("time_limit must be a number of at least 0");
+    // The values cellform-cli optimize accepts for --max-iterations, --time-limit, --seed and
+    // --threads, refused with its reasons.
+    const auto iterations =
+        maxIterations.is_none()
+            ? 0LL
+            : static_cast<long long>(
+                  WholeArgument("max_iterations", maxIterations, 0, std::numeric_limits<long long>::max()));
     // As cellform-cli: max_iterations alone runs without a time limit, so that the result depends on
     // nothing but the seed and the thread count; a time limit of 0 means none.
-    const double seconds = timeLimit ? *timeLimit : iterations > 0 ? 0.0 : kDefaultTimeLimitSeconds;
-    if (seconds <= 0.0 && iterations == 0)
-        throw py::value_error("time_limit 0 (no limit) needs max_iterations");
+    const double seconds = !timeLimit.is_none()
+                               ? DecimalArgument("time_limit", timeLimit, 0.0, optimize::kMaxTimeLimitSeconds)
+                           : iterations > 0 ? 0.0
+                                            : kDefaultTimeLimitSeconds;
+    if (seconds <= 0.0 && iterations == 0) RaiseValueError("time_limit 0 (no limit) needs max_iterations");
+    const std::uint64_t seedValue = WholeArgument("seed", seed, 0, std::numeric_limits<std::uint64_t>::max());
+    const auto threadCount = static_cast<int>(WholeArgument("threads", threads, 0, optimize::kMaxThreads));
 
     auto bits = std::make_shared<const BitMatrix>(BitsFromPython(matrix));
     optimize::OptimizeOptions options;
     options.timeLimitSeconds = seconds;
     options.maxIterations = iterations;
-    options.seed = seed;
-    options.threads = threads;
+    options.seed = seedValue;
+    options.threads = threadCount;
     options.constraints = constraints;
     optimize::OptimizeResult result;
     RunInterruptibly([&](const std::atomic<bool>& cancel) {
@@ -212,8 +255,8 @@ SolutionObject Optimize(const py::handle& matrix, const std::optional<double>& t
     // Constraints no grouping of this matrix can keep are refused before the search, with the
     // optimiser's message naming the constraint; a set the search could not decide in time is no
     // fault of the input.
-    if (result.feasibility.Impossible()) throw py::value_error(result.feasibility.message);
-    if (!result.feasibility.Ok()) throw std::runtime_error(result.feasibility.message);
+    if (result.feasibility.Impossible()) RaiseValueError(result.feasibility.message);
+    if (!result.feasibility.Ok()) RaiseRuntimeError(result.feasibility.message);
 
     SolutionObject solution;
     solution.grouping = Grouping{std::move(result.best.cells), std::move(result.best.families)};
@@ -235,7 +278,7 @@ std::string TypedText(const py::handle& value) {
 }
 
 py::object Solve(const py::handle& matrix, const py::object& thresholds, const py::object& capacity,
-                 const py::object& tenure, const py::object& iterations, std::optional<std::int64_t> seed,
+                 const py::object& tenure, const py::object& iterations, const py::object& seed,
                  const std::optional<fs::path>& logFile) {
     const MatrixData data = MatrixFromArray(matrix);
     cli::SolveSettings settings;
@@ -248,7 +291,10 @@ py::object Solve(const py::handle& matrix, const py::object& thresholds, const p
     settings.capacity = TypedText(capacity);
     settings.tenure = TypedText(tenure);
     settings.iterations = TypedText(iterations);
-    settings.seed = seed ? *seed : SystemClocks().calendarSeconds();
+    // As cellform-cli solve --seed: the generator's 32-bit seed.
+    settings.seed = seed.is_none()
+                        ? SystemClocks().calendarSeconds()
+                        : static_cast<std::int64_t>(WholeArgument("seed", seed, 0, cli::kMaxStartSeed));
     // Without a log file the log is saved in a folder of its own that is removed afterwards; its
     // lines are in the result either way.
     std::optional<TemporaryFolder> scratch;
@@ -262,9 +308,9 @@ py::object Solve(const py::handle& matrix, const py::object& thresholds, const p
     try {
         session = std::make_unique<cli::Session>(data, settings);
     } catch (const cli::InputError& e) {
-        throw py::value_error(e.what());
+        RaiseValueError(e.what());
     }
-    for (const std::string& warning : session->warnings)
+    for (const std::string& warning : session->Warnings())
         if (PyErr_WarnEx(PyExc_UserWarning, warning.c_str(), 1) != 0) throw py::error_already_set();
     RunOutcome outcome;
     {
@@ -328,8 +374,9 @@ exactly once; residual cells (one side empty) are allowed. Otherwise ValueError 
           py::arg("q") = kDefaultEfficiencyWeight, R"doc(
 The report of ``cellform-cli evaluate --json`` as a dict: valid, variant ('no_residual' or
 'residual'), efficacy (text), efficacy_exact, grouping_efficiency (weight q), group_capability_index,
-ones_inside, exceptional, voids, cells, and faults (one text each). For a solution that does not fit
-the matrix, valid is False, faults lists every fault and the measures are None.
+ones_inside, exceptional, voids, cells, fault_count and faults (one text each). For a solution that
+does not fit the matrix, valid is False, fault_count counts every fault, faults lists the first 100 and
+the measures are None.
 )doc");
     m.def("optimize", &Optimize, py::arg("matrix"), py::arg("time_limit") = py::none(), py::arg("seed") = 1,
           py::arg("threads") = 0, py::arg("max_iterations") = py::none(), R"doc(

@@ -103,7 +103,7 @@ int RunOptimize(const OptimizeCommandOptions& options) {
             {"threads", result.threads},
             {"constraints", ConstraintsJson(constraints)},
         };
-        std::cout << out.dump(2) << "\n";
+        std::cout << JsonText(out, 2) << "\n";
         return written ? kExitCompleted : kExitFailed;
     }
     std::cout << options.matrixPath << ": " << form.MachineCount << " machines x " << form.PartCount
