@@ -384,9 +384,11 @@ Searches for the grouping of highest efficacy (iterated local search over every 
 returns it as a Solution with efficacy, efficacy_text, time_to_best, elapsed, iterations, seed and
 threads.
 
-time_limit: seconds; the default is 1, or no limit when max_iterations is given; 0 means no limit.
-seed: seed of the search. threads: worker threads, 0 for all cores.
-max_iterations: iterations over all threads (None or 0 for no limit). With max_iterations and no time
+time_limit: seconds, 0 to 86400; the default is 1, or no limit when max_iterations is given; 0 means
+no limit. seed: seed of the search, 0 to 2**64 - 1. threads: worker threads, 0 (all cores) to 256.
+max_iterations: iterations over all threads (None or 0 for no limit). These are read as cellform-cli
+optimize reads --time-limit, --seed, --threads and --max-iterations: a value it refuses raises
+ValueError with its reason, a value of another type (True included) TypeError. With max_iterations and no time
 limit the same seed and thread count give the same solution every time, the same as cellform-cli
 optimize --max-iterations with that seed and --threads.
 
@@ -396,7 +398,8 @@ cells); max_parts=, min_parts= (per family); together= and apart=: machines (M<n
 (P<number>) that must or must not share a cell, as 'M1,M7', ('M1', 'M7') or a list of them;
 residual=True allows cells of machines only and families of parts only. A value that cannot be read
 raises ValueError (TypeError for a wrong type) and so does a set no grouping can keep, with the
-message cellform-cli prints; Solution.constraints echoes what was kept.
+message cellform-cli prints; a set the search could not decide before the time limit (or within its
+steps, without one) raises RuntimeError. Solution.constraints echoes what was kept.
 
 The GIL is released while the search runs; Ctrl-C stops it and raises KeyboardInterrupt.
 )doc");
@@ -411,9 +414,10 @@ final_part_lines, final_cell_lines, gridfinal, cycles, evaluations, elapsed_ms a
 
 thresholds: one product threshold or a list of them, each as typed into ADD (such as 0.5 or '0.5').
 capacity, tenure, iterations: the three search parameters, as typed into their fields.
-seed: seed of the generator (default: the calendar time in seconds).
+seed: seed of the generator, 0 to 2**32 - 1 (default: the calendar time in seconds).
 log_file: where the evolution log is saved (Big5 text); by default it is not kept.
-Refused input raises ValueError with cellform-cli's message; an ignored threshold gives a UserWarning.
+Refused input raises ValueError with cellform-cli's message; each ignored threshold text gives one
+UserWarning saying how often it was ignored.
 )doc");
     m.def("picture", &Picture, py::arg("matrix"), py::arg("solution"), py::arg("path"), R"doc(
 Writes the block-diagonal picture of a solution of the matrix, as SVG or PNG by the file name's
