@@ -5,6 +5,8 @@
 #include <string>
 #include <type_traits>
 
+#include "python_errors.h"
+
 namespace cellform::python {
 
 namespace py = pybind11;
@@ -12,7 +14,7 @@ namespace py = pybind11;
 namespace {
 
 [[noreturn]] void Refuse(const std::string& where, const std::string& reason) {
-    throw py::value_error(where + ": " + reason);
+    RaiseValueError(where + ": " + reason);
 }
 
 // An entry as a fault quotes it: whole numbers without a point, others in their shortest form.

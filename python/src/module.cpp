@@ -20,6 +20,7 @@
 #include "cli/cli_common.h"
 #include "cli/constraint_options.h"
 #include "cli/evaluate_report.h"
+#include "cli/option_values.h"
 #include "cli/prove_run.h"
 #include "cli/result_files.h"
 #include "interruptible_run.h"
@@ -51,7 +52,7 @@ auto ReadInput(const fs::path& path, Read read) {
     try {
         return read(path.string());
     } catch (const FileError& e) {
-        throw py::value_error(e.what());
+        RaiseValueError(e.what());
     }
 }
 
@@ -77,7 +78,7 @@ Grouping ValidGrouping(const BitMatrix& bits, const py::handle& solution) {
 
 py::array_t<std::uint8_t> ReadMatrix(const fs::path& path, const std::string& format) {
     if (format != "auto" && format != "list" && format != "grid")
-        throw py::value_error("format must be 'auto', 'list' or 'grid', not '" + format + "'");
+        RaiseValueError("format must be 'auto', 'list' or 'grid', not '" + cli::Abbreviated(format) + "'");
     const MatrixFormat chosen = cli::FormatFromName(format);
     return ArrayFromMatrix(
         ReadInput(path, [chosen](const std::string& p) { return ReadMatrixFile(p, chosen); }));
@@ -111,7 +112,7 @@ double Efficacy(const py::handle& matrix, const py::handle& solution) {
 }
 
 py::object Evaluate(const py::handle& matrix, const py::handle& solution, double q) {
-    if (!(q >= 0.0 && q <= 1.0)) throw py::value_error("q must be a number from 0 to 1");
+    if (!(q >= 0.0 && q <= 1.0)) RaiseValueError("q must be a number from 0 to 1");
     const BitMatrix bits = BitsFromPython(matrix);
     return ToPython(cli::EvaluateJson(cli::EvaluateGrouping(bits, GroupingFromPython(solution), {}, q)));
 }
@@ -120,10 +121,10 @@ void Picture(const py::handle& matrix, const py::handle& solution, const fs::pat
     const BitMatrix bits = BitsFromPython(matrix);
     const Grouping grouping = ValidGrouping(bits, solution);
     const std::optional<render::PictureFormat> format = render::PictureFormatOf(path.string());
-    if (!format) throw py::value_error("picture '" + path.string() + "': the name must end in .svg or .png");
+    if (!format) RaiseValueError("picture '" + path.string() + "': the name must end in .svg or .png");
 #if !CELLFORM_PNG_PICTURES
     if (*format == render::PictureFormat::Png)
-        throw py::value_error("picture '" + path.string() + "': this build writes SVG pictures only");
+        RaiseValueError("picture '" + path.string() + "': this build writes SVG pictures only");
 #endif
     WriteOutput([&] { cli::WritePicture(path.string(), bits, grouping); });
 }
@@ -180,31 +181,73 @@ cli::ConstraintOptions ConstraintArguments(const py::kwargs& kwargs) {
     return options;
 }
 
-SolutionObject Optimize(const py::handle& matrix, const std::optional<double>& timeLimit, std::uint64_t seed,
-                        int threads, const std::optional<long long>& maxIterations,
+// A number argument as its decimal text, for the command line's reader of the same option: a
+// Python int (or any integer type numpy has), or for a decimal also a float. True and False are no
+// numbers here; other types raise TypeError.
+std::string NumberText(const char* name, const py::handle& value, bool whole) {
+    if (!py::isinstance<py::bool_>(value)) {
+        if (PyIndex_Check(value.ptr()) != 0) {
+            const py::object index = py::reinterpret_steal<py::object>(PyNumber_Index(value.ptr()));
+            if (!index) throw py::error_already_set();
+            return py::str(index);
+        }
+        if (!whole && (PyFloat_Check(value.ptr()) != 0 || py::hasattr(value, "__float__")))
+            return py::str(py::float_(py::reinterpret_borrow<py::object>(value)));
+    }
+    throw py::type_error(std::string(name) + (whole ? " must be a whole number" : " must be a number"));
+}
+
+// The option readers of the command line, with the argument's name in their messages.
+std::uint64_t WholeArgument(const char* name, const py::handle& value, std::uint64_t min, std::uint64_t max) {
+    const std::string text = NumberText(name, value, true);
+    try {
+        return cli::WholeOption(name, text, min, max);
+    } catch (const cli::InputError& e) {
+        RaiseValueError(e.what());
+    }
+}
+
+double DecimalArgument(const char* name, const py::handle& value, double min, double max) {
+    const std::string text = NumberText(name, value, false);
+    try {
+        return cli::DecimalOption(name, text, min, max);
+    } catch (const cli::InputError& e) {
+        RaiseValueError(e.what());
+    }
+}
+
+SolutionObject Optimize(const py::handle& matrix, const py::object& timeLimit, const py::object& seed,
+                        const py::object& threads, const py::object& maxIterations,
                         const py::kwargs& kwargs) {
     optimize::Constraints constraints;
     try {
         constraints = cli::ConstraintsFrom(ConstraintArguments(kwargs), cli::OptionNames::Python);
     } catch (const cli::InputError& e) {
-        throw py::value_error(e.what());
+        RaiseValueError(e.what());
     }
-    const long long iterations = maxIterations.value_or(0);
-    if (iterations < 0) throw py::value_error("max_iterations must not be negative");
-    if (threads < 0) throw py::value_error("threads must not be negative");
-    if (timeLimit && !(*timeLimit >= 0.0)) throw py::value_error("time_limit must be a number of at least 0");
+    // The values cellform-cli optimize accepts for --max-iterations, --time-limit, --seed and
+    // --threads, refused with its reasons.
+    const auto iterations =
+        maxIterations.is_none()
+            ? 0LL
+            : static_cast<long long>(
+                  WholeArgument("max_iterations", maxIterations, 0, std::numeric_limits<long long>::max()));
     // As cellform-cli: max_iterations alone runs without a time limit, so that the result depends on
     // nothing but the seed and the thread count; a time limit of 0 means none.
-    const double seconds = timeLimit ? *timeLimit : iterations > 0 ? 0.0 : kDefaultTimeLimitSeconds;
-    if (seconds <= 0.0 && iterations == 0)
-        throw py::value_error("time_limit 0 (no limit) needs max_iterations");
+    const double seconds = !timeLimit.is_none()
+                               ? DecimalArgument("time_limit", timeLimit, 0.0, optimize::kMaxTimeLimitSeconds)
+                           : iterations > 0 ? 0.0
+                                            : kDefaultTimeLimitSeconds;
+    if (seconds <= 0.0 && iterations == 0) RaiseValueError("time_limit 0 (no limit) needs max_iterations");
+    const std::uint64_t seedValue = WholeArgument("seed", seed, 0, std::numeric_limits<std::uint64_t>::max());
+    const auto threadCount = static_cast<int>(WholeArgument("threads", threads, 0, optimize::kMaxThreads));
 
     auto bits = std::make_shared<const BitMatrix>(BitsFromPython(matrix));
     optimize::OptimizeOptions options;
     options.timeLimitSeconds = seconds;
     options.maxIterations = iterations;
-    options.seed = seed;
-    options.threads = threads;
+    options.seed = seedValue;
+    options.threads = threadCount;
     options.constraints = constraints;
     optimize::OptimizeResult result;
     RunInterruptibly([&](const std::atomic<bool>& cancel) {
@@ -212,8 +255,10 @@ SolutionObject Optimize(const py::handle& matrix, const std::optional<double>& t
         result = optimize::Optimize(*bits, options);
     });
     // Constraints no grouping of this matrix can keep are refused before the search, with the
-    // optimiser's message naming the constraint.
-    if (!result.feasibility.Ok()) throw py::value_error(result.feasibility.message);
+    // optimiser's message naming the constraint; a set the search could not decide in time is no
+    // fault of the input.
+    if (result.feasibility.Impossible()) RaiseValueError(result.feasibility.message);
+    if (!result.feasibility.Ok()) RaiseRuntimeError(result.feasibility.message);
 
     SolutionObject solution;
     solution.grouping = Grouping{std::move(result.best.cells), std::move(result.best.families)};
@@ -231,13 +276,15 @@ SolutionObject Optimize(const py::handle& matrix, const std::optional<double>& t
 
 // The proof as a dict with the keys of cellform-cli prove --json, and the final grouping as a Solution
 // under "solution".
-py::object Prove(const py::handle& matrix, const py::object& solution, bool residual, double timeLimit,
-                 long long threads) {
+py::object Prove(const py::handle& matrix, const py::object& solution, bool residual, const py::object& timeLimit,
+                 const py::object& threads) {
     cli::ProveRequest request;
+    request.residual = residual;
+    request.threads = static_cast<int>(WholeArgument("threads", threads, 1, optimize::kMaxThreads));
     try {
-        request = cli::ProveRequestOf(timeLimit, threads, residual);
+        request.timeLimitSeconds = cli::ProofTimeLimit("time_limit", NumberText("time_limit", timeLimit, false));
     } catch (const cli::InputError& e) {
-        throw py::value_error(e.what());
+        RaiseValueError(e.what());
     }
     auto bits = std::make_shared<const BitMatrix>(BitsFromPython(matrix));
     std::optional<Grouping> start;
@@ -266,7 +313,7 @@ std::string TypedText(const py::handle& value) {
 }
 
 py::object Solve(const py::handle& matrix, const py::object& thresholds, const py::object& capacity,
-                 const py::object& tenure, const py::object& iterations, std::optional<std::int64_t> seed,
+                 const py::object& tenure, const py::object& iterations, const py::object& seed,
                  const std::optional<fs::path>& logFile) {
     const MatrixData data = MatrixFromArray(matrix);
     cli::SolveSettings settings;
@@ -279,7 +326,10 @@ py::object Solve(const py::handle& matrix, const py::object& thresholds, const p
     settings.capacity = TypedText(capacity);
     settings.tenure = TypedText(tenure);
     settings.iterations = TypedText(iterations);
-    settings.seed = seed ? *seed : SystemClocks().calendarSeconds();
+    // As cellform-cli solve --seed: the generator's 32-bit seed.
+    settings.seed = seed.is_none()
+                        ? SystemClocks().calendarSeconds()
+                        : static_cast<std::int64_t>(WholeArgument("seed", seed, 0, cli::kMaxStartSeed));
     // Without a log file the log is saved in a folder of its own that is removed afterwards; its
     // lines are in the result either way.
     std::optional<TemporaryFolder> scratch;
@@ -293,9 +343,9 @@ py::object Solve(const py::handle& matrix, const py::object& thresholds, const p
     try {
         session = std::make_unique<cli::Session>(data, settings);
     } catch (const cli::InputError& e) {
-        throw py::value_error(e.what());
+        RaiseValueError(e.what());
     }
-    for (const std::string& warning : session->warnings)
+    for (const std::string& warning : session->Warnings())
         if (PyErr_WarnEx(PyExc_UserWarning, warning.c_str(), 1) != 0) throw py::error_already_set();
     RunOutcome outcome;
     {
@@ -360,8 +410,9 @@ exactly once; residual cells (one side empty) are allowed. Otherwise ValueError 
           py::arg("q") = kDefaultEfficiencyWeight, R"doc(
 The report of ``cellform-cli evaluate --json`` as a dict: valid, variant ('no_residual' or
 'residual'), efficacy (text), efficacy_exact, grouping_efficiency (weight q), group_capability_index,
-ones_inside, exceptional, voids, cells, and faults (one text each). For a solution that does not fit
-the matrix, valid is False, faults lists every fault and the measures are None.
+ones_inside, exceptional, voids, cells, fault_count and faults (one text each). For a solution that
+does not fit the matrix, valid is False, fault_count counts every fault, faults lists the first 100 and
+the measures are None.
 )doc");
     m.def("optimize", &Optimize, py::arg("matrix"), py::arg("time_limit") = py::none(), py::arg("seed") = 1,
           py::arg("threads") = 0, py::arg("max_iterations") = py::none(), R"doc(
@@ -369,9 +420,11 @@ Searches for the grouping of highest efficacy (iterated local search over every 
 returns it as a Solution with efficacy, efficacy_text, time_to_best, elapsed, iterations, seed and
 threads.
 
-time_limit: seconds; the default is 1, or no limit when max_iterations is given; 0 means no limit.
-seed: seed of the search. threads: worker threads, 0 for all cores.
-max_iterations: iterations over all threads (None or 0 for no limit). With max_iterations and no time
+time_limit: seconds, 0 to 86400; the default is 1, or no limit when max_iterations is given; 0 means
+no limit. seed: seed of the search, 0 to 2**64 - 1. threads: worker threads, 0 (all cores) to 256.
+max_iterations: iterations over all threads (None or 0 for no limit). These are read as cellform-cli
+optimize reads --time-limit, --seed, --threads and --max-iterations: a value it refuses raises
+ValueError with its reason, a value of another type (True included) TypeError. With max_iterations and no time
 limit the same seed and thread count give the same solution every time, the same as cellform-cli
 optimize --max-iterations with that seed and --threads.
 
@@ -381,12 +434,13 @@ cells); max_parts=, min_parts= (per family); together= and apart=: machines (M<n
 (P<number>) that must or must not share a cell, as 'M1,M7', ('M1', 'M7') or a list of them;
 residual=True allows cells of machines only and families of parts only. A value that cannot be read
 raises ValueError (TypeError for a wrong type) and so does a set no grouping can keep, with the
-message cellform-cli prints; Solution.constraints echoes what was kept.
+message cellform-cli prints; a set the search could not decide before the time limit (or within its
+steps, without one) raises RuntimeError. Solution.constraints echoes what was kept.
 
 The GIL is released while the search runs; Ctrl-C stops it and raises KeyboardInterrupt.
 )doc");
     m.def("prove", &Prove, py::arg("matrix"), py::arg("solution") = py::none(), py::arg("residual") = false,
-          py::arg("time_limit") = cli::kDefaultProveTimeLimitSeconds, py::arg("threads") = 1, R"doc(
+          py::arg("time_limit") = py::float_(cli::kDefaultProveTimeLimitSeconds), py::arg("threads") = 1, R"doc(
 Proves a grouping optimal, or bounds the highest efficacy any grouping can have (a mixed-integer
 program on COIN-OR CBC). Without a solution it first runs the optimiser for a short time. residual
 allows cells with machines only or parts only. Returns a dict with the keys of `cellform-cli prove
@@ -404,9 +458,10 @@ final_part_lines, final_cell_lines, gridfinal, cycles, evaluations, elapsed_ms a
 
 thresholds: one product threshold or a list of them, each as typed into ADD (such as 0.5 or '0.5').
 capacity, tenure, iterations: the three search parameters, as typed into their fields.
-seed: seed of the generator (default: the calendar time in seconds).
+seed: seed of the generator, 0 to 2**32 - 1 (default: the calendar time in seconds).
 log_file: where the evolution log is saved (Big5 text); by default it is not kept.
-Refused input raises ValueError with cellform-cli's message; an ignored threshold gives a UserWarning.
+Refused input raises ValueError with cellform-cli's message; each ignored threshold text gives one
+UserWarning saying how often it was ignored.
 )doc");
     m.def("picture", &Picture, py::arg("matrix"), py::arg("solution"), py::arg("path"), R"doc(
 Writes the block-diagonal picture of a solution of the matrix, as SVG or PNG by the file name's

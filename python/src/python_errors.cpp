@@ -1,16 +1,37 @@
 #include "python_errors.h"
 
-#include <pybind11/pybind11.h>
-
 #include <cerrno>
 
 namespace cellform::python {
 
 namespace py = pybind11;
 
-void RaiseOSError(const std::string& message) {
-    PyErr_SetString(PyExc_OSError, message.c_str());
+namespace {
+
+[[noreturn]] void Raise(PyObject* type, const std::string& message) {
+    PyErr_SetObject(type, PythonText(message).ptr());
     throw py::error_already_set();
+}
+
+}  // namespace
+
+py::str PythonText(const std::string& text) {
+    PyObject* decoded =
+        PyUnicode_DecodeUTF8(text.data(), static_cast<Py_ssize_t>(text.size()), "backslashreplace");
+    if (decoded == nullptr) throw py::error_already_set();
+    return py::reinterpret_steal<py::str>(decoded);
+}
+
+void RaiseValueError(const std::string& message) {
+    Raise(PyExc_ValueError, message);
+}
+
+void RaiseOSError(const std::string& message) {
+    Raise(PyExc_OSError, message);
+}
+
+void RaiseRuntimeError(const std::string& message) {
+    Raise(PyExc_RuntimeError, message);
 }
 
 void RaiseFileNotFound(const std::string& path) {

@@ -1,11 +1,22 @@
 #pragma once
-// Raising Python's own exception types from the module's C++ code.
+// Raising Python's own exception types from the module's C++ code. Messages are C++ texts that may
+// hold bytes that are not UTF-8 (a file name's): those are written as \xNN, so that no message is
+// lost on its way to Python.
+#include <pybind11/pybind11.h>
+
 #include <string>
 
 namespace cellform::python {
 
+// The text as a Python str, bytes that are not UTF-8 written as \xNN.
+pybind11::str PythonText(const std::string& text);
+
+// ValueError(message): input refused, with the message cellform-cli prints for it.
+[[noreturn]] void RaiseValueError(const std::string& message);
 // OSError(message): a file that could not be written.
 [[noreturn]] void RaiseOSError(const std::string& message);
+// RuntimeError(message): a run that ended without a result through no fault of its input.
+[[noreturn]] void RaiseRuntimeError(const std::string& message);
 // FileNotFoundError(ENOENT, strerror, path), as open() raises it.
 [[noreturn]] void RaiseFileNotFound(const std::string& path);
 

@@ -5,8 +5,11 @@
 #include <algorithm>
 
 #include "cli/constraint_options.h"
+#include "io/matrix_file.h"
+#include "io/solution_file.h"
 #include "json_object.h"
 #include "model/limits.h"
+#include "python_errors.h"
 #include "render/block_picture.h"
 #include "render/svg_writer.h"
 
@@ -18,19 +21,41 @@ namespace {
 
 using Groups = std::vector<std::vector<int>>;
 
-Groups GroupsFromPython(const py::handle& object, const char* side) {
-    try {
-        return object.cast<Groups>();
-    } catch (const py::cast_error&) {
-        throw py::type_error(std::string("solution: the ") + side +
-                             " must be a sequence of sequences of whole numbers");
+bool IsSequence(const py::handle& object) {
+    return py::isinstance<py::sequence>(object) && !py::isinstance<py::str>(object) &&
+           !py::isinstance<py::bytes>(object);
+}
+
+// The groups of one side ("cells" of machines or "families" of parts): sequences of whole numbers
+// (True and False are not numbers here), each from 1 to 2000 as a solution file holds them.
+Groups GroupsFromPython(const py::handle& object, const char* side, const char* element) {
+    const std::string wrongType =
+        std::string("solution: the ") + side + " must be a sequence of sequences of whole numbers";
+    if (!IsSequence(object)) throw py::type_error(wrongType);
+    Groups groups;
+    for (const py::handle& group : object) {
+        if (!IsSequence(group)) throw py::type_error(wrongType);
+        std::vector<int>& members = groups.emplace_back();
+        for (const py::handle& item : group) {
+            if (py::isinstance<py::bool_>(item) || PyIndex_Check(item.ptr()) == 0)
+                throw py::type_error(wrongType);
+            const py::object number = py::reinterpret_steal<py::object>(PyNumber_Index(item.ptr()));
+            if (!number) throw py::error_already_set();
+            int overflow = 0;
+            const long long value = PyLong_AsLongLongAndOverflow(number.ptr(), &overflow);
+            if (overflow != 0 || value < 1 || value > kMaxMatrixCount)
+                RaiseValueError("solution: cell " + std::to_string(groups.size()) + ": " +
+                                NumberOutOfRangeReason(element, std::string(py::str(number))));
+            members.push_back(static_cast<int>(value));
+        }
     }
+    return groups;
 }
 
 void RequireNoFault(const Grouping& grouping, int machines, int parts, const char* what) {
     const std::vector<GroupingFault> faults = GroupingFaults(grouping, machines, parts);
     if (!faults.empty())
-        throw py::value_error(std::string(what) + ": " + FaultText(faults.front(), machines, parts));
+        RaiseValueError(std::string(what) + ": " + FaultText(faults.front(), machines, parts));
 }
 
 int LargestNumber(const Groups& groups) {
@@ -66,9 +91,10 @@ std::string Repr(const SolutionObject& s) {
 
 Grouping GroupingFromPython(const py::handle& object) {
     if (py::isinstance<SolutionObject>(object)) return object.cast<const SolutionObject&>().grouping;
-    if (py::isinstance<py::sequence>(object) && !py::isinstance<py::str>(object) && py::len(object) == 2) {
+    if (IsSequence(object) && py::len(object) == 2) {
         const py::sequence pair = py::reinterpret_borrow<py::sequence>(object);
-        return Grouping{GroupsFromPython(pair[0], "cells"), GroupsFromPython(pair[1], "families")};
+        return Grouping{GroupsFromPython(pair[0], "cells", "machine"),
+                        GroupsFromPython(pair[1], "families", "part")};
     }
     throw py::type_error("solution: a Solution or a pair (cells, families) is needed");
 }
@@ -99,9 +125,10 @@ Solutions returned by :func:`optimize` also carry ``efficacy`` (percent, exact),
 ``iterations``, ``seed``, ``threads`` and ``constraints``, and show their block picture in a notebook; elsewhere these
 are ``None``.
 )doc")
-        .def(py::init([](Groups cells, Groups families) {
+        .def(py::init([](const py::object& cells, const py::object& families) {
                  SolutionObject s;
-                 s.grouping = Grouping{std::move(cells), std::move(families)};
+                 s.grouping = Grouping{GroupsFromPython(cells, "cells", "machine"),
+                                       GroupsFromPython(families, "families", "part")};
                  return s;
              }),
              py::arg("cells"), py::arg("families"),

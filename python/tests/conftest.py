@@ -31,6 +31,18 @@ def best_known(path, column="best_efficacy_pct"):
     raise KeyError(path.name)
 
 
+def mycielski_apart(k):
+    """The apart pairs of the Mycielski graph M_k on machines 1..n ("M1,M2", ...): no three machines
+    are pairwise apart, yet k - 1 cells cannot keep them apart, and a search takes very long to find
+    that out (M_6: 47 machines, 236 pairs)."""
+    pairs, n = [(1, 2)], 2
+    for _ in range(3, k + 1):
+        pairs = (pairs + [(a + n, b) for a, b in pairs] + [(a, b + n) for a, b in pairs]
+                 + [(v + n, 2 * n + 1) for v in range(1, n + 1)])
+        n = 2 * n + 1
+    return [f"M{a},M{b}" for a, b in pairs]
+
+
 def run_cli(*args, check=True):
     """Runs cellform-cli; returns (exit status, stdout, stderr)."""
     done = subprocess.run([str(CLI), *map(str, args)], capture_output=True, text=True, timeout=120)

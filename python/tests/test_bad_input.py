@@ -1,4 +1,7 @@
 """Bad input raises ValueError with the message cellform-cli prints for it."""
+import os
+import pathlib
+
 import numpy as np
 import pytest
 
@@ -95,11 +98,56 @@ def test_invalid_solution_names_the_fault_as_evaluate_does(sample, tmp_path):
     assert str(refused.value) == "not a solution of this matrix: " + cli_json("evaluate", SAMPLE, path)["faults"][0]
 
 
-def test_solution_that_is_not_numbers_raises_type_error(sample):
+@pytest.mark.parametrize(
+    "solution",
+    [
+        pytest.param(([["a"]], [[1]]), id="text"),
+        pytest.param("cells", id="not_a_pair"),
+        pytest.param(([[True, 2, 3, 4, 5]], [[1, 2, 3, 4, 5, 6, 7]]), id="true_as_machine_1"),
+        pytest.param(([[1, 2, 3, 4, 5]], [[1.0, 2, 3, 4, 5, 6, 7]]), id="float_as_part_1"),
+    ],
+)
+def test_solution_that_is_not_numbers_raises_type_error(sample, solution):
     with pytest.raises(TypeError):
-        cellform.efficacy(sample, ([["a"]], [[1]]))
-    with pytest.raises(TypeError):
-        cellform.efficacy(sample, "cells")
+        cellform.efficacy(sample, solution)
+
+
+# A number no matrix has is refused as a solution file's is, with the same reason; the cell is named.
+@pytest.mark.parametrize("number", [0, 2001, 2**31, -2**63, 10**30], ids=str)
+def test_solution_numbers_out_of_range_as_in_a_solution_file(tmp_path, number):
+    path = tmp_path / "solution.txt"
+    path.write_text(f"1 2 3 4 - 1 2 3\n5 - 4 5 6 7 {number}\n")
+    reason = cli_problem("evaluate", SAMPLE, path).split(":2: ", 1)[1]
+    for call in (lambda: cellform.Solution([[1, 2, 3, 4], [5]], [[1, 2, 3], [4, 5, 6, 7, number]]),
+                 lambda: cellform.evaluate(np.ones((7, 5)), ([[1, 2, 3, 4], [5]], [[1, 2, 3], [4, 5, 6, 7, number]]))):
+        with pytest.raises(ValueError) as refused:
+            call()
+        if number >= 0:
+            assert str(refused.value) == "solution: cell 2: " + reason
+        else:  # a file has no minus sign to read
+            assert str(refused.value).startswith("solution: cell 2: part number '-")
+
+
+# Messages that quote a name that is not UTF-8 keep every other byte and say what happened.
+@pytest.mark.parametrize(
+    "call, error, message",
+    [
+        pytest.param(lambda folder: cellform.solve(np.ones((3, 4)), 0.5, seed=1, log_file=folder / "log.txt"),
+                     ValueError, "': the folder does not exist", id="solve_log_file"),
+        pytest.param(lambda folder: cellform.write_solution(folder / "s.txt", ([[1, 2]], [[1, 2]])),
+                     OSError, ": No such file or directory", id="write_solution"),
+        pytest.param(lambda folder: cellform.picture(np.ones((3, 4)), ([[1, 2, 3, 4]], [[1, 2, 3]]),
+                                                     folder / "p.svg"),
+                     OSError, ": No such file or directory", id="picture"),
+    ],
+)
+def test_errors_keep_their_message_for_names_that_are_not_utf8(tmp_path, call, error, message):
+    folder = pathlib.Path(os.fsdecode(bytes(tmp_path) + b"/missing\xff"))
+    with pytest.raises(error) as refused:
+        call(folder)
+    text = str(refused.value)
+    assert "missing\\xff" in text, text
+    assert text.endswith(message), text
 
 
 def test_write_solution_refuses_what_fits_no_matrix(tmp_path):

@@ -99,3 +99,18 @@ def test_unwritable_path_raises_os_error(tmp_path, sample):
         cellform.write_matrix(tmp_path / "no_folder" / "m.txt", sample)
     with pytest.raises(OSError):
         cellform.write_solution(tmp_path / "no_folder" / "s.txt", ([[1, 2, 3, 4, 5]], [[1, 2, 3, 4, 5, 6, 7]]))
+
+
+# A save through a symbolic link writes the file the link names, also one not made yet, as
+# cellform-cli's --output does; the link stays.
+@pytest.mark.parametrize("write", ["solution", "matrix", "picture"])
+def test_saves_follow_links_to_files_not_made_yet(sample, tmp_path, write):
+    (tmp_path / "real").mkdir()
+    link = tmp_path / "link.svg"
+    link.symlink_to("real/target.svg")
+    solution = cellform.read_solution(SAMPLE_SOLUTION)
+    {"solution": lambda: cellform.write_solution(link, solution),
+     "matrix": lambda: cellform.write_matrix(link, sample),
+     "picture": lambda: cellform.picture(sample, solution, link)}[write]()
+    assert link.is_symlink()
+    assert (tmp_path / "real" / "target.svg").stat().st_size > 0

@@ -3,7 +3,7 @@ import numpy as np
 import pytest
 
 import cellform
-from conftest import SAMPLE, SAMPLE_SOLUTION, cli_json
+from conftest import SAMPLE, SAMPLE_SOLUTION, cli_json, standard
 
 # 3 parts x 4 machines: part 1 uses machines 1 and 2, part 2 machines 2 and 3, part 3 machines 3 and 4.
 CHAIN = np.array([[1, 1, 0, 0], [0, 1, 1, 0], [0, 0, 1, 1]])
@@ -48,3 +48,12 @@ def test_evaluate_lists_every_fault_of_an_invalid_solution():
         "machine 4 is in no cell",
         "part 3 is in no cell",
     ]
+
+
+# A solution of another matrix: at most 100 faults listed, every one counted, as cellform-cli
+# evaluate --json reports it.
+def test_evaluate_lists_the_first_faults_and_counts_them_all(tmp_path):
+    path = standard("40x100")
+    report = cellform.evaluate(cellform.read_matrix(path), cellform.read_solution(SAMPLE_SOLUTION))
+    assert (report["valid"], report["fault_count"], len(report["faults"])) == (False, 128, 100)
+    assert report == cli_json("evaluate", path, SAMPLE_SOLUTION)

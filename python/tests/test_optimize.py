@@ -5,10 +5,16 @@ import signal
 import threading
 import time
 
+import numpy as np
 import pytest
 
 import cellform
-from conftest import best_known, cli_json, standard
+from conftest import best_known, cli_json, cli_problem, mycielski_apart, run_cli, standard, SAMPLE
+
+# 60 machines and parts, each part on two neighbouring machines, and constraints that five cells
+# cannot keep but that no search proves impossible before its time limit.
+RING = np.eye(60, dtype=np.uint8) | np.roll(np.eye(60, dtype=np.uint8), 1, axis=1)
+UNDECIDED = {"cells": 5, "apart": mycielski_apart(6)}
 
 
 @pytest.mark.parametrize("name", ["5x7_King", "8x20_Chandrasekharan_Rajagopalan(1986a)", "10x10_Mosier",
@@ -59,14 +65,23 @@ def send_sigint():
 
 
 @pytest.mark.parametrize("interrupt", [interrupt_main, send_sigint], ids=["interrupt_main", "sigint"])
-def test_ctrl_c_stops_a_long_run(interrupt):
-    matrix = cellform.read_matrix(standard("40x100"))
+@pytest.mark.parametrize(
+    "matrix, constraints",
+    [
+        pytest.param(standard("40x100"), {}, id="search"),
+        # The check of the constraints before the search heeds Ctrl-C too.
+        pytest.param(RING, UNDECIDED, id="constraint_check"),
+    ],
+)
+def test_ctrl_c_stops_a_long_run(interrupt, matrix, constraints):
+    if not isinstance(matrix, np.ndarray):
+        matrix = cellform.read_matrix(matrix)
     timer = threading.Timer(0.3, interrupt)
     started = time.monotonic()
     timer.start()
     try:
         with pytest.raises(KeyboardInterrupt):
-            cellform.optimize(matrix, time_limit=600, threads=1)
+            cellform.optimize(matrix, time_limit=600, threads=1, **constraints)
     finally:
         timer.cancel()
     # Stopped by the interrupt, far before the time limit; the module stays usable.
@@ -75,18 +90,66 @@ def test_ctrl_c_stops_a_long_run(interrupt):
 
 
 @pytest.mark.parametrize(
-    "arguments, message",
+    "arguments, options",
     [
-        pytest.param({"threads": -1}, "threads must not be negative", id="negative_threads"),
-        pytest.param({"max_iterations": -5}, "max_iterations must not be negative", id="negative_iterations"),
-        pytest.param({"time_limit": -1.0}, "time_limit must be a number of at least 0", id="negative_time"),
-        pytest.param({"time_limit": float("nan")}, "time_limit must be a number of at least 0", id="nan_time"),
-        pytest.param({"time_limit": 0}, "time_limit 0 (no limit) needs max_iterations", id="no_limit_at_all"),
+        pytest.param({"time_limit": 1e300}, ["--time-limit", "1e300"], id="time_limit_huge"),
+        pytest.param({"time_limit": float("inf")}, ["--time-limit", "inf"], id="time_limit_inf"),
+        pytest.param({"time_limit": float("nan")}, ["--time-limit", "nan"], id="time_limit_nan"),
+        pytest.param({"time_limit": -1.0}, ["--time-limit", "-1"], id="time_limit_negative"),
+        pytest.param({"threads": 10**20}, ["--threads", str(10**20)], id="threads_huge"),
+        pytest.param({"threads": 257}, ["--threads", "257"], id="threads_above_the_cap"),
+        pytest.param({"threads": -1}, ["--threads", "-1"], id="threads_negative"),
+        pytest.param({"seed": -1}, ["--seed", "-1"], id="seed_negative"),
+        pytest.param({"seed": 2**64}, ["--seed", str(2**64)], id="seed_beyond_64_bits"),
+        pytest.param({"max_iterations": -5}, ["--max-iterations", "-5"], id="iterations_negative"),
+        pytest.param({"max_iterations": 2**63}, ["--max-iterations", str(2**63)], id="iterations_huge"),
     ],
 )
-def test_bad_settings_raise_value_error(sample, arguments, message):
-    with pytest.raises(ValueError, match=message.replace("(", r"\(").replace(")", r"\)")):
+def test_settings_are_refused_as_the_command_line_refuses_them(sample, arguments, options):
+    with pytest.raises(ValueError) as refused:
         cellform.optimize(sample, **arguments)
+    (name, value), = arguments.items()
+    mine = str(refused.value)
+    assert mine.startswith(f"{name} '")
+    cli = cli_problem("optimize", SAMPLE, *options)
+    # The same reason after the option's name and text.
+    assert mine.split("': ", 1)[1] == cli.split("': ", 1)[1]
+
+
+@pytest.mark.parametrize(
+    "arguments, error, message",
+    [
+        pytest.param({"time_limit": 0}, ValueError, "time_limit 0 (no limit) needs max_iterations", id="no_limit"),
+        pytest.param({"seed": True}, TypeError, "seed must be a whole number", id="seed_true"),
+        pytest.param({"threads": 2.0}, TypeError, "threads must be a whole number", id="threads_float"),
+        pytest.param({"time_limit": "5"}, TypeError, "time_limit must be a number", id="time_limit_text"),
+    ],
+)
+def test_bad_settings_raise(sample, arguments, error, message):
+    with pytest.raises(error) as refused:
+        cellform.optimize(sample, **arguments)
+    assert str(refused.value) == message
+
+
+def test_numpy_numbers_are_settings_too(sample):
+    plain = cellform.optimize(sample, seed=3, threads=1, max_iterations=5, time_limit=2.0)
+    numpy = cellform.optimize(sample, seed=np.uint64(3), threads=np.int8(1), max_iterations=np.int32(5),
+                              time_limit=np.float32(2.0))
+    assert (numpy.cells, numpy.families, numpy.seed, numpy.iterations) == (plain.cells, plain.families, 3, 5)
+
+
+def test_constraints_not_decided_in_time_raise_runtime_error_as_status_1(tmp_path):
+    with pytest.raises(RuntimeError) as stopped:
+        cellform.optimize(RING, time_limit=0.2, threads=1, **UNDECIDED)
+    message = ("no grouping of the machines into 5 cells that keeps their apart pairs was found before the run "
+               "stopped, and none is proven impossible either")
+    assert str(stopped.value) == message
+    path = tmp_path / "ring.txt"
+    cellform.write_matrix(path, RING)
+    apart = [a for pair in UNDECIDED["apart"] for a in ("--apart", pair)]
+    status, stdout, stderr = run_cli("optimize", path, "--cells", 5, "--time-limit", 0.2, "--threads", 1, *apart,
+                                     check=False)
+    assert (status, stdout, stderr) == (1, "", "cellform-cli: " + message + "\n")
 
 
 def test_unknown_keyword_raises_type_error(sample):

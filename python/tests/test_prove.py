@@ -30,9 +30,11 @@ def test_improves_a_poor_solution_in_the_residual_variant():
 @pytest.mark.parametrize(
     "kwargs, error, message",
     [
-        pytest.param({"time_limit": 0}, ValueError, "time_limit must be above 0", id="zero_time_limit"),
-        pytest.param({"time_limit": float("inf")}, ValueError, "time_limit", id="infinite_time_limit"),
-        pytest.param({"threads": 0}, ValueError, "threads must be from 1", id="no_threads"),
+        pytest.param({"time_limit": 0}, ValueError, "time_limit '0': must be above 0", id="zero_time_limit"),
+        pytest.param({"time_limit": float("inf")}, ValueError, "time_limit 'inf': not a finite number",
+                     id="infinite_time_limit"),
+        pytest.param({"threads": 0}, ValueError, "threads '0'", id="no_threads"),
+        pytest.param({"threads": True}, TypeError, "threads must be a whole number", id="threads_true"),
         pytest.param({"solution": ([[1, 2, 3, 4]], [list(range(1, 8))])}, ValueError,
                      "not a solution of this matrix: machine 5 is in no cell", id="machine_missing"),
         pytest.param({"solution": ([[1, 2, 3, 4, 5], []], [[], list(range(1, 8))])}, ValueError,

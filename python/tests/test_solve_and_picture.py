@@ -45,6 +45,25 @@ def test_ignored_threshold_warns(sample):
             cellform.solve(sample, [0.5, 1], seed=1)
 
 
+def test_ignored_thresholds_warn_once_per_cause_with_a_count(sample):
+    with pytest.warns(UserWarning) as caught:
+        cellform.solve(sample, [0.5] * 1000 + [1] * 3, seed=1)
+    assert [str(w.message) for w in caught] == [
+        "warning: --threshold '0.5': ignored 999 times, the same value was given before",
+        "warning: --threshold '1': ignored 3 times, it equals the bound 1 or 0",
+    ]
+
+
+@pytest.mark.parametrize("seed", [-1, 2**32, 10**30], ids=str)
+def test_solve_refuses_seeds_as_the_command_line_does(sample, tmp_path, seed):
+    with pytest.raises(ValueError) as refused:
+        cellform.solve(sample, 0.5, seed=seed)
+    status, _, stderr = run_cli("solve", SAMPLE, "--threshold", 0.5, "--seed", seed, "--log-file",
+                                tmp_path / "log.txt", check=False)
+    assert status == 2
+    assert str(refused.value) == stderr.strip().replace("cellform-cli: --seed", "seed")
+
+
 @pytest.mark.parametrize("suffix", ["svg", "png"])
 def test_picture_is_the_command_line_picture(sample, tmp_path, suffix):
     solution = cellform.read_solution(SAMPLE_SOLUTION)

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <iostream>
+#include <map>
 #include <ostream>
 #include <system_error>
 
@@ -37,28 +38,31 @@ std::string ErrnoText(int err) {
 
 }  // namespace
 
-// Files are saved through a new file in the folder of the file they replace; a path that cannot be
-// written is refused before the run, so that no run ends in a failed save.
+// Files are saved through a new file in the folder of the file they replace (through a symbolic
+// link, of the file the link names); a path that cannot be written is refused before the run, so that
+// no run ends in a failed save.
 void CheckOutputPath(const std::string& option, const std::string& path) {
     namespace fs = std::filesystem;
     const std::string what = option + " '" + path + "': ";
     if (path.empty()) throw InputError(what + "the path is empty");
+    const fs::path target = SaveTarget(path);
+    const std::string through =
+        target == fs::path(path) ? "" : "the file its link names, '" + target.string() + "': ";
     std::error_code ec;
-    const fs::file_status status = fs::status(path, ec);
-    fs::path target = path;
-    if (fs::exists(status)) {
+    if (fs::is_symlink(fs::symlink_status(target, ec)))
+        throw InputError(what + "the symbolic links loop: " + ErrnoText(ELOOP));
+    if (fs::exists(fs::status(target, ec))) {
         // A FIFO or a device is refused: the save would wait on it or replace it.
-        if (const std::string problem = SaveTargetProblem(path); !problem.empty())
-            throw InputError(what + problem);
-        if (::access(path.c_str(), W_OK) != 0) throw InputError(what + "cannot write: " + ErrnoText(errno));
-        target = fs::canonical(path, ec);
-        if (ec) target = path;
+        if (const std::string problem = SaveTargetProblem(target.string()); !problem.empty())
+            throw InputError(what + through + problem);
+        if (::access(target.c_str(), W_OK) != 0)
+            throw InputError(what + through + "cannot write: " + ErrnoText(errno));
     }
     fs::path folder = target.parent_path();
     if (folder.empty()) folder = ".";
-    if (!fs::is_directory(folder, ec)) throw InputError(what + "the folder does not exist");
+    if (!fs::is_directory(folder, ec)) throw InputError(what + through + "the folder does not exist");
     if (::access(folder.c_str(), W_OK | X_OK) != 0)
-        throw InputError(what + "cannot write in its folder: " + ErrnoText(errno));
+        throw InputError(what + through + "cannot write in its folder: " + ErrnoText(errno));
 }
 
 namespace {
@@ -89,19 +93,46 @@ Session::Session(const MatrixData& matrix, const SolveSettings& settings)
 }
 
 void Session::AddThresholds(const std::vector<std::string>& thresholds) {
+    std::map<std::pair<std::string, std::string>, std::size_t> seen;  // text and reason -> dropped index
     for (const std::string& text : thresholds) {
-        const ThresholdList before = form.ProductThresholds;
+        const int before = form.ProductThresholds.count;
         const std::size_t messages = dialogs.messages.size();
         const std::size_t errors = dialogs.errors.size();
         dialogs.answers = {text};
         form.Dispatch([this] { form.Btn_add1Click(); });
-        const std::string what = "--threshold '" + text + "': ";
+        const std::string what = "--threshold '" + Abbreviated(text) + "': ";
         if (dialogs.messages.size() > messages)
             throw InputError(what + dialogs.messages.back() + " (a decimal between 0 and 1, such as 0.5)");
         if (dialogs.errors.size() > errors) throw InputError(what + dialogs.errors.back());
-        if (form.ProductThresholds.count == before.count)
-            warnings.push_back("warning: " + what + "ignored, " + DropReason(text, before));
+        if (form.ProductThresholds.count != before) continue;
+        // Nothing was inserted, so the list is still the one the text was offered to.
+        const auto [at, added] =
+            seen.try_emplace({text, DropReason(text, form.ProductThresholds)}, dropped.size());
+        if (added) dropped.push_back({text, at->first.second, 0});
+        ++dropped[at->second].count;
     }
+}
+
+std::vector<std::string> Session::Warnings() const {
+    std::vector<std::string> lines;
+    for (const DroppedThreshold& d : dropped)
+        lines.push_back(DroppedWarning(d));
+    return lines;
+}
+
+std::string DroppedWarning(const DroppedThreshold& d) {
+    const std::string times = d.count == 1 ? "" : " " + std::to_string(d.count) + " times";
+    return "warning: --threshold '" + Abbreviated(d.text) + "': ignored" + times + ", " + d.reason;
+}
+
+std::string Abbreviated(const std::string& text) {
+    constexpr std::size_t kShown = 60;
+    if (text.size() <= kShown) return text;
+    std::size_t cut = kShown;
+    // Not inside a UTF-8 sequence: back to the byte that starts it.
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+        --cut;
+    return text.substr(0, cut) + "... (" + std::to_string(text.size()) + " bytes)";
 }
 
 // Types the text into the field and runs the field's change handler, as the window does; the check
@@ -112,7 +143,7 @@ void Session::SetParameter(Control TFrm_Main::*field, void (TFrm_Main::*change)(
     (form.*field).caption = text;
     const std::size_t errors = dialogs.errors.size();
     form.Dispatch([this, change] { (form.*change)(); });
-    const std::string what = std::string(option) + " '" + text + "': ";
+    const std::string what = std::string(option) + " '" + Abbreviated(text) + "': ";
     if (dialogs.errors.size() > errors) throw InputError(what + dialogs.errors.back());
     if (!form.Btn_FirstSol.enabled) throw InputError(what + "not a whole number of at least 1");
 }
@@ -125,6 +156,11 @@ std::string RunMessage(const RunOutcome& outcome) {
     if (outcome.status == RunStatus::Failed) return ErrorBoxText(outcome.error);
     const char* message = StopMessage(outcome.status);
     return message != nullptr ? message : "";
+}
+
+std::string RunProblem(const RunOutcome& outcome) {
+    const std::string message = RunMessage(outcome);
+    return outcome.cause.empty() ? message : message + " " + outcome.cause;
 }
 
 const char* StatusName(RunStatus status) {
@@ -174,18 +210,22 @@ std::string GroupsLine(const GroupList& list) {
     return line;
 }
 
+std::string JsonText(const nlohmann::ordered_json& value, int indent) {
+    return value.dump(indent, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
+
 namespace {
 
 // One member of the top-level object as dump(2) writes it, indented by two.
 void WriteMember(std::ostream& out, const char* key, const nlohmann::ordered_json& value, bool last = false) {
-    std::string text = value.dump(2);
+    std::string text = JsonText(value, 2);
     std::string indented;
     indented.reserve(text.size());
     for (char c : text) {
         indented += c;
         if (c == '\n') indented += "  ";
     }
-    out << "  " << nlohmann::ordered_json(key).dump() << ": " << indented << (last ? "\n" : ",\n");
+    out << "  " << JsonText(key) << ": " << indented << (last ? "\n" : ",\n");
 }
 
 // An array of strings at depth `depth` (its elements one deeper), written element by element.
@@ -198,7 +238,7 @@ void WriteStringArray(std::ostream& out, std::size_t count, int depth, const Eac
     const std::string inner(static_cast<std::size_t>(depth + 1) * 2, ' ');
     out << "[\n";
     for (std::size_t i = 0; i < count; ++i)
-        out << inner << nlohmann::ordered_json(each(i)).dump() << (i + 1 < count ? ",\n" : "\n");
+        out << inner << JsonText(each(i)) << (i + 1 < count ? ",\n" : "\n");
     out << std::string(static_cast<std::size_t>(depth) * 2, ' ') << "]";
 }
 
@@ -211,6 +251,7 @@ void WriteSolveJson(std::ostream& out, const Session& session, const RunOutcome&
     out << "{\n";
     WriteMember(out, "status", StatusName(outcome.status));
     WriteMember(out, "message", RunMessage(outcome));
+    WriteMember(out, "cause", outcome.cause);
     WriteMember(out, "seed", session.seed);
     WriteMember(out, "threshold_line",
                 form.Mem_Pth.lines.empty() ? std::string() : form.Mem_Pth.lines.front());
@@ -251,7 +292,7 @@ std::string SolveSummary(const std::string& path, const Session& session, const 
         if (!initial.empty())
             out += "Initial efficacy " + initial + "%: " + std::to_string(form.List_Part.items.size()) +
                    " families, " + std::to_string(form.List_Cell.items.size()) + " cells\n";
-        return out + (outcome.status == RunStatus::Failed ? "Failed: " : "Stopped: ") + RunMessage(outcome) +
+        return out + (outcome.status == RunStatus::Failed ? "Failed: " : "Stopped: ") + RunProblem(outcome) +
                "\n";
     }
     out += "Initial efficacy " + initial + "%: " + std::to_string(form.List_Part.items.size()) +

@@ -18,7 +18,8 @@ namespace cellform::cli {
 
 // Exit statuses of the subcommands.
 constexpr int kExitCompleted = 0;  // a run completed (sweep: at least one did)
-constexpr int kExitStopped = 1;    // stopped by one of Start's checks (sweep: no run completed)
+constexpr int kExitStopped = 1;    // stopped by one of Start's checks (sweep: no run completed; optimize:
+                                   // no grouping keeping the constraints was found in time)
 constexpr int kExitBadInput = 2;   // bad input: nothing was run
 constexpr int kExitFailed = 3;     // an error ended a run (the window would show its error box)
 
@@ -51,6 +52,20 @@ MatrixFormat FormatFromName(const std::string& name);
 // Reads the matrix file; any fault becomes an InputError naming the file and the line.
 MatrixData ReadMatrixInput(const std::string& path, MatrixFormat format);
 
+// A threshold text that ADD dropped without a message, and why; `count`: how often it was given.
+struct DroppedThreshold {
+    std::string text;
+    std::string reason;  // "the same value was given before"
+    std::size_t count = 0;
+};
+// "warning: --threshold '0.5': ignored 9999 times, the same value was given before" (without the
+// count when it is 1).
+std::string DroppedWarning(const DroppedThreshold& dropped);
+
+// A text as a message quotes it: whole up to 60 bytes, else its start, "..." and its length, so that
+// a message stays short whatever it was given.
+std::string Abbreviated(const std::string& text);
+
 // A headless form with its own dialogs, made ready for Start: New matrix with the file's counts, its
 // entries and one recompute; ADD for each threshold; each parameter typed into its field and checked;
 // the seed as the calendar clock. Throws InputError when ADD or the parameter check refuses a text
@@ -64,8 +79,11 @@ class Session {
     ScriptedDialogs dialogs;
     TFrm_Main form;
     std::int64_t seed;
-    // One line for each threshold that ADD dropped without a message.
-    std::vector<std::string> warnings;
+    // The thresholds that ADD dropped without a message, once per text and reason, in the order
+    // first dropped.
+    std::vector<DroppedThreshold> dropped;
+    // One warning line for each of them.
+    std::vector<std::string> Warnings() const;
 
   private:
     void AddThresholds(const std::vector<std::string>& thresholds);
@@ -77,6 +95,9 @@ class Session {
 RunOutcome RunStart(Session& session);
 // The message box or error box text the window shows for the outcome, or "" for a completed run.
 std::string RunMessage(const RunOutcome& outcome);
+// The same followed by the cause of an error where it has one: "Cannot create file Debug.txt. No space
+// left on device".
+std::string RunProblem(const RunOutcome& outcome);
 
 // The JSON status and the exit status of an outcome: decided by its status alone.
 const char* StatusName(RunStatus status);
@@ -84,6 +105,10 @@ int ExitCodeOf(RunStatus status);
 std::vector<std::vector<int>> GroupArrays(const GroupList& list);
 // Groups as the final list boxes write them ("1 : (2,4,6)"), joined by two blanks.
 std::string GroupsLine(const GroupList& list);
+
+// JSON text of a value (indent < 0: on one line). Bytes that are not UTF-8 (such as a file name's, in
+// a message) become U+FFFD, so that the text is always whole and valid JSON.
+std::string JsonText(const nlohmann::ordered_json& value, int indent = -1);
 
 // The result of one solve as one JSON object, indented by two and ended by a line feed.
 void WriteSolveJson(std::ostream& out, const Session& session, const RunOutcome& outcome);

@@ -21,7 +21,7 @@ struct EvaluateOptions {
     std::string matrixPath;
     std::string solutionPath;
     std::string format = "auto";
-    std::string picturePath;
+    ResultFiles files;  // the picture only
     double q = kDefaultEfficiencyWeight;
     bool json = false;
 };
@@ -41,11 +41,14 @@ void PrintSummary(const EvaluateOptions& options, const MatrixData& matrix, cons
     const GroupingMeasures& m = report.measures;
     std::cout << options.matrixPath << ": " << matrix.machines << " machines x " << matrix.parts
               << " parts\n";
-    if (!faults.empty()) {
-        std::cout << options.solutionPath << ": not a solution of this matrix, " << faults.size()
-                  << (faults.size() == 1 ? " fault\n" : " faults\n");
+    if (!report.Valid()) {
+        std::cout << options.solutionPath << ": not a solution of this matrix, " << report.faultCount
+                  << (report.faultCount == 1 ? " fault\n" : " faults\n");
         for (const std::string& fault : faults)
             std::cout << "  " << fault << "\n";
+        if (report.faultCount > faults.size())
+            std::cout << "  ... and " << report.faultCount - faults.size() << " more (the first "
+                      << faults.size() << " are listed)\n";
         return;
     }
     const bool residual = report.variant == GroupingVariant::Residual;
@@ -77,7 +80,7 @@ int Evaluate(const EvaluateOptions& options) {
         } catch (const FileError& e) {
             throw InputError(e.what());
         }
-        if (!options.picturePath.empty()) CheckResultFiles({"", options.picturePath});
+        CheckResultFiles(options.files);
     } catch (const InputError& e) {
         PrintProblem(e.what());
         return kExitBadInput;
@@ -86,14 +89,14 @@ int Evaluate(const EvaluateOptions& options) {
     const BitMatrix bits = BitsOf(matrix);
     const EvaluateReport report = EvaluateGrouping(bits, solution.grouping, solution.lines, options.q);
     if (options.json)
-        std::cout << EvaluateJson(report).dump(2) << "\n";
+        std::cout << JsonText(EvaluateJson(report), 2) << "\n";
     else
         PrintSummary(options, matrix, report);
     if (!report.Valid()) {
-        if (!options.picturePath.empty()) PrintProblem("no picture written: the solution is not valid");
+        if (options.files.Any()) PrintProblem("no picture written: the solution is not valid");
         return kExitStopped;
     }
-    if (!WriteResultFiles({"", options.picturePath}, bits, solution.grouping, "")) return kExitFailed;
+    if (!WriteResultFiles(options.files, bits, solution.grouping, "")) return kExitFailed;
     return kExitCompleted;
 }
 
@@ -108,7 +111,8 @@ void AddEvaluateCommand(CLI::App& app, ExitStatus& status) {
                     "Solution file: one line per cell, machines - parts")
         ->required();
     cmd->add_flag("--json", options->json, "Print one JSON object instead of a summary");
-    cmd->add_option("--picture", options->picturePath, "Write the block picture (FILE.svg or FILE.png)");
+    cmd->add_option("--picture", options->files.picturePath,
+                    "Write the block picture (FILE.svg or FILE.png)");
     cmd->add_option("--q", options->q,
                     "Weight of the ones inside the blocks in the grouping efficiency (0 to 1)")
         ->check(CLI::Range(0.0, 1.0))

@@ -7,8 +7,10 @@ EvaluateReport EvaluateGrouping(const BitMatrix& matrix, const Grouping& groupin
     EvaluateReport report;
     const int machines = matrix.Machines();
     const int parts = matrix.Parts();
-    for (const GroupingFault& fault : GroupingFaults(grouping, machines, parts))
-        report.faults.push_back(FaultText(fault, machines, parts, cellLines));
+    const std::vector<GroupingFault> faults = GroupingFaults(grouping, machines, parts);
+    report.faultCount = faults.size();
+    for (std::size_t i = 0; i < faults.size() && i < kMaxListedFaults; ++i)
+        report.faults.push_back(FaultText(faults[i], machines, parts, cellLines));
     if (!report.Valid()) return report;
     report.variant = VariantOf(grouping);
     report.measures = MeasureGrouping(matrix, grouping, q);
@@ -34,6 +36,7 @@ nlohmann::ordered_json EvaluateJson(const EvaluateReport& report) {
                                 "group_capability_index", "ones_inside", "exceptional", "voids", "cells"})
             out[key] = nullptr;
     }
+    out["fault_count"] = report.faultCount;
     out["faults"] = report.faults;
     return out;
 }

@@ -3,6 +3,8 @@
 // partition of the matrix's machines and parts, or, when there is none, its measures. Shared by
 // cellform-cli evaluate and the Python module, which report it as the same JSON object.
 #include <nlohmann/json.hpp>
+
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -12,11 +14,16 @@
 
 namespace cellform::cli {
 
+// Most faults a report lists; a solution file can hold far more (every number misplaced), and the
+// count says how many there are in all.
+inline constexpr std::size_t kMaxListedFaults = 100;
+
 struct EvaluateReport {
-    std::vector<std::string> faults;  // one line each, empty for a valid grouping
+    std::vector<std::string> faults;  // the first kMaxListedFaults, one line each; empty when valid
+    std::size_t faultCount = 0;       // every fault, listed or not
     GroupingVariant variant = GroupingVariant::NoResidual;
     GroupingMeasures measures;  // all zero for an invalid grouping
-    bool Valid() const { return faults.empty(); }
+    bool Valid() const { return faultCount == 0; }
 };
 
 // Checks and measures the grouping; cellLines (the line of each cell in its file) names the cells in
@@ -24,7 +31,8 @@ struct EvaluateReport {
 EvaluateReport EvaluateGrouping(const BitMatrix& matrix, const Grouping& grouping,
                                 const std::vector<int>& cellLines = {}, double q = kDefaultEfficiencyWeight);
 
-// The report as one JSON object: every key present, the measures null for an invalid grouping.
+// The report as one JSON object: every key present, the measures null for an invalid grouping,
+// "fault_count" every fault and "faults" the ones listed.
 nlohmann::ordered_json EvaluateJson(const EvaluateReport& report);
 
 }  // namespace cellform::cli

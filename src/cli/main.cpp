@@ -19,7 +19,8 @@ int main(int argc, char** argv) {
     app.footer(
         "Exit status: 0 a run completed (sweep: at least one; evaluate: the solution is valid), 1 stopped by "
         "one "
-        "of Start's checks (sweep: every run; evaluate: the solution is not valid), 2 bad input (nothing was "
+        "of Start's checks (sweep: every run; evaluate: the solution is not valid; optimize: no grouping "
+        "keeping the constraints was found in time), 2 bad input (nothing was "
         "run), 3 an error ended the run or a result file could not be written.");
     cellform::cli::ExitStatus status;
     cellform::cli::AddSolveCommand(app, status);

@@ -78,8 +78,9 @@ int RunOptimize(const OptimizeCommandOptions& options) {
 
     const optimize::OptimizeResult result = optimize::Optimize(form.sourceBits, settings);
     if (!result.feasibility.Ok()) {
+        // Proven impossible: bad input. Not found in time: the run stopped without a result.
         PrintProblem(result.feasibility.message);
-        return kExitBadInput;
+        return result.feasibility.Impossible() ? kExitBadInput : kExitStopped;
     }
     form.OfferOptimizerResult(result, constraints);
 
@@ -102,7 +103,7 @@ int RunOptimize(const OptimizeCommandOptions& options) {
             {"threads", result.threads},
             {"constraints", ConstraintsJson(constraints)},
         };
-        std::cout << out.dump(2) << "\n";
+        std::cout << JsonText(out, 2) << "\n";
         return written ? kExitCompleted : kExitFailed;
     }
     std::cout << options.matrixPath << ": " << form.MachineCount << " machines x " << form.PartCount

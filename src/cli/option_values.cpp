@@ -12,7 +12,7 @@ namespace cellform::cli {
 namespace {
 
 [[noreturn]] void Refuse(const std::string& option, const std::string& text, const std::string& reason) {
-    throw InputError(option + " '" + text + "': " + reason);
+    throw InputError(option + " '" + Abbreviated(text) + "': " + reason);
 }
 
 std::string DecimalText(double value) {

@@ -25,7 +25,7 @@ struct ProveCommandOptions {
     std::string threads = "1";
     bool residual = false;
     bool json = false;
-    std::string outputPath;
+    ResultFiles files;  // --output only
 };
 
 std::string Percent(double value) {
@@ -97,7 +97,7 @@ int RunProveCommand(const ProveCommandOptions& options) {
                             "--residual");
             start = file.grouping;
         }
-        if (!options.outputPath.empty()) CheckResultFiles({options.outputPath, ""});
+        CheckResultFiles(options.files);
     } catch (const InputError& e) {
         PrintProblem(e.what());
         return kExitBadInput;
@@ -118,7 +118,7 @@ int RunProveCommand(const ProveCommandOptions& options) {
     if (progressLine) progressLine->Finish();
     const std::string comment = "cellform-cli prove " + options.matrixPath + ": efficacy " + report.efficacyText +
                                 "%, " + prove::ProofStatusName(report.result.status);
-    const bool written = WriteResultFiles({options.outputPath, ""}, bits, report.result.best, comment);
+    const bool written = WriteResultFiles(options.files, bits, report.result.best, comment);
     if (options.json)
         std::cout << ProveJson(report, options.residual).dump(2) << "\n";
     else
@@ -142,7 +142,7 @@ void AddProveCommand(CLI::App& app, ExitStatus& status) {
     cmd->add_option("--threads", options->threads, "Threads of the engine and of the optimiser's start")
         ->capture_default_str();
     cmd->add_flag("--json", options->json, "Print one JSON object instead of a summary");
-    cmd->add_option("--output", options->outputPath, "Write the final grouping to this solution file");
+    cmd->add_option("--output", options->files.solutionPath, "Write the final grouping to this solution file");
     cmd->add_option("--format", options->format, "Matrix file format")
         ->check(CLI::IsMember({"auto", "list", "grid"}))
         ->capture_default_str();

@@ -19,25 +19,19 @@ double Rounded(double value, double unit) {
 
 }  // namespace
 
+double ProofTimeLimit(const std::string& name, const std::string& text) {
+    const double seconds = DecimalOption(name, text, 0.0, kMaxTimeLimitSeconds);
+    if (seconds <= 0) throw InputError(name + " '" + text + "': must be above 0");
+    return seconds;
+}
+
 ProveRequest ProveRequestFrom(const std::optional<std::string>& timeLimit, const std::string& threads,
                               bool residual) {
     ProveRequest request;
-    if (timeLimit) {
-        request.timeLimitSeconds = DecimalOption("--time-limit", *timeLimit, 0.0, kMaxTimeLimitSeconds);
-        if (request.timeLimitSeconds <= 0) throw InputError("--time-limit '" + *timeLimit + "': must be above 0");
-    }
+    if (timeLimit) request.timeLimitSeconds = ProofTimeLimit("--time-limit", *timeLimit);
     request.threads = static_cast<int>(WholeOption("--threads", threads, 1, kMaxThreads));
     request.residual = residual;
     return request;
-}
-
-ProveRequest ProveRequestOf(double timeLimitSeconds, long long threads, bool residual) {
-    if (!(timeLimitSeconds > 0.0 && timeLimitSeconds <= kMaxTimeLimitSeconds))
-        throw InputError("time_limit must be above 0 and at most " +
-                         std::to_string(static_cast<int>(kMaxTimeLimitSeconds)) + " seconds");
-    if (threads < 1 || threads > kMaxThreads)
-        throw InputError("threads must be from 1 to " + std::to_string(kMaxThreads));
-    return ProveRequest{timeLimitSeconds, static_cast<int>(threads), residual};
 }
 
 void CheckProofSize(const BitMatrix& matrix) {

@@ -25,12 +25,12 @@ struct ProveRequest {
     bool residual = false;
 };
 
+// A proof's time limit as typed, read as every decimal option is and above 0 (a proof always has a
+// limit); InputError naming the option (`name`: "--time-limit", or Python's "time_limit").
+double ProofTimeLimit(const std::string& name, const std::string& text);
 // The option values as given (texts), checked into a request; InputError naming the option.
 ProveRequest ProveRequestFrom(const std::optional<std::string>& timeLimit, const std::string& threads,
                               bool residual);
-// The same checks on numbers (Python's arguments): the time limit above 0 and at most a day, the
-// threads from 1 to the optimiser's most; InputError naming the argument.
-ProveRequest ProveRequestOf(double timeLimitSeconds, long long threads, bool residual);
 
 // Refuses, as an InputError, a matrix too large for a proof.
 void CheckProofSize(const BitMatrix& matrix);

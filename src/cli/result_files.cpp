@@ -45,15 +45,16 @@ std::string PngBytes(const render::BlockPicture& picture) {
 #endif
 
 void CheckResultFiles(const ResultFiles& files) {
-    if (!files.solutionPath.empty()) CheckOutputPath("--output", files.solutionPath);
-    if (files.picturePath.empty()) return;
-    const std::optional<render::PictureFormat> format = render::PictureFormatOf(files.picturePath);
-    if (!format) throw InputError("--picture '" + files.picturePath + "': the name must end in .svg or .png");
+    if (files.solutionPath) CheckOutputPath("--output", *files.solutionPath);
+    if (!files.picturePath) return;
+    const std::string& path = *files.picturePath;
+    CheckOutputPath("--picture", path);
+    const std::optional<render::PictureFormat> format = render::PictureFormatOf(path);
+    if (!format) throw InputError("--picture '" + path + "': the name must end in .svg or .png");
 #if !CELLFORM_PNG_PICTURES
     if (*format == render::PictureFormat::Png)
-        throw InputError("--picture '" + files.picturePath + "': this build writes SVG pictures only");
+        throw InputError("--picture '" + path + "': this build writes SVG pictures only");
 #endif
-    CheckOutputPath("--picture", files.picturePath);
 }
 
 void WritePicture(const std::string& path, const BitMatrix& matrix, const Grouping& grouping) {
@@ -70,8 +71,8 @@ void WritePicture(const std::string& path, const BitMatrix& matrix, const Groupi
 bool WriteResultFiles(const ResultFiles& files, const BitMatrix& matrix, const Grouping& grouping,
                       const std::string& comment) {
     try {
-        if (!files.solutionPath.empty()) WriteSolutionFile(files.solutionPath, grouping, comment);
-        if (!files.picturePath.empty()) WritePicture(files.picturePath, matrix, grouping);
+        if (files.solutionPath) WriteSolutionFile(*files.solutionPath, grouping, comment);
+        if (files.picturePath) WritePicture(*files.picturePath, matrix, grouping);
     } catch (const std::exception& e) {
         PrintProblem(e.what());
         return false;

@@ -2,6 +2,7 @@
 // The files a command writes about a grouping: the solution file (--output) and the block picture
 // (--picture, SVG or PNG by its extension). The paths are checked before anything runs; the files are
 // written whole, through a temporary file, after it.
+#include <optional>
 #include <string>
 
 #include "model/bit_matrix.h"
@@ -10,12 +11,13 @@
 namespace cellform::cli {
 
 struct ResultFiles {
-    std::string solutionPath;  // "" for none
-    std::string picturePath;   // "" for none
+    std::optional<std::string> solutionPath;  // none: no solution file
+    std::optional<std::string> picturePath;   // none: no picture
+    bool Any() const { return solutionPath || picturePath; }
 };
 
-// Throws InputError for a path that cannot be written or a picture that is neither .svg nor .png
-// (or .png in a build without Qt).
+// Throws InputError for a path that cannot be written (an empty one included) or a picture that is
+// neither .svg nor .png (or .png in a build without Qt).
 void CheckResultFiles(const ResultFiles& files);
 
 // Writes the requested files; returns false after printing the problem when one cannot be written.

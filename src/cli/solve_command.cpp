@@ -35,7 +35,7 @@ int Solve(const SolveOptions& options) {
         PrintProblem(e.what());
         return kExitBadInput;
     }
-    for (const std::string& warning : session->warnings)
+    for (const std::string& warning : session->Warnings())
         PrintProblem(warning);
 
     const RunOutcome outcome = RunStart(*session);
@@ -43,9 +43,8 @@ int Solve(const SolveOptions& options) {
         WriteSolveJson(std::cout, *session, outcome);
     else
         std::cout << SolveSummary(options.matrixPath, *session, outcome);
-    if (outcome.status == RunStatus::Failed) PrintProblem(RunMessage(outcome));
-    if (options.files.solutionPath.empty() && options.files.picturePath.empty())
-        return ExitCodeOf(outcome.status);
+    if (outcome.status == RunStatus::Failed) PrintProblem(RunProblem(outcome));
+    if (!options.files.Any()) return ExitCodeOf(outcome.status);
     if (outcome.status != RunStatus::Completed) {
         PrintProblem("nothing written for --output or --picture: the run ended without a solution");
         return ExitCodeOf(outcome.status);

@@ -193,7 +193,7 @@ int Sweep(const SweepOptions& options) {
     const std::vector<SetSummary> sets = SummariseSets(plan, runs);
     const std::size_t best = BestRun(runs);
     if (options.json)
-        std::cout << SweepJson(plan, runs, sets, best).dump(2) << "\n";
+        std::cout << JsonText(SweepJson(plan, runs, sets, best), 2) << "\n";
     else
         PrintSweep(std::cout, options, plan, threads, runs, sets, best, seconds);
     return best == SetSummary::kNoRun ? kExitStopped : kExitCompleted;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <exception>
+#include <map>
 #include <mutex>
 #include <thread>
 
@@ -90,7 +91,8 @@ std::vector<std::vector<std::string>> ParseThresholdSets(const std::string& text
     std::vector<std::vector<std::string>> sets;
     for (const std::string& setText : SplitList(text, ';')) {
         std::vector<std::string> set = SplitList(setText, ',');
-        const std::string where = "--thresholds '" + text + "': set " + std::to_string(sets.size() + 1);
+        const std::string where =
+            "--thresholds '" + Abbreviated(text) + "': set " + std::to_string(sets.size() + 1);
         if (set.size() == 1 && set.front().empty()) throw InputError(where + " is empty");
         if (std::find(set.begin(), set.end(), std::string()) != set.end())
             throw InputError(where + " has an empty threshold");
@@ -112,18 +114,34 @@ std::vector<std::string> CheckSweep(const SweepPlan& plan) {
     MatrixData probe{
         kMinMatrixCount, kMinMatrixCount,
         std::vector<std::uint8_t>(static_cast<std::size_t>(kMinMatrixCount) * kMinMatrixCount, 0)};
-    std::vector<std::string> warnings;
-    for (const std::vector<std::string>& set : plan.sets) {
+    // One warning per text and reason over every set, naming the first set and how many more.
+    struct Cause {
+        DroppedThreshold dropped;
+        std::size_t firstSet = 0;
+        std::size_t sets = 0;
+    };
+    std::vector<Cause> causes;
+    std::map<std::pair<std::string, std::string>, std::size_t> seen;
+    for (std::size_t i = 0; i < plan.sets.size(); ++i) {
         SolveSettings settings = plan.settings;
-        settings.thresholds = set;
+        settings.thresholds = plan.sets[i];
         try {
             const Session session(probe, settings);
-            for (const std::string& w : session.warnings)
-                warnings.push_back("set " + SetText(set) + ": " + w);
+            for (const DroppedThreshold& d : session.dropped) {
+                const auto [at, added] = seen.try_emplace({d.text, d.reason}, causes.size());
+                if (added) causes.push_back({{d.text, d.reason, 0}, i, 0});
+                causes[at->second].dropped.count += d.count;
+                ++causes[at->second].sets;
+            }
         } catch (const InputError& e) {
-            throw InputError("set " + SetText(set) + ": " + e.what());
+            throw InputError("set " + Abbreviated(SetText(plan.sets[i])) + ": " + e.what());
         }
     }
+    std::vector<std::string> warnings;
+    for (const Cause& c : causes)
+        warnings.push_back("set " + Abbreviated(SetText(plan.sets[c.firstSet])) +
+                           (c.sets > 1 ? " and " + std::to_string(c.sets - 1) + " more" : "") + ": " +
+                           DroppedWarning(c.dropped));
     return warnings;
 }
 

@@ -54,7 +54,8 @@ std::vector<std::vector<std::string>> ParseThresholdSets(const std::string& text
 std::string SetText(const std::vector<std::string>& set);
 
 // Checks every set and the parameters as a solve would, before anything runs: throws InputError.
-// Returns the warnings for thresholds that ADD drops, each naming its set.
+// Returns the warnings for thresholds that ADD drops, one per text and reason over all sets, with
+// how often, naming the first set it happened in and how many more.
 std::vector<std::string> CheckSweep(const SweepPlan& plan);
 
 // Called after each run, one call at a time, with the number of runs done and that run.

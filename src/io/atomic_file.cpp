@@ -19,16 +19,6 @@ std::string ErrnoText(int error) {
     return std::generic_category().message(error);
 }
 
-// The file a save replaces: through a symbolic link the file it names, not the link.
-std::string ResolveTarget(const std::string& path) {
-    std::error_code ec;
-    if (std::filesystem::is_symlink(path, ec) && std::filesystem::exists(path, ec)) {
-        std::string target = std::filesystem::canonical(path, ec).string();
-        if (!ec) return target;
-    }
-    return path;
-}
-
 // Creates a new file beside `path` that no one else has; returns its descriptor and name.
 int CreateTemporaryBeside(const std::string& path, std::string& tempPath) {
     std::random_device device;
@@ -48,6 +38,22 @@ int CreateTemporaryBeside(const std::string& path, std::string& tempPath) {
 
 AtomicWriteError::AtomicWriteError(int e, const std::string& reason) : std::runtime_error(reason), error(e) {}
 
+std::string SaveTarget(const std::string& path) {
+    namespace fs = std::filesystem;
+    // As many links as the system follows in one path before it reports a loop.
+    constexpr int kMostLinks = 40;
+    fs::path current = path;
+    for (int links = 0; links < kMostLinks; ++links) {
+        std::error_code ec;
+        if (!fs::is_symlink(fs::symlink_status(current, ec))) break;
+        const fs::path named = fs::read_symlink(current, ec);
+        if (ec) break;
+        // A relative link names a file from the link's own folder.
+        current = named.is_absolute() ? named : current.parent_path() / named;
+    }
+    return current.string();
+}
+
 std::string SaveTargetProblem(const std::string& path) {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode)) return "";
@@ -57,8 +63,11 @@ std::string SaveTargetProblem(const std::string& path) {
     return "it is not a regular file";
 }
 
-AtomicFileWriter::AtomicFileWriter(const std::string& path) : target_(ResolveTarget(path)) {
+AtomicFileWriter::AtomicFileWriter(const std::string& path) : target_(SaveTarget(path)) {
     struct stat existing {};
+    // Still a link after SaveTarget: the links loop. Renaming over it would replace a link by a file.
+    if (::lstat(target_.c_str(), &existing) == 0 && S_ISLNK(existing.st_mode))
+        throw AtomicWriteError(ELOOP, ErrnoText(ELOOP));
     const bool exists = ::stat(target_.c_str(), &existing) == 0;
     if (exists && !S_ISREG(existing.st_mode)) throw AtomicWriteError(EINVAL, SaveTargetProblem(target_));
     fd_ = CreateTemporaryBeside(target_, tempPath_);

@@ -1,7 +1,8 @@
 #pragma once
 // Saving a file whole or not at all: the bytes go to a new temporary file in the target's folder,
 // which is renamed over the target only once everything is written and flushed. A symbolic link is
-// followed to the file it names (the link stays), and an existing file keeps its permissions.
+// followed to the file it names (the link stays), as editors save through links: also a link that
+// names a file not made yet, which the save then makes. An existing file keeps its permissions.
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -41,6 +42,11 @@ class AtomicFileWriter {
 // Writes the bytes to `path` through an AtomicFileWriter. On failure throws AtomicWriteError whose
 // what() reads "Cannot create file PATH: reason".
 void WriteFileAtomically(const std::string& path, std::string_view bytes);
+
+// The file a save to `path` writes: `path` itself, or through a symbolic link (or a chain of them)
+// the file the last link names, whether that exists or not. A loop of links gives a path that is
+// still a link, which a save refuses (ELOOP).
+std::string SaveTarget(const std::string& path);
 
 // Why `path` cannot be the target of a save, or "" when it can be: it exists and is not a regular
 // file (folder, FIFO, device, socket). Symbolic links are followed.

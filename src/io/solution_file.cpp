@@ -58,9 +58,7 @@ class Parser {
             value = value * 10 + (c - '0');
             if (value > kMaxMatrixCount) break;
         }
-        if (value < 1 || value > kMaxMatrixCount)
-            Fail(std::string(what) + " number " + QuotedToken(token) + " is out of range 1.." +
-                 std::to_string(kMaxMatrixCount));
+        if (value < 1 || value > kMaxMatrixCount) Fail(NumberOutOfRangeReason(what, token));
         return value;
     }
 
@@ -69,6 +67,11 @@ class Parser {
 };
 
 }  // namespace
+
+std::string NumberOutOfRangeReason(const char* what, std::string_view number) {
+    return std::string(what) + " number " + QuotedToken(number) + " is out of range 1.." +
+           std::to_string(kMaxMatrixCount);
+}
 
 SolutionFile ParseSolutionText(std::string_view text, const std::string& fileName) {
     if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);

@@ -21,6 +21,10 @@ struct SolutionFile {
 // The word of an empty side.
 inline constexpr std::string_view kEmptySide = "EMPTY";
 
+// Why a machine or part number (its text, as read) cannot be in a solution: "machine number '0' is
+// out of range 1..2000". `what` is "machine" or "part".
+std::string NumberOutOfRangeReason(const char* what, std::string_view number);
+
 // Refuses the text at its first fault with a FileError naming the file and the line.
 SolutionFile ParseSolutionText(std::string_view text, const std::string& fileName);
 SolutionFile ReadSolutionFile(const std::string& path);

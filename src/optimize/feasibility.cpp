@@ -27,6 +27,11 @@ Feasibility Refuse(ConstraintIssue issue, std::string message) {
     return Feasibility{issue, std::move(message)};
 }
 
+// A refusal before any packing: no rules are built.
+CompiledConstraints Compiled(Feasibility refusal) {
+    return CompiledConstraints{std::move(refusal), Rules()};
+}
+
 std::string Count(int n, const char* one, const char* many) {
     return std::to_string(n) + " " + (n == 1 ? one : many);
 }
@@ -110,17 +115,44 @@ Feasibility CheckCapacity(const SideWords& side, int minCells, int maxCells, boo
     return {};
 }
 
-// Whether the side alone can form a number of non-empty groups in lo..hi.
-bool SideCanGroup(const SidePlan& plan, int lo, int hi) {
-    std::int64_t budget = kPackingSteps;
-    for (int g = std::max(lo, 1); g <= std::min(hi, plan.count); ++g)
-        if (PackIntoGroups(plan, g, false, budget).outcome == PackOutcome::Packed) return true;
-    return false;
+// What the side's packings must keep, in the words of its options: "their together pairs and size
+// limits". Only what the side has is named.
+std::string WhatTheSideKeeps(const SideWords& side, const SidePlan& plan) {
+    std::vector<std::string> kept;
+    if (plan.HasUnits()) kept.emplace_back("together pairs");
+    if (plan.HasApart()) kept.emplace_back("apart pairs");
+    if (side.minSize > 0 || side.maxSize > 0) kept.emplace_back("size limits");
+    std::string text = "their";
+    for (std::size_t i = 0; i < kept.size(); ++i)
+        text += (i == 0 ? " " : i + 1 == kept.size() ? " and " : ", ") + kept[i];
+    return text;
+}
+
+// The outcome over the group counts lo..hi of a side: packed for some, or else undecided for some,
+// or else impossible for all.
+PackOutcome SideOutcome(const Rules& rules, Element side, int lo, int hi) {
+    PackOutcome outcome = PackOutcome::Impossible;
+    for (int g = std::max(lo, 1); g <= hi; ++g) {
+        const PackOutcome found = rules.GroupCount(side, g);
+        if (found == PackOutcome::Packed) return found;
+        if (found == PackOutcome::GaveUp) outcome = found;
+    }
+    return outcome;
+}
+
+// "was not found within N search steps" or "was not found before the run stopped": a search that
+// ended early, so nothing is proven.
+Feasibility NotFound(const std::string& what, const Rules& rules, std::int64_t steps) {
+    const std::string when = rules.PackingStopped() ? "before the run stopped"
+                                                    : "within " + std::to_string(steps) + " search steps";
+    return Refuse(ConstraintIssue::Undecided,
+                  "no " + what + " was found " + when + ", and none is proven impossible either");
 }
 
 }  // namespace
 
-Feasibility CheckFeasible(const Constraints& c, int machines, int parts) {
+CompiledConstraints CompileConstraints(const Constraints& c, int machines, int parts, std::int64_t steps,
+                                       const StopCheck* stop) {
     const SideWords sides[] = {
         {'M', "machine", "machines", "machines per cell", machines, c.minMachines, c.maxMachines,
          &c.machinesTogether, &c.machinesApart},
@@ -128,50 +160,75 @@ Feasibility CheckFeasible(const Constraints& c, int machines, int parts) {
          &c.partsApart},
     };
     for (const SideWords& side : sides)
-        if (Feasibility f = CheckPairs(side); !f.Ok()) return f;
+        if (Feasibility f = CheckPairs(side); !f.Ok()) return Compiled(std::move(f));
 
     // Cell counts: every cell holds a machine and a part, or (residual) at least one of them.
     const int structural = c.residual ? machines + parts : std::min(machines, parts);
     const std::string why = c.residual ? "one machine or part per cell" : "a machine and a part per cell";
     if (c.minCells < 0 || c.maxCells < 0)
-        return Refuse(ConstraintIssue::CellRange, "the cell count must not be negative");
+        return Compiled(Refuse(ConstraintIssue::CellRange, "the cell count must not be negative"));
     if (c.minCells > 0 && c.maxCells > 0 && c.minCells > c.maxCells)
-        return Refuse(ConstraintIssue::CellRange, "cell count: at least " + std::to_string(c.minCells) +
-                                                      " but at most " + std::to_string(c.maxCells));
+        return Compiled(Refuse(ConstraintIssue::CellRange, "cell count: at least " +
+                                                               std::to_string(c.minCells) + " but at most " +
+                                                               std::to_string(c.maxCells)));
     if (c.minCells > structural)
-        return Refuse(ConstraintIssue::CellRange, "at least " + std::to_string(c.minCells) +
-                                                      " cells, but at most " + std::to_string(structural) +
-                                                      " are possible (" + why + ")");
+        return Compiled(Refuse(ConstraintIssue::CellRange,
+                               "at least " + std::to_string(c.minCells) + " cells, but at most " +
+                                   std::to_string(structural) + " are possible (" + why + ")"));
     const int minCells = std::max(1, c.minCells);
     const int maxCells = c.maxCells > 0 ? std::min(c.maxCells, structural) : structural;
 
     for (const SideWords& side : sides)
-        if (Feasibility f = CheckSizes(side); !f.Ok()) return f;
+        if (Feasibility f = CheckSizes(side); !f.Ok()) return Compiled(std::move(f));
     const SidePlan plans[] = {
         MakeSidePlan(machines, c.machinesTogether, c.machinesApart, c.minMachines, c.maxMachines),
         MakeSidePlan(parts, c.partsTogether, c.partsApart, c.minParts, c.maxParts),
     };
     for (int s = 0; s < 2; ++s)
-        if (Feasibility f = CheckUnits(sides[s], plans[s]); !f.Ok()) return f;
+        if (Feasibility f = CheckUnits(sides[s], plans[s]); !f.Ok()) return Compiled(std::move(f));
     for (const SideWords& side : sides)
         if (Feasibility f = CheckCapacity(side, minCells, maxCells, c.residual, c.maxCells > 0); !f.Ok())
-            return f;
+            return Compiled(std::move(f));
 
     // The exact question, side by side first for a message that names the side.
+    CompiledConstraints compiled{{}, Rules(c, machines, parts, steps, stop)};
+    const Rules& rules = compiled.rules;
+    const Element elements[] = {Element::Machine, Element::Part};
     for (int s = 0; s < 2; ++s) {
         const int lo = c.residual ? 1 : minCells;
-        if (!SideCanGroup(plans[s], lo, maxCells))
-            return Refuse(ConstraintIssue::NoGrouping,
-                          std::string("no grouping of the ") + sides[s].many + " into " +
-                              (lo == maxCells ? std::to_string(lo)
-                                              : std::to_string(lo) + " to " + std::to_string(maxCells)) +
-                              " cells keeps their apart pairs and size limits");
+        const std::string what =
+            std::string("grouping of the ") + sides[s].many + " into " +
+            (lo == maxCells ? std::to_string(lo) : std::to_string(lo) + " to " + std::to_string(maxCells)) +
+            " cells";
+        const std::string kept = WhatTheSideKeeps(sides[s], plans[s]);
+        switch (SideOutcome(rules, elements[s], lo, maxCells)) {
+            case PackOutcome::Packed:
+                break;
+            case PackOutcome::GaveUp:
+                compiled.feasibility = NotFound(what + " that keeps " + kept, rules, steps);
+                return compiled;
+            case PackOutcome::Impossible:
+                compiled.feasibility = Refuse(ConstraintIssue::NoGrouping, "no " + what + " keeps " + kept);
+                return compiled;
+        }
     }
-    if (Rules(c, machines, parts).MaxCells() == 0)
-        return Refuse(ConstraintIssue::NoGrouping, "no cell count from " + std::to_string(minCells) + " to " +
-                                                       std::to_string(maxCells) +
-                                                       " suits both the machine and the part limits");
-    return {};
+    if (rules.MaxCells() == 0) {
+        const std::string counts =
+            "cell count from " + std::to_string(minCells) + " to " + std::to_string(maxCells);
+        bool undecided = false;
+        for (Element side : elements)
+            for (int g = 1; g <= maxCells; ++g)
+                undecided = undecided || rules.GroupCount(side, g) == PackOutcome::GaveUp;
+        compiled.feasibility =
+            undecided ? NotFound(counts + " that suits both the machine and the part limits", rules, steps)
+                      : Refuse(ConstraintIssue::NoGrouping,
+                               "no " + counts + " suits both the machine and the part limits");
+    }
+    return compiled;
+}
+
+Feasibility CheckFeasible(const Constraints& constraints, int machines, int parts) {
+    return CompileConstraints(constraints, machines, parts).feasibility;
 }
 
 }  // namespace cellform::optimize

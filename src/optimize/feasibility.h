@@ -1,9 +1,13 @@
 #pragma once
 // Whether any solution keeps a set of constraints, decided before a search starts. A refusal names
-// the constraint in one message; the kind is a typed value for code to act on.
+// the constraint in one message; the kind is a typed value for code to act on. A search that ends
+// before it can tell (its step bound, the run's time limit or its cancel flag) proves nothing and
+// says so as a kind of its own.
+#include <cstdint>
 #include <string>
 
 #include "optimize/constraints.h"
+#include "optimize/rules.h"
 
 namespace cellform::optimize {
 
@@ -16,15 +20,28 @@ enum class ConstraintIssue {
     UnitTooLarge,      // a chain of together pairs is larger than a cell may be
     TooFewPlaces,      // the cells allowed cannot hold every machine (or part)
     TooManyRequired,   // the minimum sizes need more machines (or parts) than there are
-    NoGrouping,        // the apart pairs, sizes and cell counts have no solution together
+    NoGrouping,        // the pairs, sizes and cell counts have no solution together
+    Undecided,         // no solution was found before the search had to end, and none is ruled out
 };
 
 struct Feasibility {
     ConstraintIssue issue = ConstraintIssue::None;
     std::string message;  // "" when feasible
     bool Ok() const { return issue == ConstraintIssue::None; }
+    // Proven: no solution keeps the constraints.
+    bool Impossible() const { return issue != ConstraintIssue::None && issue != ConstraintIssue::Undecided; }
 };
 
+// The constraints checked and compiled into the rules a search keeps (meaningful when feasible).
+struct CompiledConstraints {
+    Feasibility feasibility;
+    Rules rules;
+};
+
+// `steps` bounds the backtracking of each side's packings (PackingBudget::kNoStepBound: none) and
+// `stop` ends them; either makes the answer Undecided when no solution was found by then.
+CompiledConstraints CompileConstraints(const Constraints& constraints, int machines, int parts,
+                                       std::int64_t steps = kPackingSteps, const StopCheck* stop = nullptr);
 Feasibility CheckFeasible(const Constraints& constraints, int machines, int parts);
 
 }  // namespace cellform::optimize

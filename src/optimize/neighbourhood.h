@@ -1,8 +1,6 @@
 #pragma once
 // Building blocks of the iterated local search: the best-response local search, constructions of
 // K cells, perturbations, and the conversion of a given solution into an assignment.
-#include <atomic>
-#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -15,29 +13,6 @@
 #include "optimize/stall_rule.h"
 
 namespace cellform::optimize {
-
-// When a search has to stop: a cancel flag set from another thread, a deadline, or a stall rule
-// over the time the run's best was reached.
-struct StopCheck {
-    const std::atomic<bool>* cancel = nullptr;
-    std::optional<std::chrono::steady_clock::time_point> deadline;
-    // With a stall rule: the run's start and when its best was reached, in nanoseconds after the
-    // start (negative while there is none).
-    StallRule stall;
-    std::chrono::steady_clock::time_point start;
-    const std::atomic<std::int64_t>* bestAtNs = nullptr;
-
-    bool operator()() const {
-        if (cancel != nullptr && cancel->load(std::memory_order_relaxed)) return true;
-        const std::chrono::steady_clock::time_point now = std::chrono::steady_clock::now();
-        if (deadline && now >= *deadline) return true;
-        if (bestAtNs == nullptr || !stall.Active()) return false;
-        const std::int64_t bestNs = bestAtNs->load(std::memory_order_relaxed);
-        if (bestNs < 0) return false;
-        const double nowMs = std::chrono::duration<double, std::milli>(now - start).count();
-        return stall.Stalled(static_cast<double>(bestNs) / 1e6, nowMs);
-    }
-};
 
 // One pass over the parts in the given order: each part moves to the cell that gives the highest
 // efficacy, when that is strictly higher than now and its family keeps another part (residual: its

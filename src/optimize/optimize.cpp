@@ -320,15 +320,29 @@ OptimizeResult Optimize(const BitMatrix& matrix, const OptimizeOptions& options)
         result.elapsedMs = MsSince(start);
         return result;  // nothing to group
     }
-    const Constraints& constraints = options.constraints;
-    if (constraints.AnyLimit() || constraints.residual) {
-        result.feasibility = CheckFeasible(constraints, incidence.machines, incidence.parts);
-        if (!result.feasibility.Ok()) {
-            result.elapsedMs = MsSince(start);
-            return result;  // nothing runs
-        }
+    SharedBest shared;
+    shared.start = start;
+    shared.onProgress = &options.onProgress;
+    StopCheck stop;
+    stop.cancel = options.cancel;
+    stop.stall = options.stall;
+    stop.start = start;
+    stop.bestAtNs = &shared.bestAtNs;
+    if (options.timeLimitSeconds > 0)  // false for not a number
+        stop.deadline = start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(
+                                    std::min(options.timeLimitSeconds, kMaxTimeLimitSeconds)));
+
+    // The constraints are checked and compiled before the search. Their packings end with the run
+    // (time limit, cancel flag); a run without a time limit bounds them by steps instead.
+    const std::int64_t packingSteps = stop.deadline ? PackingBudget::kNoStepBound : kPackingSteps;
+    CompiledConstraints compiled =
+        CompileConstraints(options.constraints, incidence.machines, incidence.parts, packingSteps, &stop);
+    if (!compiled.feasibility.Ok()) {
+        result.feasibility = std::move(compiled.feasibility);
+        result.elapsedMs = MsSince(start);
+        return result;  // nothing runs
     }
-    const Rules rules(constraints, incidence.machines, incidence.parts);
+    const Rules& rules = compiled.rules;
     if (incidence.ones == 0 && rules.Limited()) {
         // Every solution has efficacy 0: any that keeps the limits is as good as any other.
         int k = 1;
@@ -353,18 +367,6 @@ OptimizeResult Optimize(const BitMatrix& matrix, const OptimizeOptions& options)
         result.elapsedMs = MsSince(start);
         return result;
     }
-
-    SharedBest shared;
-    shared.start = start;
-    shared.onProgress = &options.onProgress;
-    StopCheck stop;
-    stop.cancel = options.cancel;
-    stop.stall = options.stall;
-    stop.start = start;
-    stop.bestAtNs = &shared.bestAtNs;
-    if (options.timeLimitSeconds > 0)  // false for not a number
-        stop.deadline = start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(
-                                    std::min(options.timeLimitSeconds, kMaxTimeLimitSeconds)));
 
     std::vector<std::unique_ptr<Worker>> workers;
     for (int t = 0; t < threads; ++t) {

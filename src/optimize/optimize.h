@@ -18,7 +18,9 @@
 // be improved).
 //
 // Constraints (cell count, cell sizes, pairs together or apart, the residual variant) are checked
-// before the search: when no solution can keep them, nothing runs and the result says why. Else
+// before the search, within the run's time limit and cancel flag (or a step bound without a time
+// limit): when no solution can keep them, or none was found in that time, nothing runs and the
+// result says why. Else
 // every construction, move, perturbation and repair keeps them, so every solution the search
 // holds, and the result, keeps them; only the cell counts that admit a solution are tried.
 #include <atomic>
@@ -63,7 +65,8 @@ struct OptimizeOptions {
 };
 
 struct OptimizeResult {
-    Feasibility feasibility;   // not Ok: the constraints admit no solution and nothing ran
+    Feasibility feasibility;   // not Ok: nothing ran, because no solution keeps the constraints or
+                               // none was found before the run had to end (Undecided)
     Solution best;             // valid under the constraints, cells ordered by their smallest machine
                                // (cells without machines last), members ascending
     Ratio ratio;               // exact efficacy of best

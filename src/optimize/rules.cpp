@@ -1,6 +1,8 @@
 #include "optimize/rules.h"
 
 #include <algorithm>
+#include <cassert>
+#include <cstdint>
 
 #include "optimize/index.h"
 
@@ -14,24 +16,33 @@ Element Other(Element side) {
     return side == Element::Machine ? Element::Part : Element::Machine;
 }
 
-// By g = 0..limit: whether the side can form exactly g non-empty groups.
-std::vector<char> FeasibleGroupCounts(const SidePlan& plan, int limit) {
-    std::vector<char> feasible(Ix(limit) + 1, 0);
-    std::int64_t budget = kPackingSteps;
-    const bool onlySizes = !plan.HasUnits() && !plan.HasApart();
-    for (int g = 1; g <= limit; ++g) {
-        if (onlySizes)
-            feasible[Ix(g)] = static_cast<std::int64_t>(g) * plan.lo <= plan.count &&
-                              static_cast<std::int64_t>(g) * plan.hi >= plan.count;
-        else
-            feasible[Ix(g)] = PackIntoGroups(plan, g, false, budget).outcome == PackOutcome::Packed;
-    }
-    return feasible;
-}
-
 }  // namespace
 
-Rules::Rules(const Constraints& c, int machines, int parts)
+Rules::GroupCounts Rules::FindGroupCounts(const SidePlan& plan, int limit, PackingBudget& budget) {
+    GroupCounts counts;
+    counts.outcome.assign(Ix(limit) + 1, PackOutcome::Impossible);
+    counts.groupOf.resize(Ix(limit) + 1);
+    const bool onlySizes = !plan.HasUnits() && !plan.HasApart();
+    const int units = static_cast<int>(plan.units.size());
+    for (int g = 1; g <= limit; ++g) {
+        PackOutcome& outcome = counts.outcome[Ix(g)];
+        if (onlySizes) {
+            const bool fits = static_cast<std::int64_t>(g) * plan.lo <= plan.count &&
+                              static_cast<std::int64_t>(g) * plan.hi >= plan.count;
+            outcome = fits ? PackOutcome::Packed : PackOutcome::Impossible;
+        } else if (counts.splitFrom > 0) {
+            outcome = g <= units ? PackOutcome::Packed : PackOutcome::Impossible;
+        } else {
+            Packing packing = PackIntoGroups(plan, g, true, budget);
+            outcome = packing.outcome;
+            counts.groupOf[Ix(g)] = std::move(packing.groupOf);
+            if (outcome == PackOutcome::Packed && plan.lo == 1) counts.splitFrom = g;
+        }
+    }
+    return counts;
+}
+
+Rules::Rules(const Constraints& c, int machines, int parts, std::int64_t steps, const StopCheck* stop)
     : residual_(c.residual),
       limited_(c.AnyLimit()),
       machines_(MakeSidePlan(machines, c.machinesTogether, c.machinesApart, c.minMachines, c.maxMachines)),
@@ -39,16 +50,23 @@ Rules::Rules(const Constraints& c, int machines, int parts)
     const int limit = residual_ ? machines + parts : std::min(machines, parts);
     minCells_ = std::max(1, c.minCells);
     const int upper = c.maxCells > 0 ? std::min(c.maxCells, limit) : limit;
-    machineGroups_ = FeasibleGroupCounts(machines_, std::min(upper, machines));
-    partGroups_ = FeasibleGroupCounts(parts_, std::min(upper, parts));
+    PackingBudget machineBudget(steps, stop), partBudget(steps, stop);
+    machineGroups_ = FindGroupCounts(machines_, std::min(upper, machines), machineBudget);
+    partGroups_ = FindGroupCounts(parts_, std::min(upper, parts), partBudget);
+    packingStopped_ = machineBudget.Stopped() || partBudget.Stopped();
     for (int k = upper; k >= minCells_ && maxCells_ == 0; --k)
         if (Allows(k)) maxCells_ = k;
 }
 
+PackOutcome Rules::GroupCount(Element side, int g) const {
+    const std::vector<PackOutcome>& outcome = Counts(side).outcome;
+    return g >= 0 && g < static_cast<int>(outcome.size()) ? outcome[Ix(g)] : PackOutcome::Impossible;
+}
+
 int Rules::GroupsUpTo(Element side, int cells) const {
-    const std::vector<char>& feasible = side == Element::Machine ? machineGroups_ : partGroups_;
-    for (int g = std::min(cells, static_cast<int>(feasible.size()) - 1); g >= 1; --g)
-        if (feasible[Ix(g)]) return g;
+    const std::vector<PackOutcome>& outcome = Counts(side).outcome;
+    for (int g = std::min(cells, static_cast<int>(outcome.size()) - 1); g >= 1; --g)
+        if (outcome[Ix(g)] == PackOutcome::Packed) return g;
     return 0;
 }
 
@@ -67,13 +85,22 @@ Assignment Rules::Template(int cells) const {
     a.cells = cells;
     for (Element side : kSides) {
         const int groups = GroupsUpTo(side, cells);
-        std::int64_t budget = kPackingSteps;
-        Packing packing = PackIntoGroups(Plan(side), groups, true, budget);
+        // The packing found for this count, or split from the one for the count it follows from; a
+        // side without pairs is packed by its sizes alone, at once.
+        const GroupCounts& counts = Counts(side);
+        const int packed = counts.splitFrom > 0 && groups > counts.splitFrom ? counts.splitFrom : groups;
+        std::vector<int> groupOf = counts.groupOf[Ix(packed)];
+        if (groupOf.empty()) {
+            PackingBudget unbounded(PackingBudget::kNoStepBound);
+            groupOf = PackIntoGroups(Plan(side), packed, true, unbounded).groupOf;
+        }
+        assert(static_cast<int>(groupOf.size()) == Plan(side).count);
+        if (packed < groups) groupOf = SplitPacking(Plan(side), std::move(groupOf), packed, groups);
         // Machines take cells 0..a-1, part families cells K-b..K-1: together they cover every cell.
         const int shift = side == Element::Machine ? 0 : cells - groups;
-        for (int& g : packing.groupOf)
+        for (int& g : groupOf)
             g += shift;
-        a.CellsOf(side) = std::move(packing.groupOf);
+        a.CellsOf(side) = std::move(groupOf);
     }
     return a;
 }
@@ -202,19 +229,24 @@ void Rules::RepairSide(const Incidence& inc, Element side, Assignment& a) const 
                 ones += otherOf[Ix(idx[Ix(i)])] == k;
         return ones;
     };
-    auto clashes = [&](int u, int k) {
+    // The cells holding an apart partner of a unit, marked with a stamp of its own, so that each
+    // cell is then checked at once: a unit costs its partners once, not once per cell.
+    std::vector<std::int64_t> partnerIn(Ix(cells), 0);
+    std::int64_t stamp = 0;
+    auto markPartners = [&](int u) {
+        ++stamp;
         for (int v : plan.apart[Ix(u)])
-            if (unitCell[Ix(v)] == k) return true;
-        return false;
+            partnerIn[Ix(unitCell[Ix(v)])] = stamp;
     };
     auto size = [&](int u) { return static_cast<int>(plan.units[Ix(u)].size()); };
     // The cell (not `from`) that u may enter with the most ones towards it, fewest members on a tie;
     // -1 when none.
     auto bestTarget = [&](int u, int from) {
         affinities(u);
+        markPartners(u);
         int best = -1;
         for (int k = 0; k < cells; ++k) {
-            if (k == from || load[Ix(k)] + size(u) > plan.hi || clashes(u, k)) continue;
+            if (k == from || load[Ix(k)] + size(u) > plan.hi || partnerIn[Ix(k)] == stamp) continue;
             if (best < 0 || affinity[Ix(k)] > affinity[Ix(best)] ||
                 (affinity[Ix(k)] == affinity[Ix(best)] && load[Ix(k)] < load[Ix(best)]))
                 best = k;
@@ -229,7 +261,7 @@ void Rules::RepairSide(const Incidence& inc, Element side, Assignment& a) const 
 
     // Apart pairs in one cell: the later unit leaves.
     for (int u = 0; u < units; ++u)
-        if (clashes(u, unitCell[Ix(u)])) {
+        if (markPartners(u); partnerIn[Ix(unitCell[Ix(u)])] == stamp) {
             const int t = bestTarget(u, unitCell[Ix(u)]);
             if (t >= 0) move(u, t);
         }
@@ -248,16 +280,26 @@ void Rules::RepairSide(const Incidence& inc, Element side, Assignment& a) const 
     }
     // Cells under the minimum (or empty where that is not allowed) take the units with the most ones
     // towards them from cells that can spare them.
+    // Units with an apart partner in the cell being filled, marked with the cell's stamp.
+    std::vector<std::int64_t> partnerOfCell(Ix(units), 0);
+    auto markPartnersOf = [&](int u) {
+        for (int v : plan.apart[Ix(u)])
+            partnerOfCell[Ix(v)] = stamp;
+    };
     for (int k = 0; k < cells; ++k) {
         auto isShort = [&] {
             if (load[Ix(k)] >= plan.lo) return false;
             return !(residual_ && load[Ix(k)] == 0 && otherLoad[Ix(k)] > 0);
         };
+        if (!isShort()) continue;
+        ++stamp;
+        for (int u = 0; u < units; ++u)
+            if (unitCell[Ix(u)] == k) markPartnersOf(u);
         while (isShort()) {
             int chosen = -1, chosenAffinity = 0;
             for (int u = 0; u < units; ++u) {
                 const int from = unitCell[Ix(u)];
-                if (from == k || load[Ix(k)] + size(u) > plan.hi || clashes(u, k)) continue;
+                if (from == k || load[Ix(k)] + size(u) > plan.hi || partnerOfCell[Ix(u)] == stamp) continue;
                 const int left = load[Ix(from)] - size(u);
                 if (left < plan.lo && !(residual_ && left == 0 && otherLoad[Ix(from)] > 0)) continue;
                 const int ones = affinityTo(u, k);
@@ -268,6 +310,7 @@ void Rules::RepairSide(const Incidence& inc, Element side, Assignment& a) const 
             }
             if (chosen < 0) break;
             move(chosen, k);
+            markPartnersOf(chosen);
         }
     }
     for (int u = 0; u < units; ++u)

@@ -19,8 +19,12 @@ class Rules {
   public:
     // The plain problem on an empty matrix; use the other constructor.
     Rules() = default;
-    // `constraints` must have passed CheckFeasible for this matrix size.
-    Rules(const Constraints& constraints, int machines, int parts);
+    // `constraints` must name only elements of this matrix and join no apart pair by together pairs
+    // (CheckFeasible checks this first). The packings that decide which group counts each side can
+    // form take at most `steps` backtracking steps per side (PackingBudget::kNoStepBound: no bound)
+    // and end when `stop` says so; a count whose packing gave up is left out.
+    Rules(const Constraints& constraints, int machines, int parts, std::int64_t steps = kPackingSteps,
+          const StopCheck* stop = nullptr);
 
     // Anything beyond the plain problem or its residual variant: the search then moves whole units
     // under the checks below.
@@ -37,6 +41,10 @@ class Rules {
 
     // Cell counts: the largest with a solution (0 when none), and whether K has one.
     int MaxCells() const { return maxCells_; }
+    // What the packing found for exactly g non-empty groups of a side (Impossible beyond the counts
+    // asked about), and whether the stop check ended a packing before it decided.
+    PackOutcome GroupCount(Element side, int g) const;
+    bool PackingStopped() const { return packingStopped_; }
     bool Allows(int cells) const;
     // One assignment of K cells that keeps every rule (K allowed), elements spread evenly.
     Assignment Template(int cells) const;
@@ -63,13 +71,27 @@ class Rules {
     // The largest feasible count of non-empty groups of one side that is at most `cells`, or 0.
     int GroupsUpTo(Element side, int cells) const;
 
+    // By count g: what the packing of the side found, and the packing itself where one was searched
+    // (a side without pairs needs none: its sizes decide). With lo = 1 a packing into more groups
+    // follows from one into fewer by splitting, so counts above `splitFrom` (when > 0) are not
+    // searched.
+    struct GroupCounts {
+        std::vector<PackOutcome> outcome;
+        std::vector<std::vector<int>> groupOf;
+        int splitFrom = 0;
+    };
+    static GroupCounts FindGroupCounts(const SidePlan& plan, int limit, PackingBudget& budget);
+    const GroupCounts& Counts(Element side) const {
+        return side == Element::Machine ? machineGroups_ : partGroups_;
+    }
+
     bool residual_ = false;
     bool limited_ = false;
+    bool packingStopped_ = false;
     int minCells_ = 1;
     int maxCells_ = 0;
     SidePlan machines_, parts_;
-    // By count g: whether the side can form exactly g non-empty groups.
-    std::vector<char> machineGroups_, partGroups_;
+    GroupCounts machineGroups_, partGroups_;
 };
 
 }  // namespace cellform::optimize

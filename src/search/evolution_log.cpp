@@ -282,8 +282,8 @@ void SaveLog(const std::vector<std::string>& lines, const std::string& path) {
         }
         file.Write(buffer);
         file.Commit();
-    } catch (const AtomicWriteError&) {
-        throw std::runtime_error("Cannot create file " + path);
+    } catch (const AtomicWriteError& e) {
+        throw LogSaveError(path, e.what());
     }
 }
 

@@ -116,6 +116,10 @@ RunOutcome RunSearch(SearchWindow& window, std::uint32_t seed,
     RunOutcome outcome;
     try {
         Run(window, seed, tickCount, outcome);
+    } catch (const LogSaveError& e) {
+        outcome.status = RunStatus::Failed;
+        outcome.error = e.what();
+        outcome.cause = e.cause;
     } catch (const std::exception& e) {
         outcome.status = RunStatus::Failed;
         outcome.error = e.what();

@@ -41,8 +41,11 @@ struct RunOutcome {
     // EfficacyText when the run ended.
     std::string finalEfficacy;
     RunStats stats;
-    // The message of the error that ended a failed run.
+    // The message of the error that ended a failed run, and the reason the system gave for it where
+    // there is one apart from the message ("No space left on device" for a log that could not be
+    // saved), else "".
     std::string error;
+    std::string cause;
 };
 
 // One complete search on the current matrix, thresholds and parameters. The generator is seeded with

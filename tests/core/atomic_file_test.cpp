@@ -81,6 +81,39 @@ TEST(AtomicFile, TargetsThatAreNotRegularFilesAreRefusedAndLeftAlone) {
     EXPECT_EQ(SaveTargetProblem((dir / "absent.txt").string()), "");
 }
 
+// A save through a symbolic link writes the file the link names, as editors do, also when that file
+// is not there yet (relative links from the link's folder, chains of links); the links stay. A loop
+// of links is refused and left alone.
+TEST(AtomicFile, SavesThroughLinksEvenToFilesNotMadeYet) {
+    const ScratchDir dir("cellform_af");
+    fs::create_directory(dir / "real");
+    fs::create_symlink("real/new.txt", dir / "dangling");
+    fs::create_symlink("dangling", dir / "chain");
+    fs::create_symlink(dir / "real" / "old.txt", dir / "to-old");
+    dir.Write("real/old.txt", "old");
+    fs::create_symlink("loop", dir / "loop");
+    const struct {
+        const char* link;
+        const char* target;
+    } cases[] = {{"dangling", "real/new.txt"}, {"chain", "real/new.txt"}, {"to-old", "real/old.txt"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.link);
+        EXPECT_EQ(fs::path(SaveTarget((dir / c.link).string())).lexically_normal(),
+                  (dir / c.target).lexically_normal());
+        WriteFileAtomically((dir / c.link).string(), c.link);
+        EXPECT_TRUE(fs::is_symlink(dir / c.link));
+        EXPECT_EQ(ReadBytes(dir / c.target), c.link);
+    }
+    try {
+        WriteFileAtomically((dir / "loop").string(), "x");
+        ADD_FAILURE() << "written";
+    } catch (const AtomicWriteError& e) {
+        EXPECT_EQ(e.error, ELOOP);
+    }
+    EXPECT_TRUE(fs::is_symlink(dir / "loop"));
+    EXPECT_EQ(FilesIn(dir), 5);
+}
+
 TEST(AtomicFile, AWriteBeyondTheFileSizeLimitIsAnErrorNotASignal) {
     const ScratchDir dir("cellform_af");
     const fs::path path = dir.Write("out.txt", "kept");

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "cli_runner.h"
+#include "planted_constraints.h"
 
 namespace cellform {
 namespace {
@@ -114,6 +115,30 @@ TEST(OptimizeConstraintOptions, AppliedAndEchoed) {
     EXPECT_EQ(CellOf(j["cells"], 1), CellOf(j["cells"], 7));
     EXPECT_NE(CellOf(j["cells"], 2), CellOf(j["cells"], 9));
     EXPECT_EQ(CellOf(j["families"], 3), CellOf(j["families"], 4));
+}
+
+// Constraints the search cannot decide before the time limit (the apart pairs of a Mycielski graph,
+// which five cells cannot keep, though no three machines are pairwise apart): status 1 and a message
+// that says nothing is proven, not a refusal.
+TEST(OptimizeConstraintOptions, UndecidedBeforeTheTimeLimitIsStatus1) {
+    CliRunner cli;
+    std::string matrix = "60 60\n";
+    for (int m = 1; m <= 60; ++m)
+        matrix += std::to_string(m) + " " + std::to_string(m) + " " + std::to_string(m % 60 + 1) + "\n";
+    std::vector<std::string> args = {"optimize",     cli.Write("m.txt", matrix).string(),
+                                     "--cells",      "5",
+                                     "--time-limit", "0.2",
+                                     "--threads",    "1",
+                                     "--json"};
+    for (const optimize::ElementPair& pair : testing::MycielskiApart(6))
+        args.insert(args.end(),
+                    {"--apart", "M" + std::to_string(pair.first) + ",M" + std::to_string(pair.second)});
+    const CliResult r = cli.Run(args);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err,
+              "cellform-cli: no grouping of the machines into 5 cells that keeps their apart pairs was found "
+              "before the run stopped, and none is proven impossible either\n");
 }
 
 // With --residual the result may hold a cell of machines only or a family of parts only, and the

@@ -71,6 +71,7 @@ const RefusedProof kRefused[] = {
      "has a cell without machines or without parts; prove it with --residual"},
     {"zero_time_limit", nullptr, {"--time-limit", "0"}, "--time-limit '0': must be above 0"},
     {"no_threads", nullptr, {"--threads", "0"}, "--threads '0'"},
+    {"empty_output", nullptr, {"--output", ""}, "--output '': the path is empty"},
 };
 
 void PrintTo(const RefusedProof& c, std::ostream* os) {

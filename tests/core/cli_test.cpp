@@ -5,8 +5,11 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 #include <numeric>
+#include <sstream>
 
+#include "cli/cli_common.h"
 #include "cli_runner.h"
+#include "io/matrix_file.h"
 
 namespace cellform {
 namespace {
@@ -186,7 +189,7 @@ TEST(Cli, SolveJsonHasEveryKeyAndRepeatsWithTheSeed) {
     EXPECT_EQ(r.err, "");
     const nlohmann::json j = nlohmann::json::parse(r.out);
     for (const char* key :
-         {"status", "message", "seed", "threshold_line", "initial_families", "initial_cells",
+         {"status", "message", "cause", "seed", "threshold_line", "initial_families", "initial_cells",
           "initial_efficacy", "final_efficacy", "best_families", "best_cells", "final_part_lines",
           "final_cell_lines", "gridfinal", "cycles", "evaluations", "elapsed_ms", "log"})
         EXPECT_TRUE(j.contains(key)) << key;
@@ -260,6 +263,71 @@ TEST(Cli, DroppedThresholdsWarnAndTheRunGoesOn) {
     EXPECT_NE(r.err.find("warning: --threshold '0.50'"), std::string::npos);
     EXPECT_NE(r.out.find("thresholds  {0.50 }"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("Final efficacy"), std::string::npos) << r.out;
+}
+
+// However many thresholds ADD drops, each text and reason is warned about once, with how often.
+TEST(Cli, DroppedThresholdsWarnOncePerCause) {
+    CliRunner cli;
+    const std::string ok = cli.Write("ok.txt", kSmallList).string();
+    auto repeated = [](const std::string& item, int times, const std::string& separator) {
+        std::string text = item;
+        for (int i = 1; i < times; ++i)
+            text += separator + item;
+        return text;
+    };
+    std::vector<std::string> solveArgs = {"solve", ok, "--seed", "2", "--log-file", "log.txt"};
+    for (int i = 0; i < 1000; ++i)
+        solveArgs.insert(solveArgs.end(), {"--threshold", i < 997 ? "0.5" : "7"});
+    const struct {
+        const char* name;
+        std::vector<std::string> args;
+        std::string err;
+    } cases[] = {
+        {"solve", solveArgs,
+         "cellform-cli: warning: --threshold '0.5': ignored 996 times, the same value was given before\n"
+         "cellform-cli: warning: --threshold '7': ignored 3 times, it is above 1\n"},
+        {"sweep, one long set",
+         {"sweep", ok, "--seeds", "1", "--thresholds", repeated("0.5", 1000, ",")},
+         "cellform-cli: set " + repeated("0.5", 15, ",") +
+             ",... (3999 bytes): warning: --threshold '0.5': ignored 999 times, the same value was given "
+             "before\n"},
+        {"sweep, many sets",
+         {"sweep", ok, "--seeds", "1", "--thresholds", repeated("0.5,0.5", 300, ";")},
+         "cellform-cli: set 0.5,0.5 and 299 more: warning: --threshold '0.5': ignored 300 times, the same "
+         "value was given before\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CliResult r = cli.Run(c.args);
+        EXPECT_NE(r.status, 2);
+        EXPECT_EQ(r.err, c.err);
+    }
+}
+
+// A run that ends in an error keeps its cause in the JSON, which stays whole and valid when the log
+// file's name is not UTF-8 (its bytes become U+FFFD) and the disk refuses the log.
+TEST(Cli, FailedRunsJsonKeepsItsCause) {
+    const testing::ScratchDir dir("cellform_cli_json");
+    cli::SolveSettings settings;
+    settings.thresholds = {"0.3"};
+    settings.seed = 1;
+    settings.logFilePath = (dir.path() / "log\xff.txt").string();
+    cli::Session session(ReadMatrixFile(testing::StandardInstance("16x43_King(1980).txt")), settings);
+    RunOutcome outcome;
+    {
+        const testing::FileSizeLimit limit(16);
+        ASSERT_TRUE(limit.Active());
+        outcome = cli::RunStart(session);
+    }
+    ASSERT_EQ(outcome.status, RunStatus::Failed);
+    std::ostringstream out;
+    cli::WriteSolveJson(out, session, outcome);
+    ASSERT_TRUE(out.str().ends_with("}\n"));
+    const nlohmann::json j = nlohmann::json::parse(out.str());
+    EXPECT_EQ(j["status"], "error");
+    const std::string message = j["message"];
+    EXPECT_EQ(message, "Cannot create file " + (dir.path() / "log\xEF\xBF\xBD.txt").string() + ".");
+    EXPECT_EQ(j["cause"], "File too large");
 }
 
 TEST(Cli, ReadsGridFiles) {

@@ -287,7 +287,7 @@ const Refusal kRefusals[] = {
     {"apart_triangle_in_two_cells",
      {.maxCells = 2, .machinesApart = {{1, 2}, {2, 3}, {1, 3}}},
      ConstraintIssue::NoGrouping,
-     "no grouping of the machines into 1 to 2 cells keeps their apart pairs and size limits"},
+     "no grouping of the machines into 1 to 2 cells keeps their apart pairs"},
     {"no_common_cell_count",
      {.minMachines = 5, .maxParts = 4},
      ConstraintIssue::NoGrouping,

@@ -28,6 +28,7 @@ const char* const kJsonKeys[] = {"valid",
                                  "exceptional",
                                  "voids",
                                  "cells",
+                                 "fault_count",
                                  "faults"};
 
 std::vector<std::string> Keys(const nlohmann::ordered_json& j) {
@@ -109,6 +110,7 @@ TEST(Evaluate, InvalidSolutionListsEveryFaultWithStatus1) {
         EXPECT_EQ(j["valid"], false);
         EXPECT_TRUE(j["efficacy"].is_null());
         EXPECT_EQ(j["faults"].get<std::vector<std::string>>(), c.faults);
+        EXPECT_EQ(j["fault_count"], c.faults.size());
 
         const CliResult text = cli.Run({"evaluate", matrix, solution});
         EXPECT_EQ(text.status, 1);
@@ -117,17 +119,28 @@ TEST(Evaluate, InvalidSolutionListsEveryFaultWithStatus1) {
     }
 }
 
-TEST(Evaluate, SolutionOfAnotherMatrixIsRefused) {
+// A solution of another matrix has 128 faults here: the first 100 are listed, and the count gives
+// them all, in JSON and in text.
+TEST(Evaluate, SolutionOfAnotherMatrixListsTheFirstFaults) {
     CliRunner cli;
+    const std::string matrix = testing::StandardInstance("40x100_Chandrasekharan_Rajagopalan(1987).txt");
     const std::string solution = cli.Write("s.txt", kSmallSolution).string();
-    const CliResult r =
-        cli.Run({"evaluate", testing::StandardInstance("40x100_Chandrasekharan_Rajagopalan(1987).txt"),
-                 solution, "--json"});
+    const CliResult r = cli.Run({"evaluate", matrix, solution, "--json"});
     EXPECT_EQ(r.status, 1) << r.err;
     const nlohmann::json j = nlohmann::json::parse(r.out);
     EXPECT_EQ(j["valid"], false);
-    EXPECT_EQ(j["faults"].size(), (40u - 5u) + (100u - 7u));
+    EXPECT_EQ(j["fault_count"], (40u - 5u) + (100u - 7u));
+    EXPECT_EQ(j["faults"].size(), 100u);
     EXPECT_EQ(j["faults"][0], "machine 6 is in no cell");
+    EXPECT_EQ(j["faults"][99], "part 72 is in no cell");
+
+    const CliResult text = cli.Run({"evaluate", matrix, solution});
+    EXPECT_EQ(text.status, 1);
+    EXPECT_NE(text.out.find("not a solution of this matrix, 128 faults\n"), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find("  part 72 is in no cell\n  ... and 28 more (the first 100 are listed)\n"),
+              std::string::npos)
+        << text.out;
+    EXPECT_EQ(text.out.find("part 73 is in no cell"), std::string::npos);
 }
 
 TEST(Evaluate, BadInputGivesOneMessageAndStatus2) {
@@ -159,7 +172,28 @@ TEST(Evaluate, BadInputGivesOneMessageAndStatus2) {
         {"solve picture of another kind",
          {"solve", matrix, "--threshold", "0.5", "--picture", "p.txt"},
          "cellform-cli: --picture 'p.txt': the name must end in .svg or .png\n"},
+        {"empty output",
+         {"optimize", matrix, "--output", ""},
+         "cellform-cli: --output '': the path is empty\n"},
+        {"empty optimize picture",
+         {"optimize", matrix, "--picture", ""},
+         "cellform-cli: --picture '': the path is empty\n"},
+        {"empty solve output",
+         {"solve", matrix, "--threshold", "0.5", "--output", ""},
+         "cellform-cli: --output '': the path is empty\n"},
+        {"empty evaluate picture",
+         {"evaluate", matrix, solution, "--picture", ""},
+         "cellform-cli: --picture '': the path is empty\n"},
+        {"link into a missing folder",
+         {"optimize", matrix, "--output", "to-nowhere.txt"},
+         "cellform-cli: --output 'to-nowhere.txt': the file its link names, 'no/s.txt': the folder does not "
+         "exist\n"},
+        {"links in a loop",
+         {"optimize", matrix, "--picture", "loop.svg"},
+         "cellform-cli: --picture 'loop.svg': the symbolic links loop: Too many levels of symbolic links\n"},
     };
+    std::filesystem::create_symlink("no/s.txt", cli.dir() / "to-nowhere.txt");
+    std::filesystem::create_symlink("loop.svg", cli.dir() / "loop.svg");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ExpectRefused(cli.Run(c.args), c.message, testing::HintLine::Allowed);
@@ -218,6 +252,24 @@ TEST(Evaluate, AgreesWithTheStartsBestSolution) {
                   s["best_cells"].size() == s["best_families"].size() ? "no_residual" : "residual");
         EXPECT_TRUE(ReadBytes(cli.dir() / "s.txt").starts_with("# cellform-cli solve "));
     }
+}
+
+// --output and --picture through links that name files not made yet: the files are written where
+// the links point, and the links stay.
+TEST(Evaluate, ResultFilesGoThroughDanglingLinks) {
+    CliRunner cli;
+    const std::string matrix = cli.Write("m.txt", kSmallList).string();
+    std::filesystem::create_directory(cli.dir() / "real");
+    std::filesystem::create_symlink("real/s.txt", cli.dir() / "s.txt");
+    std::filesystem::create_symlink("real/p.svg", cli.dir() / "p.svg");
+    const CliResult r =
+        cli.Run({"optimize", matrix, "--max-iterations", "5", "--output", "s.txt", "--picture", "p.svg"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    for (const char* name : {"s.txt", "p.svg"}) {
+        EXPECT_TRUE(std::filesystem::is_symlink(cli.dir() / name)) << name;
+        EXPECT_TRUE(std::filesystem::is_regular_file(cli.dir() / "real" / name)) << name;
+    }
+    EXPECT_EQ(cli.Run({"evaluate", matrix, "s.txt"}).status, 0);
 }
 
 TEST(Evaluate, StoppedSolveWritesNothing) {

@@ -90,14 +90,15 @@ TEST(EvolutionLog, TextWithoutABig5CodeBecomesQuestionMarks) {
     EXPECT_EQ(ToBig5("：，"), "\xA1\x47\xA1\x41");
 }
 
-TEST(EvolutionLog, ASaveThatCannotCreateTheFileThrowsNamingThePath) {
+TEST(EvolutionLog, ASaveThatCannotCreateTheFileThrowsNamingThePathAndTheCause) {
     const std::string path =
         (std::filesystem::temp_directory_path() / "cellform_no_such_dir" / "Debug.txt").string();
     try {
         SaveLog({"x"}, path);
         FAIL() << "no error";
-    } catch (const std::runtime_error& e) {
+    } catch (const LogSaveError& e) {
         EXPECT_EQ(std::string(e.what()), "Cannot create file " + path);
+        EXPECT_EQ(e.cause, "No such file or directory");
     }
 }
 

@@ -131,6 +131,15 @@ TEST(Thresholds, MachineGroupIsTheTwinOnItsOwnList) {
     EXPECT_EQ(f.form.Mem_Mth.lines, std::vector<std::string>{"{NULL}"});
 }
 
+// A line that is not the list's line from before the insertion is made again whole.
+TEST(Thresholds, StaleDisplayLineIsMadeAgain) {
+    ThresholdList list;
+    InsertThreshold(list, 0.5f);
+    std::string line = "{NULL}";
+    UpdateThresholdDisplayLine(list, InsertThreshold(list, 0.25f), line);
+    EXPECT_EQ(line, " {0.50 ,0.25 }");
+}
+
 TEST(Thresholds, EmptyUntilAValueIsInserted) {
     ThresholdList list;
     EXPECT_TRUE(ThresholdsEmpty(list));
@@ -149,12 +158,21 @@ TEST(Thresholds, RandomInsertionsKeepTheInvariant) {
     std::mt19937 rng(7);
     std::uniform_int_distribution<int> hundredths(-20, 120);
     ThresholdList list;
-    for (int n = 0; n < 3000; ++n)
-        InsertThreshold(list, static_cast<float>(hundredths(rng)) / 100.0f);
+    std::string line = "{NULL}";
+    for (int n = 0; n < 3000; ++n) {
+        // Thousandths too, so that values share their shown text; the line updated in place stays
+        // the line made whole.
+        const float value = static_cast<float>(hundredths(rng) * 10 + n % 10) / 1000.0f;
+        if (const std::size_t at = InsertThreshold(list, value); at > 0) {
+            EXPECT_EQ(list.values[at], value);
+            UpdateThresholdDisplayLine(list, at, line);
+        }
+        ASSERT_EQ(line, ThresholdDisplayLine(list)) << "after " << value;
+    }
     ASSERT_EQ(list.values.front(), 1.0f);
     ASSERT_EQ(list.values.back(), 0.0f);
     EXPECT_EQ(list.count, static_cast<int>(list.values.size()) - 2);
-    EXPECT_EQ(list.count, 99);  // every value 0.01 .. 0.99 once
+    EXPECT_GT(list.count, 500);
     for (std::size_t i = 1; i < list.values.size(); ++i)
         EXPECT_GT(list.values[i - 1], list.values[i]);
 }

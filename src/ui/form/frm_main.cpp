@@ -165,9 +165,9 @@ void TFrm_Main::AddThreshold(ThresholdList& list, Memo& memo, const char* title)
 }
 
 void TFrm_Main::InsertShownThreshold(ThresholdList& list, Memo& memo, const std::string& text) {
-    InsertThreshold(list, StrToSingle(text));
-    if (memo.lines.empty()) memo.lines.emplace_back();
-    memo.lines[0] = ThresholdDisplayLine(list);
+    if (memo.lines.empty()) memo.lines.push_back(ThresholdDisplayLine(list));
+    if (const std::size_t at = InsertThreshold(list, StrToSingle(text)); at > 0)
+        UpdateThresholdDisplayLine(list, at, memo.lines[0]);
     if (list.count > 3) memo.scrollBars = ScrollBars::Horizontal;
 }
 

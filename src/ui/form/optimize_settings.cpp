@@ -108,7 +108,10 @@ SettingsCheck ReadOptimizeSettings(const OptimizeSettingsFields& f, int machines
             optimize::AddPair(c, pair, together);
     }
     c.residual = f.residual;
-    if (const optimize::Feasibility feasible = optimize::CheckFeasible(c, machines, parts); !feasible.Ok()) {
+    // Only a set proven impossible is refused here; one the check could not decide within its steps
+    // goes to the run, whose time limit gives the search longer.
+    if (const optimize::Feasibility feasible = optimize::CheckFeasible(c, machines, parts);
+        feasible.Impossible()) {
         check.message = feasible.message;
         return check;
     }
