@@ -50,6 +50,15 @@ OsiRowCut RowCutOf(const PairSpace& space, const BicliqueCut& cut) {
     return row;
 }
 
+// Adds the inequalities to the relaxation as rows; returns how many.
+long long AddRows(OsiClpSolverInterface& lp, const PairSpace& space, const std::vector<BicliqueCut>& cuts) {
+    OsiCuts batch;
+    for (const BicliqueCut& cut : cuts)
+        batch.insert(RowCutOf(space, cut));
+    lp.applyCuts(batch);
+    return static_cast<long long>(cuts.size());
+}
+
 // Adds the violated biclique inequalities wherever the engine asks for cuts: at the nodes of the
 // search, and at every integer solution it finds, which it then rejects if any is violated.
 class BicliqueGenerator : public CglCutGenerator {
@@ -126,22 +135,18 @@ ProofModel::ProofModel(const BitMatrix& matrix, bool residual)
     std::vector<double> rowUpper;
     if (!residual) {
         // Every machine shares its cell with some part, and every part with some machine.
-        std::vector<int> columns;
-        std::vector<double> ones;
-        for (int i = 0; i < m; ++i) {
-            columns.clear();
-            for (int j = 0; j < n; ++j)
-                columns.push_back(space_.Column(i, j));
-            ones.assign(columns.size(), 1.0);
-            rows.appendRow(static_cast<int>(columns.size()), columns.data(), ones.data());
-        }
-        for (int j = 0; j < n; ++j) {
-            columns.clear();
-            for (int i = 0; i < m; ++i)
-                columns.push_back(space_.Column(i, j));
-            ones.assign(columns.size(), 1.0);
-            rows.appendRow(static_cast<int>(columns.size()), columns.data(), ones.data());
-        }
+        // One row of ones over the columns of `count` pairs, the k-th at column(k).
+        const auto sumAtLeastOne = [&rows](int count, const auto& column) {
+            std::vector<int> columns;
+            for (int k = 0; k < count; ++k)
+                columns.push_back(column(k));
+            const std::vector<double> ones(columns.size(), 1.0);
+            rows.appendRow(count, columns.data(), ones.data());
+        };
+        for (int i = 0; i < m; ++i)
+            sumAtLeastOne(n, [&](int j) { return space_.Column(i, j); });
+        for (int j = 0; j < n; ++j)
+            sumAtLeastOne(m, [&](int i) { return space_.Column(i, j); });
         rowLower.assign(static_cast<std::size_t>(m + n), 1.0);
         rowUpper.assign(static_cast<std::size_t>(m + n), std::numeric_limits<double>::max());
     }
@@ -199,11 +204,7 @@ StepOutcome ProofModel::Step(std::int64_t num, std::int64_t den, const StepLimit
             const std::vector<BicliqueCut> cuts =
                 FindViolatedBicliqueCuts(space_, lp.getColSolution(), kMinViolation, CutsPerRound(space_));
             if (cuts.empty()) break;
-            OsiCuts batch;
-            for (const BicliqueCut& cut : cuts)
-                batch.insert(RowCutOf(space_, cut));
-            lp.applyCuts(batch);
-            cutsAdded_ += static_cast<long long>(cuts.size());
+            cutsAdded_ += AddRows(lp, space_, cuts);
             lp.resolve();
         }
 
@@ -237,11 +238,7 @@ StepOutcome ProofModel::Step(std::int64_t num, std::int64_t den, const StepLimit
                 outcome.kind = StepOutcome::Kind::Better;
                 return outcome;
             }
-            OsiCuts batch;
-            for (const BicliqueCut& cut : broken)
-                batch.insert(RowCutOf(space_, cut));
-            lp.applyCuts(batch);
-            cutsAdded_ += static_cast<long long>(broken.size());
+            cutsAdded_ += AddRows(lp, space_, broken);
             continue;
         }
         if (model.status() == 2) throw EngineError("the branch-and-bound search was abandoned");
