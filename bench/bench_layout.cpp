@@ -4,11 +4,11 @@
 
 #include <random>
 
+#include "form/dialogs.h"
+#include "form/frm_main.h"
 #include "model/layout.h"
 #include "search/candidate.h"
 #include "search/initial_solution.h"
-#include "ui/form/dialogs.h"
-#include "ui/form/frm_main.h"
 
 namespace {
 

@@ -11,10 +11,10 @@
 #include <filesystem>
 #include <string>
 
+#include "form/frm_main.h"
 #include "io/matrix_file.h"
 #include "model/threshold_list.h"
 #include "search/search_run.h"
-#include "ui/form/frm_main.h"
 
 namespace {
 

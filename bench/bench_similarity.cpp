@@ -4,8 +4,8 @@
 
 #include <random>
 
-#include "ui/form/dialogs.h"
-#include "ui/form/frm_main.h"
+#include "form/dialogs.h"
+#include "form/frm_main.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include <ctime>
 
-#include "cli/sweep_run.h"
+#include "session/sweep_run.h"
 
 namespace {
 

@@ -1,6 +1,10 @@
 #include "python_errors.h"
 
 #include <cerrno>
+#include <exception>
+
+#include "io/file_error.h"
+#include "session/input_error.h"
 
 namespace cellform::python {
 
@@ -38,6 +42,18 @@ void RaiseFileNotFound(const std::string& path) {
     errno = ENOENT;
     PyErr_SetFromErrnoWithFilename(PyExc_OSError, path.c_str());
     throw py::error_already_set();
+}
+
+void RegisterErrorTranslators() {
+    py::register_exception_translator([](std::exception_ptr error) {
+        try {
+            if (error) std::rethrow_exception(error);
+        } catch (const session::InputError& e) {
+            PyErr_SetObject(PyExc_ValueError, PythonText(e.what()).ptr());
+        } catch (const FileError& e) {
+            PyErr_SetObject(PyExc_ValueError, PythonText(e.what()).ptr());
+        }
+    });
 }
 
 }  // namespace cellform::python

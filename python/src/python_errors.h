@@ -4,6 +4,7 @@
 // lost on its way to Python.
 #include <pybind11/pybind11.h>
 
+#include <stdexcept>
 #include <string>
 
 namespace cellform::python {
@@ -19,5 +20,20 @@ pybind11::str PythonText(const std::string& text);
 [[noreturn]] void RaiseRuntimeError(const std::string& message);
 // FileNotFoundError(ENOENT, strerror, path), as open() raises it.
 [[noreturn]] void RaiseFileNotFound(const std::string& path);
+
+// Registers, once for the module, how the core's errors reach Python: input refused
+// (session::InputError) and a file that cannot be read or is malformed (FileError) as ValueError with
+// their message.
+void RegisterErrorTranslators();
+
+// Runs a write; any failure of it raises OSError with its reason.
+template <class Write>
+void WriteOutput(Write write) {
+    try {
+        write();
+    } catch (const std::runtime_error& e) {
+        RaiseOSError(e.what());
+    }
+}
 
 }  // namespace cellform::python

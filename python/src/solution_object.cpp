@@ -4,7 +4,6 @@
 
 #include <algorithm>
 
-#include "cli/constraint_options.h"
 #include "io/matrix_file.h"
 #include "io/solution_file.h"
 #include "json_object.h"
@@ -12,6 +11,7 @@
 #include "python_errors.h"
 #include "render/block_picture.h"
 #include "render/svg_writer.h"
+#include "session/constraint_options.h"
 
 namespace cellform::python {
 
@@ -161,7 +161,7 @@ are ``None``.
             "constraints",
             [](const SolutionObject& s) -> py::object {
                 if (!s.constraints) return py::none();
-                return ToPython(cli::ConstraintsJson(*s.constraints));
+                return ToPython(session::ConstraintsJson(*s.constraints));
             },
             "The constraints the run kept, as the dict of cellform-cli optimize --json's 'constraints'.")
         .def("__repr__", &Repr)

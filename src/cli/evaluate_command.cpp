@@ -5,13 +5,17 @@
 #include <memory>
 #include <sstream>
 
-#include "cli/cli_common.h"
 #include "cli/commands.h"
-#include "cli/evaluate_report.h"
-#include "cli/result_files.h"
+#include "cli/terminal.h"
 #include "io/solution_file.h"
 #include "model/grouping.h"
 #include "model/grouping_measures.h"
+#include "session/evaluate_report.h"
+#include "session/input_error.h"
+#include "session/json_text.h"
+#include "session/matrix_input.h"
+#include "session/result_files.h"
+#include "session/run_status.h"
 
 namespace cellform::cli {
 
@@ -21,7 +25,7 @@ struct EvaluateOptions {
     std::string matrixPath;
     std::string solutionPath;
     std::string format = "auto";
-    ResultFiles files;  // the picture only
+    session::ResultFiles files;  // the picture only
     double q = kDefaultEfficiencyWeight;
     bool json = false;
 };
@@ -36,7 +40,8 @@ std::string PercentText(double value) {
     return text;
 }
 
-void PrintSummary(const EvaluateOptions& options, const MatrixData& matrix, const EvaluateReport& report) {
+void PrintSummary(const EvaluateOptions& options, const MatrixData& matrix,
+                  const session::EvaluateReport& report) {
     const std::vector<std::string>& faults = report.faults;
     const GroupingMeasures& m = report.measures;
     std::cout << options.matrixPath << ": " << matrix.machines << " machines x " << matrix.parts
@@ -69,35 +74,37 @@ void PrintSummary(const EvaluateOptions& options, const MatrixData& matrix, cons
 int Evaluate(const EvaluateOptions& options) {
     if (!(options.q >= 0.0 && options.q <= 1.0)) {  // also refuses nan
         PrintProblem("--q must be a number from 0 to 1");
-        return kExitBadInput;
+        return session::kExitBadInput;
     }
     MatrixData matrix;
     SolutionFile solution;
     try {
-        matrix = ReadMatrixInput(options.matrixPath, FormatFromName(options.format));
+        matrix = session::ReadMatrixInput(options.matrixPath, session::FormatFromName(options.format));
         try {
             solution = ReadSolutionFile(options.solutionPath);
         } catch (const FileError& e) {
-            throw InputError(e.what());
+            throw session::InputError(e.what());
         }
-        CheckResultFiles(options.files);
-    } catch (const InputError& e) {
+        session::CheckResultFiles(options.files);
+    } catch (const session::InputError& e) {
         PrintProblem(e.what());
-        return kExitBadInput;
+        return session::kExitBadInput;
     }
 
     const BitMatrix bits = BitsOf(matrix);
-    const EvaluateReport report = EvaluateGrouping(bits, solution.grouping, solution.lines, options.q);
+    const session::EvaluateReport report =
+        session::EvaluateGrouping(bits, solution.grouping, solution.lines, options.q);
     if (options.json)
-        std::cout << JsonText(EvaluateJson(report), 2) << "\n";
+        std::cout << session::JsonText(session::EvaluateJson(report), 2) << "\n";
     else
         PrintSummary(options, matrix, report);
     if (!report.Valid()) {
         if (options.files.Any()) PrintProblem("no picture written: the solution is not valid");
-        return kExitStopped;
+        return session::kExitStopped;
     }
-    if (!WriteResultFiles(options.files, bits, solution.grouping, "")) return kExitFailed;
-    return kExitCompleted;
+    if (!ReportWritten(session::WriteResultFiles(options.files, bits, solution.grouping, "")))
+        return session::kExitFailed;
+    return session::kExitCompleted;
 }
 
 }  // namespace

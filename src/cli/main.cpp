@@ -3,9 +3,10 @@
 #include <string>
 
 #include "cellform_version.h"
-#include "cli/cli_common.h"
 #include "cli/commands.h"
+#include "cli/terminal.h"
 #include "io/atomic_file.h"
+#include "session/run_status.h"
 
 int main(int argc, char** argv) {
     // A write beyond a file size limit then fails as a reported error instead of ending the program.
@@ -36,7 +37,7 @@ int main(int argc, char** argv) {
     } catch (const std::exception& e) {
         // A failure no subcommand foresaw (such as a thread that cannot be started) ends the run.
         cellform::cli::PrintProblem(e.what());
-        return cellform::cli::kExitFailed;
+        return cellform::session::kExitFailed;
     }
     return status.code;
 }

@@ -6,14 +6,19 @@
 #include <memory>
 #include <optional>
 
-#include "cli/cli_common.h"
 #include "cli/commands.h"
-#include "cli/constraint_options.h"
-#include "cli/option_values.h"
-#include "cli/result_files.h"
+#include "cli/terminal.h"
+#include "form/dialogs.h"
+#include "form/frm_main.h"
 #include "optimize/optimize.h"
-#include "ui/form/dialogs.h"
-#include "ui/form/frm_main.h"
+#include "session/constraint_options.h"
+#include "session/input_error.h"
+#include "session/json_text.h"
+#include "session/matrix_input.h"
+#include "session/optimize_request.h"
+#include "session/option_values.h"
+#include "session/result_files.h"
+#include "session/run_status.h"
 
 namespace cellform::cli {
 
@@ -28,11 +33,9 @@ struct OptimizeCommandOptions {
     std::string seed = "1";
     std::string threads = "0";
     bool json = false;
-    ResultFiles files;
-    ConstraintOptions constraints;
+    session::ResultFiles files;
+    session::ConstraintOptions constraints;
 };
-
-constexpr double kDefaultTimeLimitSeconds = 1.0;
 
 double Milliseconds(double ms) {
     return std::round(ms * 1000.0) / 1000.0;
@@ -48,30 +51,17 @@ std::string Members(const std::vector<int>& members) {
 int RunOptimize(const OptimizeCommandOptions& options) {
     optimize::OptimizeOptions settings;
     MatrixData matrix;
-    optimize::Constraints constraints;
     try {
-        const auto maxIterations = static_cast<long long>(
-            WholeOption("--max-iterations", options.maxIterations, 0, std::numeric_limits<long long>::max()));
-        // --max-iterations alone runs without a time limit, so the result depends on nothing but the
-        // seed and the thread count; --time-limit 0 means no limit and needs --max-iterations.
-        const double timeLimit =
-            options.timeLimit   ? DecimalOption("--time-limit", *options.timeLimit, 0.0, kMaxTimeLimitSeconds)
-            : maxIterations > 0 ? 0.0
-                                : kDefaultTimeLimitSeconds;
-        if (timeLimit <= 0 && maxIterations == 0)
-            throw InputError("--time-limit 0 (no limit) needs --max-iterations");
-        settings.timeLimitSeconds = timeLimit;
-        settings.maxIterations = maxIterations;
-        settings.seed = WholeOption("--seed", options.seed, 0, std::numeric_limits<std::uint64_t>::max());
-        settings.threads = static_cast<int>(WholeOption("--threads", options.threads, 0, kMaxThreads));
-        constraints = ConstraintsFrom(options.constraints, OptionNames::CommandLine);
-        settings.constraints = constraints;
-        matrix = ReadMatrixInput(options.matrixPath, FormatFromName(options.format));
-        CheckResultFiles(options.files);
-    } catch (const InputError& e) {
+        settings = session::OptimizeRequestFrom(
+            {options.timeLimit, options.maxIterations, options.seed, options.threads, options.constraints},
+            session::OptionNames::CommandLine);
+        matrix = session::ReadMatrixInput(options.matrixPath, session::FormatFromName(options.format));
+        session::CheckResultFiles(options.files);
+    } catch (const session::InputError& e) {
         PrintProblem(e.what());
-        return kExitBadInput;
+        return session::kExitBadInput;
     }
+    const optimize::Constraints& constraints = settings.constraints;
     SilentDialogs dialogs;
     TFrm_Main form(dialogs);
     form.LoadMatrix(matrix);
@@ -80,14 +70,15 @@ int RunOptimize(const OptimizeCommandOptions& options) {
     if (!result.feasibility.Ok()) {
         // Proven impossible: bad input. Not found in time: the run stopped without a result.
         PrintProblem(result.feasibility.message);
-        return result.feasibility.Impossible() ? kExitBadInput : kExitStopped;
+        return result.feasibility.Impossible() ? session::kExitBadInput : session::kExitStopped;
     }
     form.OfferOptimizerResult(result, constraints);
 
     const Grouping best{result.best.cells, result.best.families};
     const std::string comment = "cellform-cli optimize " + options.matrixPath + ": efficacy " +
                                 form.EfficacyText + "%, seed " + std::to_string(result.seed);
-    const bool written = WriteResultFiles(options.files, form.sourceBits, best, comment);
+    const bool written =
+        ReportWritten(session::WriteResultFiles(options.files, form.sourceBits, best, comment));
 
     if (options.json) {
         const nlohmann::ordered_json out{
@@ -101,10 +92,10 @@ int RunOptimize(const OptimizeCommandOptions& options) {
             {"iterations", result.iterations},
             {"seed", result.seed},
             {"threads", result.threads},
-            {"constraints", ConstraintsJson(constraints)},
+            {"constraints", session::ConstraintsJson(constraints)},
         };
-        std::cout << JsonText(out, 2) << "\n";
-        return written ? kExitCompleted : kExitFailed;
+        std::cout << session::JsonText(out, 2) << "\n";
+        return written ? session::kExitCompleted : session::kExitFailed;
     }
     std::cout << options.matrixPath << ": " << form.MachineCount << " machines x " << form.PartCount
               << " parts\n";
@@ -118,7 +109,7 @@ int RunOptimize(const OptimizeCommandOptions& options) {
     std::cout << "Best found after " << Milliseconds(result.timeToBestMs) << " ms of "
               << Milliseconds(result.elapsedMs) << " ms; " << result.iterations << " iterations, seed "
               << result.seed << ", " << result.threads << (result.threads == 1 ? " thread\n" : " threads\n");
-    return written ? kExitCompleted : kExitFailed;
+    return written ? session::kExitCompleted : session::kExitFailed;
 }
 
 }  // namespace
@@ -129,7 +120,8 @@ void AddOptimizeCommand(CLI::App& app, ExitStatus& status) {
         app.add_subcommand("optimize", "Search for the highest grouping efficacy (iterated local search)");
     cmd->add_option("MATRIX_FILE", options->matrixPath, "Matrix file (list or grid format)")->required();
     cmd->add_option("--time-limit", options->timeLimit,
-                    "Seconds to search, at most " + std::to_string(static_cast<int>(kMaxTimeLimitSeconds)) +
+                    "Seconds to search, at most " +
+                        std::to_string(static_cast<int>(session::kMaxTimeLimitSeconds)) +
                         " (default 1; none when only --max-iterations is given; 0 = no limit)");
     cmd->add_option(
            "--max-iterations", options->maxIterations,
@@ -140,7 +132,7 @@ void AddOptimizeCommand(CLI::App& app, ExitStatus& status) {
                     "Seed of the search, 0.." + std::to_string(std::numeric_limits<std::uint64_t>::max()))
         ->capture_default_str();
     cmd->add_option("--threads", options->threads,
-                    "Worker threads, at most " + std::to_string(kMaxThreads) +
+                    "Worker threads, at most " + std::to_string(session::kMaxThreads) +
                         " and never more than --max-iterations (0 = all cores)")
         ->capture_default_str();
     cmd->add_flag("--json", options->json, "Print one JSON object instead of a summary");

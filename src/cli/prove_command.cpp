@@ -6,12 +6,16 @@
 #include <optional>
 #include <sstream>
 
-#include "cli/cli_common.h"
 #include "cli/commands.h"
-#include "cli/option_values.h"
-#include "cli/prove_run.h"
-#include "cli/result_files.h"
+#include "cli/terminal.h"
 #include "io/solution_file.h"
+#include "session/input_error.h"
+#include "session/json_text.h"
+#include "session/matrix_input.h"
+#include "session/option_values.h"
+#include "session/prove_run.h"
+#include "session/result_files.h"
+#include "session/run_status.h"
 
 namespace cellform::cli {
 
@@ -25,7 +29,7 @@ struct ProveCommandOptions {
     std::string threads = "1";
     bool residual = false;
     bool json = false;
-    ResultFiles files;  // --output only
+    session::ResultFiles files;  // --output only
 };
 
 std::string Percent(double value) {
@@ -58,7 +62,8 @@ std::string Members(const std::vector<int>& members) {
     return text;
 }
 
-void PrintSummary(const ProveCommandOptions& options, const BitMatrix& bits, const ProveReport& report) {
+void PrintSummary(const ProveCommandOptions& options, const BitMatrix& bits,
+                  const session::ProveReport& report) {
     const prove::ProveResult& r = report.result;
     std::cout << options.matrixPath << ": " << bits.Machines() << " machines x " << bits.Parts() << " parts, "
               << (options.residual ? "residual cells allowed" : "no residual cells") << "\n";
@@ -79,51 +84,52 @@ void PrintSummary(const ProveCommandOptions& options, const BitMatrix& bits, con
 }
 
 int RunProveCommand(const ProveCommandOptions& options) {
-    ProveRequest request;
+    session::ProveRequest request;
     MatrixData matrix;
     std::optional<Grouping> start;
     try {
-        request = ProveRequestFrom(options.timeLimit, options.threads, options.residual);
-        matrix = ReadMatrixInput(options.matrixPath, FormatFromName(options.format));
-        CheckProofSize(BitsOf(matrix));
+        request = session::ProveRequestFrom(options.timeLimit, options.threads, options.residual);
+        matrix = session::ReadMatrixInput(options.matrixPath, session::FormatFromName(options.format));
+        session::CheckProofSize(BitsOf(matrix));
         if (!options.solutionPath.empty()) {
             SolutionFile file;
             try {
                 file = ReadSolutionFile(options.solutionPath);
             } catch (const FileError& e) {
-                throw InputError(e.what());
+                throw session::InputError(e.what());
             }
-            CheckProofStart(BitsOf(matrix), file.grouping, file.lines, options.solutionPath, options.residual,
-                            "--residual");
+            session::CheckProofStart(BitsOf(matrix), file.grouping, file.lines, options.solutionPath,
+                                     options.residual, "--residual");
             start = file.grouping;
         }
-        CheckResultFiles(options.files);
-    } catch (const InputError& e) {
+        session::CheckResultFiles(options.files);
+    } catch (const session::InputError& e) {
         PrintProblem(e.what());
-        return kExitBadInput;
+        return session::kExitBadInput;
     }
     const BitMatrix bits = BitsOf(matrix);
     std::optional<ProofProgressLine> progressLine;
     if (!options.json && StderrIsTerminal()) progressLine.emplace();
-    ProveReport report;
+    session::ProveReport report;
     try {
-        report = RunProve(bits, start, request, nullptr, [&](const prove::ProveProgress& progress) {
+        report = session::RunProve(bits, start, request, nullptr, [&](const prove::ProveProgress& progress) {
             if (progressLine) progressLine->Update(progress);
         });
     } catch (const prove::EngineError& e) {
         if (progressLine) progressLine->Finish();
         PrintProblem(std::string("the engine failed: ") + e.what());
-        return kExitFailed;
+        return session::kExitFailed;
     }
     if (progressLine) progressLine->Finish();
-    const std::string comment = "cellform-cli prove " + options.matrixPath + ": efficacy " + report.efficacyText +
-                                "%, " + prove::ProofStatusName(report.result.status);
-    const bool written = WriteResultFiles(options.files, bits, report.result.best, comment);
+    const std::string comment = "cellform-cli prove " + options.matrixPath + ": efficacy " +
+                                report.efficacyText + "%, " + prove::ProofStatusName(report.result.status);
+    const bool written =
+        ReportWritten(session::WriteResultFiles(options.files, bits, report.result.best, comment));
     if (options.json)
-        std::cout << ProveJson(report, options.residual).dump(2) << "\n";
+        std::cout << session::ProveJson(report, options.residual).dump(2) << "\n";
     else
         PrintSummary(options, bits, report);
-    return written ? kExitCompleted : kExitFailed;
+    return written ? session::kExitCompleted : session::kExitFailed;
 }
 
 }  // namespace
@@ -135,14 +141,16 @@ void AddProveCommand(CLI::App& app, ExitStatus& status) {
     cmd->add_option("MATRIX_FILE", options->matrixPath, "Matrix file (list or grid format)")->required();
     cmd->add_option("--solution", options->solutionPath,
                     "Solution file to prove (default: the optimiser's best after a short run)");
-    cmd->add_flag("--residual", options->residual, "Allow cells with machines only and families with parts only");
+    cmd->add_flag("--residual", options->residual,
+                  "Allow cells with machines only and families with parts only");
     cmd->add_option("--time-limit", options->timeLimit,
                     "Seconds for the proof, above 0 and at most " +
-                        std::to_string(static_cast<int>(kMaxTimeLimitSeconds)) + " (default 60)");
+                        std::to_string(static_cast<int>(session::kMaxTimeLimitSeconds)) + " (default 60)");
     cmd->add_option("--threads", options->threads, "Threads of the engine and of the optimiser's start")
         ->capture_default_str();
     cmd->add_flag("--json", options->json, "Print one JSON object instead of a summary");
-    cmd->add_option("--output", options->files.solutionPath, "Write the final grouping to this solution file");
+    cmd->add_option("--output", options->files.solutionPath,
+                    "Write the final grouping to this solution file");
     cmd->add_option("--format", options->format, "Matrix file format")
         ->check(CLI::IsMember({"auto", "list", "grid"}))
         ->capture_default_str();

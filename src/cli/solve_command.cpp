@@ -3,10 +3,15 @@
 #include <memory>
 #include <optional>
 
-#include "cli/cli_common.h"
 #include "cli/commands.h"
-#include "cli/option_values.h"
-#include "cli/result_files.h"
+#include "cli/terminal.h"
+#include "session/input_error.h"
+#include "session/matrix_input.h"
+#include "session/option_values.h"
+#include "session/result_files.h"
+#include "session/run_status.h"
+#include "session/solve_result.h"
+#include "session/solve_session.h"
 
 namespace cellform::cli {
 
@@ -15,46 +20,48 @@ namespace {
 struct SolveOptions {
     std::string matrixPath;
     std::string format = "auto";
-    SolveSettings settings;
+    session::SolveSettings settings;
     std::optional<std::string> seed;
     bool json = false;
-    ResultFiles files;
+    session::ResultFiles files;
 };
 
 int Solve(const SolveOptions& options) {
-    SolveSettings settings = options.settings;
-    std::unique_ptr<Session> session;
+    session::SolveSettings settings = options.settings;
+    std::unique_ptr<session::Session> session;
     try {
-        settings.seed =
-            options.seed ? static_cast<std::int64_t>(WholeOption("--seed", *options.seed, 0, kMaxStartSeed))
-                         : SystemClocks().calendarSeconds();
-        const MatrixData matrix = ReadMatrixInput(options.matrixPath, FormatFromName(options.format));
-        session = std::make_unique<Session>(matrix, settings);
-        CheckResultFiles(options.files);
-    } catch (const InputError& e) {
+        settings.seed = options.seed ? static_cast<std::int64_t>(session::WholeOption(
+                                           "--seed", *options.seed, 0, session::kMaxStartSeed))
+                                     : SystemClocks().calendarSeconds();
+        const MatrixData matrix =
+            session::ReadMatrixInput(options.matrixPath, session::FormatFromName(options.format));
+        session = std::make_unique<session::Session>(matrix, settings);
+        session::CheckResultFiles(options.files);
+    } catch (const session::InputError& e) {
         PrintProblem(e.what());
-        return kExitBadInput;
+        return session::kExitBadInput;
     }
     for (const std::string& warning : session->Warnings())
         PrintProblem(warning);
 
-    const RunOutcome outcome = RunStart(*session);
+    const RunOutcome outcome = session::RunStart(*session);
     if (options.json)
-        WriteSolveJson(std::cout, *session, outcome);
+        session::WriteSolveJson(std::cout, session::SolveResultOf(*session, outcome));
     else
-        std::cout << SolveSummary(options.matrixPath, *session, outcome);
-    if (outcome.status == RunStatus::Failed) PrintProblem(RunProblem(outcome));
-    if (!options.files.Any()) return ExitCodeOf(outcome.status);
+        std::cout << session::SolveSummary(options.matrixPath, *session, outcome);
+    if (outcome.status == RunStatus::Failed) PrintProblem(session::RunProblem(outcome));
+    if (!options.files.Any()) return session::ExitCodeOf(outcome.status);
     if (outcome.status != RunStatus::Completed) {
         PrintProblem("nothing written for --output or --picture: the run ended without a solution");
-        return ExitCodeOf(outcome.status);
+        return session::ExitCodeOf(outcome.status);
     }
     const TFrm_Main& form = session->form;
     const Grouping best = GroupingOfLists(form.BestCells, form.BestFamilies);
     const std::string comment = "cellform-cli solve " + options.matrixPath + ": efficacy " +
                                 form.EfficacyText + "%, seed " + std::to_string(session->seed);
-    if (!WriteResultFiles(options.files, form.sourceBits, best, comment)) return kExitFailed;
-    return ExitCodeOf(outcome.status);
+    if (!ReportWritten(session::WriteResultFiles(options.files, form.sourceBits, best, comment)))
+        return session::kExitFailed;
+    return session::ExitCodeOf(outcome.status);
 }
 
 }  // namespace
@@ -73,7 +80,7 @@ void AddSolveCommand(CLI::App& app, ExitStatus& status) {
     cmd->add_option("--iterations", options->settings.iterations, "Passes of each kind per cycle")
         ->capture_default_str();
     cmd->add_option("--seed", options->seed,
-                    "Seed of the random generator, 0.." + std::to_string(kMaxStartSeed) +
+                    "Seed of the random generator, 0.." + std::to_string(session::kMaxStartSeed) +
                         " (default: calendar time in seconds)");
     cmd->add_option("--log-file", options->settings.logFilePath, "Where the evolution log is saved")
         ->capture_default_str();

@@ -7,11 +7,16 @@
 #include <optional>
 #include <sstream>
 
-#include "cli/cli_common.h"
 #include "cli/commands.h"
-#include "cli/option_values.h"
-#include "cli/sweep_run.h"
+#include "cli/terminal.h"
 #include "model/format.h"
+#include "session/input_error.h"
+#include "session/json_text.h"
+#include "session/matrix_input.h"
+#include "session/option_values.h"
+#include "session/run_status.h"
+#include "session/solve_result.h"
+#include "session/sweep_run.h"
 
 namespace cellform::cli {
 
@@ -28,12 +33,12 @@ struct SweepOptions {
     std::optional<std::string> thresholds;
     std::string seeds = std::to_string(kDefaultSeeds);
     std::optional<std::string> seedList;
-    SolveSettings settings;
+    session::SolveSettings settings;
     std::optional<std::string> threads;
     bool json = false;
 };
 
-std::string StoppedText(const SetSummary& s) {
+std::string StoppedText(const session::SetSummary& s) {
     int stopped = 0;
     std::string kinds;
     for (const auto& [name, count] : s.stopped) {
@@ -43,16 +48,16 @@ std::string StoppedText(const SetSummary& s) {
     return stopped == 0 ? "0" : std::to_string(stopped) + " (" + kinds + ")";
 }
 
-nlohmann::ordered_json SweepJson(const SweepPlan& plan, const std::vector<SweepRun>& runs,
-                                 const std::vector<SetSummary>& sets, std::size_t best) {
+nlohmann::ordered_json SweepJson(const session::SweepPlan& plan, const std::vector<session::SweepRun>& runs,
+                                 const std::vector<session::SetSummary>& sets, std::size_t best) {
     nlohmann::ordered_json setsJson = nlohmann::ordered_json::array();
     int completed = 0;
     for (std::size_t i = 0; i < sets.size(); ++i) {
-        const SetSummary& s = sets[i];
+        const session::SetSummary& s = sets[i];
         completed += s.completed;
-        const bool any = s.best != SetSummary::kNoRun;
+        const bool any = s.best != session::SetSummary::kNoRun;
         setsJson.push_back(
-            {{"thresholds", SetText(plan.sets[i])},
+            {{"thresholds", session::SetText(plan.sets[i])},
              {"runs", plan.seeds.size()},
              {"completed", s.completed},
              {"stopped", s.stopped},
@@ -61,14 +66,14 @@ nlohmann::ordered_json SweepJson(const SweepPlan& plan, const std::vector<SweepR
              {"best_seed", any ? nlohmann::ordered_json(runs[s.best].seed) : nlohmann::ordered_json()}});
     }
     nlohmann::ordered_json bestJson;
-    if (best != SetSummary::kNoRun) {
-        const SweepRun& run = runs[best];
-        bestJson = {{"thresholds", SetText(plan.sets[run.set])},
+    if (best != session::SetSummary::kNoRun) {
+        const session::SweepRun& run = runs[best];
+        bestJson = {{"thresholds", session::SetText(plan.sets[run.set])},
                     {"seed", run.seed},
                     {"initial_efficacy", run.initialEfficacy},
                     {"final_efficacy", run.finalEfficacy},
-                    {"best_families", GroupArrays(run.families)},
-                    {"best_cells", GroupArrays(run.cells)},
+                    {"best_families", session::GroupArrays(run.families)},
+                    {"best_cells", session::GroupArrays(run.cells)},
                     {"cycles", run.stats.cycles},
                     {"evaluations", run.stats.evaluations}};
     }
@@ -82,36 +87,36 @@ nlohmann::ordered_json SweepJson(const SweepPlan& plan, const std::vector<SweepR
             {"best", std::move(bestJson)}};
 }
 
-void PrintSweep(std::ostream& out, const SweepOptions& options, const SweepPlan& plan, int threads,
-                const std::vector<SweepRun>& runs, const std::vector<SetSummary>& sets, std::size_t best,
-                double seconds) {
+void PrintSweep(std::ostream& out, const SweepOptions& options, const session::SweepPlan& plan, int threads,
+                const std::vector<session::SweepRun>& runs, const std::vector<session::SetSummary>& sets,
+                std::size_t best, double seconds) {
     out << options.matrixPath << ": " << plan.matrix.machines << " machines x " << plan.matrix.parts
         << " parts, " << plan.sets.size() << " threshold sets x " << plan.seeds.size()
         << " seeds = " << runs.size() << " runs on " << threads << " threads, " << std::fixed
         << std::setprecision(3) << seconds << " s\n";
     std::size_t width = 10;
     for (const auto& set : plan.sets)
-        width = std::max(width, SetText(set).size());
+        width = std::max(width, session::SetText(set).size());
     out << std::left << std::setw(static_cast<int>(width)) << "thresholds"
         << "  completed  best     seed  stopped\n";
     for (std::size_t i = 0; i < sets.size(); ++i) {
-        const SetSummary& s = sets[i];
-        const bool any = s.best != SetSummary::kNoRun;
-        out << std::left << std::setw(static_cast<int>(width)) << SetText(plan.sets[i]) << "  " << std::right
-            << std::setw(9) << s.completed << "  " << std::left << std::setw(7)
+        const session::SetSummary& s = sets[i];
+        const bool any = s.best != session::SetSummary::kNoRun;
+        out << std::left << std::setw(static_cast<int>(width)) << session::SetText(plan.sets[i]) << "  "
+            << std::right << std::setw(9) << s.completed << "  " << std::left << std::setw(7)
             << (any ? runs[s.best].finalEfficacy : "-") << "  " << std::setw(4)
             << (any ? std::to_string(runs[s.best].seed) : "-") << "  " << StoppedText(s) << "\n";
     }
-    if (best == SetSummary::kNoRun) {
+    if (best == session::SetSummary::kNoRun) {
         out << "No run completed: every run stopped at one of Start's checks.\n";
         return;
     }
-    const SweepRun& run = runs[best];
-    out << "Best run: thresholds " << SetText(plan.sets[run.set]) << ", seed " << run.seed << ": efficacy "
-        << run.finalEfficacy << "% (initial " << run.initialEfficacy << "%), " << CountGroups(run.families)
-        << " families, " << CountGroups(run.cells) << " cells\n";
-    out << "  families  " << GroupsLine(run.families) << "\n";
-    out << "  cells     " << GroupsLine(run.cells) << "\n";
+    const session::SweepRun& run = runs[best];
+    out << "Best run: thresholds " << session::SetText(plan.sets[run.set]) << ", seed " << run.seed
+        << ": efficacy " << run.finalEfficacy << "% (initial " << run.initialEfficacy << "%), "
+        << CountGroups(run.families) << " families, " << CountGroups(run.cells) << " cells\n";
+    out << "  families  " << session::GroupsLine(run.families) << "\n";
+    out << "  cells     " << session::GroupsLine(run.cells) << "\n";
 }
 
 // Rewrites one progress line on the terminal, at most every 200 ms.
@@ -119,9 +124,10 @@ class ProgressLine {
   public:
     explicit ProgressLine(std::size_t total) : total_(total) {}
 
-    void Update(std::size_t done, const SweepRun& run) {
+    void Update(std::size_t done, const session::SweepRun& run) {
         if (run.status == RunStatus::Completed &&
-            (best_.empty() || EfficacyHundredths(run.finalEfficacy) > EfficacyHundredths(best_)))
+            (best_.empty() ||
+             session::EfficacyHundredths(run.finalEfficacy) > session::EfficacyHundredths(best_)))
             best_ = run.finalEfficacy;
         const auto now = Clock::now();
         if (done < total_ && now - lastShown_ < std::chrono::milliseconds(200)) return;
@@ -143,7 +149,7 @@ class ProgressLine {
 };
 
 int Sweep(const SweepOptions& options) {
-    SweepPlan plan;
+    session::SweepPlan plan;
     plan.settings = options.settings;
     // Runs of a sweep keep no log file.
     plan.settings.keepLog = false;
@@ -151,52 +157,53 @@ int Sweep(const SweepOptions& options) {
     try {
         if (options.seedList) {
             for (const std::uint64_t seed :
-                 WholeListOption("--seed-list", *options.seedList, 0, kMaxStartSeed))
+                 session::WholeListOption("--seed-list", *options.seedList, 0, session::kMaxStartSeed))
                 plan.seeds.push_back(static_cast<std::int64_t>(seed));
         } else {
-            const std::uint64_t seeds = WholeOption("--seeds", options.seeds, 1, kMaxRuns);
+            const std::uint64_t seeds = session::WholeOption("--seeds", options.seeds, 1, kMaxRuns);
             for (std::uint64_t s = 1; s <= seeds; ++s)
                 plan.seeds.push_back(static_cast<std::int64_t>(s));
         }
-        threads = options.threads
-                      ? static_cast<int>(WholeOption("--threads", *options.threads, 1, kMaxThreads))
-                      : DefaultSweepThreads();
-        plan.sets = options.thresholds ? ParseThresholdSets(*options.thresholds) : DefaultThresholdSets();
+        threads = options.threads ? static_cast<int>(session::WholeOption("--threads", *options.threads, 1,
+                                                                          session::kMaxThreads))
+                                  : session::DefaultSweepThreads();
+        plan.sets = options.thresholds ? session::ParseThresholdSets(*options.thresholds)
+                                       : session::DefaultThresholdSets();
         if (plan.sets.size() * plan.seeds.size() > kMaxRuns)
-            throw InputError(std::to_string(plan.sets.size()) + " threshold sets x " +
-                             std::to_string(plan.seeds.size()) + " seeds is more than " +
-                             std::to_string(kMaxRuns) + " runs");
-        plan.matrix = ReadMatrixInput(options.matrixPath, FormatFromName(options.format));
-        for (const std::string& warning : CheckSweep(plan))
+            throw session::InputError(std::to_string(plan.sets.size()) + " threshold sets x " +
+                                      std::to_string(plan.seeds.size()) + " seeds is more than " +
+                                      std::to_string(kMaxRuns) + " runs");
+        plan.matrix = session::ReadMatrixInput(options.matrixPath, session::FormatFromName(options.format));
+        for (const std::string& warning : session::CheckSweep(plan))
             PrintProblem(warning);
-    } catch (const InputError& e) {
+    } catch (const session::InputError& e) {
         PrintProblem(e.what());
-        return kExitBadInput;
+        return session::kExitBadInput;
     }
 
     const std::size_t total = plan.sets.size() * plan.seeds.size();
     // Never more threads than runs.
     threads = static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(threads), total));
     std::optional<ProgressLine> progressLine;
-    SweepProgress progress;
+    session::SweepProgress progress;
     if (StderrIsTerminal()) {
         progressLine.emplace(total);
-        progress = [&progressLine](std::size_t done, const SweepRun& run) {
+        progress = [&progressLine](std::size_t done, const session::SweepRun& run) {
             progressLine->Update(done, run);
         };
     }
     const auto start = std::chrono::steady_clock::now();
-    const std::vector<SweepRun> runs = RunSweep(plan, threads, progress);
+    const std::vector<session::SweepRun> runs = session::RunSweep(plan, threads, progress);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (progressLine) progressLine->Finish();
 
-    const std::vector<SetSummary> sets = SummariseSets(plan, runs);
-    const std::size_t best = BestRun(runs);
+    const std::vector<session::SetSummary> sets = session::SummariseSets(plan, runs);
+    const std::size_t best = session::BestRun(runs);
     if (options.json)
-        std::cout << JsonText(SweepJson(plan, runs, sets, best), 2) << "\n";
+        std::cout << session::JsonText(SweepJson(plan, runs, sets, best), 2) << "\n";
     else
         PrintSweep(std::cout, options, plan, threads, runs, sets, best, seconds);
-    return best == SetSummary::kNoRun ? kExitStopped : kExitCompleted;
+    return best == session::SetSummary::kNoRun ? session::kExitStopped : session::kExitCompleted;
 }
 
 }  // namespace
@@ -215,7 +222,7 @@ void AddSweepCommand(CLI::App& app, ExitStatus& status) {
             ->capture_default_str();
     CLI::Option* seedList = cmd->add_option(
         "--seed-list", options->seedList,
-        "Run each set with these seeds, given as a,b,c, each 0.." + std::to_string(kMaxStartSeed));
+        "Run each set with these seeds, given as a,b,c, each 0.." + std::to_string(session::kMaxStartSeed));
     seeds->excludes(seedList);
     cmd->add_option("--capacity", options->settings.capacity, "Candidate list capacity")
         ->capture_default_str();
@@ -223,7 +230,7 @@ void AddSweepCommand(CLI::App& app, ExitStatus& status) {
     cmd->add_option("--iterations", options->settings.iterations, "Passes of each kind per cycle")
         ->capture_default_str();
     cmd->add_option("--threads", options->threads,
-                    "Worker threads, at most " + std::to_string(kMaxThreads) +
+                    "Worker threads, at most " + std::to_string(session::kMaxThreads) +
                         " and never more than the runs (default: all cores)");
     cmd->add_flag("--json", options->json, "Print one JSON object instead of a table");
     cmd->add_option("--format", options->format, "Matrix file format")

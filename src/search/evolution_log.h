@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "io/big5.h"
+#include "io/log_file.h"
 #include "model/group_list.h"
 #include "search/search_window.h"
 
@@ -70,25 +72,5 @@ std::string PartTryLine(int part, int fromFamily, int toFamily);
 std::string IsolationLine(int machine, int part);
 std::string AcceptedLine(std::string_view efficacyText);
 std::string RejectedLine(std::string_view efficacyText);
-
-// UTF-8 to Big5 (code page 950). A character Big5 cannot hold, or a byte that is not valid UTF-8,
-// becomes "?".
-std::string ToBig5(std::string_view utf8);
-
-// A log that could not be saved: what() is the text the window shows ("Cannot create file PATH"),
-// `cause` the reason the system gave ("No space left on device").
-class LogSaveError : public std::runtime_error {
-  public:
-    LogSaveError(const std::string& path, const std::string& cause)
-        : std::runtime_error("Cannot create file " + path), cause(cause) {}
-    std::string cause;
-};
-
-// Writes the lines to the file, replacing it: Big5, every line ended by CR LF (the last included), no
-// byte-order mark. The bytes go to a temporary file beside it that replaces the file only when
-// complete, so a failed save leaves the previous file as it was; a link is followed to its file and
-// the file keeps its permissions; a target that is not a regular file is refused. Throws
-// LogSaveError when the file cannot be created or written.
-void SaveLog(const std::vector<std::string>& lines, const std::string& path);
 
 }  // namespace cellform

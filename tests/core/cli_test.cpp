@@ -7,9 +7,10 @@
 #include <numeric>
 #include <sstream>
 
-#include "cli/cli_common.h"
 #include "cli_runner.h"
 #include "io/matrix_file.h"
+#include "session/solve_result.h"
+#include "session/solve_session.h"
 
 namespace cellform {
 namespace {
@@ -308,20 +309,20 @@ TEST(Cli, DroppedThresholdsWarnOncePerCause) {
 // file's name is not UTF-8 (its bytes become U+FFFD) and the disk refuses the log.
 TEST(Cli, FailedRunsJsonKeepsItsCause) {
     const testing::ScratchDir dir("cellform_cli_json");
-    cli::SolveSettings settings;
+    session::SolveSettings settings;
     settings.thresholds = {"0.3"};
     settings.seed = 1;
     settings.logFilePath = (dir.path() / "log\xff.txt").string();
-    cli::Session session(ReadMatrixFile(testing::StandardInstance("16x43_King(1980).txt")), settings);
+    session::Session session(ReadMatrixFile(testing::StandardInstance("16x43_King(1980).txt")), settings);
     RunOutcome outcome;
     {
         const testing::FileSizeLimit limit(16);
         ASSERT_TRUE(limit.Active());
-        outcome = cli::RunStart(session);
+        outcome = session::RunStart(session);
     }
     ASSERT_EQ(outcome.status, RunStatus::Failed);
     std::ostringstream out;
-    cli::WriteSolveJson(out, session, outcome);
+    session::WriteSolveJson(out, session::SolveResultOf(session, outcome));
     ASSERT_TRUE(out.str().ends_with("}\n"));
     const nlohmann::json j = nlohmann::json::parse(out.str());
     EXPECT_EQ(j["status"], "error");

@@ -7,13 +7,13 @@
 #include <algorithm>
 #include <functional>
 
+#include "form/frm_main.h"
+#include "form/scripted_dialogs.h"
 #include "optimize/feasibility.h"
 #include "optimize/optimize.h"
 #include "optimize/pair_text.h"
 #include "optimize/validity.h"
 #include "optimize_support.h"
-#include "ui/form/frm_main.h"
-#include "ui/form/scripted_dialogs.h"
 
 namespace cellform::optimize {
 namespace {

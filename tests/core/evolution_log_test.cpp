@@ -10,11 +10,11 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "form/frm_main.h"
+#include "form/scripted_dialogs.h"
 #include "io/atomic_file.h"
 #include "model/group_text.h"
 #include "test_support.h"
-#include "ui/form/frm_main.h"
-#include "ui/form/scripted_dialogs.h"
 
 namespace cellform {
 namespace {

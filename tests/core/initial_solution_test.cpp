@@ -6,9 +6,9 @@
 #include <utility>
 #include <vector>
 
+#include "form/frm_main.h"
+#include "form/scripted_dialogs.h"
 #include "test_support.h"
-#include "ui/form/frm_main.h"
-#include "ui/form/scripted_dialogs.h"
 
 namespace cellform {
 namespace {

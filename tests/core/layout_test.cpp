@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "form/frm_main.h"
+#include "form/scripted_dialogs.h"
 #include "model/group_text.h"
 #include "model/number_text.h"
 #include "search/candidate.h"
 #include "test_support.h"
-#include "ui/form/frm_main.h"
-#include "ui/form/scripted_dialogs.h"
 
 namespace cellform {
 namespace {

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "form/frm_main.h"
+#include "form/scripted_dialogs.h"
 #include "model/format.h"
 #include "model/similarity.h"
 #include "test_support.h"
-#include "ui/form/frm_main.h"
-#include "ui/form/scripted_dialogs.h"
 
 namespace cellform {
 namespace {

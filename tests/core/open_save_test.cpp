@@ -5,10 +5,10 @@
 #include <csignal>
 #include <filesystem>
 
+#include "form/frm_main.h"
+#include "form/scripted_dialogs.h"
 #include "io/matrix_file.h"
 #include "test_support.h"
-#include "ui/form/frm_main.h"
-#include "ui/form/scripted_dialogs.h"
 
 namespace cellform {
 namespace {

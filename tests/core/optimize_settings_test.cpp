@@ -3,12 +3,12 @@
 // passed through.
 #include <gtest/gtest.h>
 
+#include "form/frm_main.h"
+#include "form/optimize_settings.h"
+#include "form/scripted_dialogs.h"
 #include "io/matrix_file.h"
 #include "optimize/solution.h"
 #include "test_support.h"
-#include "ui/form/frm_main.h"
-#include "ui/form/optimize_settings.h"
-#include "ui/form/scripted_dialogs.h"
 
 namespace cellform {
 namespace {

@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <thread>
 
+#include "form/frm_main.h"
+#include "form/scripted_dialogs.h"
 #include "io/matrix_file.h"
 #include "optimize/cell_state.h"
 #include "optimize/neighbourhood.h"
@@ -15,8 +17,6 @@
 #include "optimize_support.h"
 #include "search/evolution_log.h"
 #include "test_support.h"
-#include "ui/form/frm_main.h"
-#include "ui/form/scripted_dialogs.h"
 
 namespace cellform::optimize {
 namespace {

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "ui/form/frm_main.h"
-#include "ui/form/scripted_dialogs.h"
+#include "form/frm_main.h"
+#include "form/scripted_dialogs.h"
 
 namespace cellform {
 namespace {

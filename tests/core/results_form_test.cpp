@@ -5,11 +5,11 @@
 
 #include <filesystem>
 
+#include "form/frm_main.h"
+#include "form/scripted_dialogs.h"
 #include "io/solution_file.h"
 #include "model/grouping_measures.h"
 #include "test_support.h"
-#include "ui/form/frm_main.h"
-#include "ui/form/scripted_dialogs.h"
 
 namespace cellform {
 namespace {

@@ -5,11 +5,11 @@
 #include <ostream>
 #include <string>
 
-#include "cli/cli_common.h"
+#include "form/frm_main.h"
 #include "model/threshold_list.h"
 #include "search/search_run.h"
+#include "session/run_status.h"
 #include "test_support.h"
-#include "ui/form/frm_main.h"
 
 namespace cellform {
 namespace {
@@ -91,22 +91,23 @@ TEST_P(Statuses, FollowTheStatusNotTheMessage) {
     RunOutcome outcome;
     outcome.status = GetParam().status;
     if (outcome.status == RunStatus::Failed) outcome.error = StopMessage(RunStatus::NoThreshold);
-    EXPECT_STREQ(cli::StatusName(outcome.status), GetParam().json);
-    EXPECT_EQ(cli::ExitCodeOf(outcome.status), GetParam().exitCode);
+    EXPECT_STREQ(session::StatusName(outcome.status), GetParam().json);
+    EXPECT_EQ(session::ExitCodeOf(outcome.status), GetParam().exitCode);
     const char* stop = StopMessage(outcome.status);
     const std::string expected = outcome.status == RunStatus::Failed ? ErrorBoxText(outcome.error)
                                  : stop != nullptr                   ? stop
                                                                      : "";
-    EXPECT_EQ(cli::RunMessage(outcome), expected);
+    EXPECT_EQ(session::RunMessage(outcome), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     All, Statuses,
-    ::testing::Values(StatusCase{RunStatus::Completed, "ok", cli::kExitCompleted},
-                      StatusCase{RunStatus::NoThreshold, "no_threshold", cli::kExitStopped},
-                      StatusCase{RunStatus::GroupsEmpty, "groups_empty", cli::kExitStopped},
-                      StatusCase{RunStatus::GroupCountMismatch, "group_count_mismatch", cli::kExitStopped},
-                      StatusCase{RunStatus::Failed, "error", cli::kExitFailed}),
+    ::testing::Values(StatusCase{RunStatus::Completed, "ok", session::kExitCompleted},
+                      StatusCase{RunStatus::NoThreshold, "no_threshold", session::kExitStopped},
+                      StatusCase{RunStatus::GroupsEmpty, "groups_empty", session::kExitStopped},
+                      StatusCase{RunStatus::GroupCountMismatch, "group_count_mismatch",
+                                 session::kExitStopped},
+                      StatusCase{RunStatus::Failed, "error", session::kExitFailed}),
     [](const auto& info) { return std::string(info.param.json); });
 
 }  // namespace

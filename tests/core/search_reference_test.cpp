@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "form/frm_main.h"
+#include "form/scripted_dialogs.h"
 #include "model/group_text.h"
 #include "model/layout.h"
 #include "model/threshold_list.h"
@@ -23,8 +25,6 @@
 #include "search/relocation.h"
 #include "search/search_run.h"
 #include "test_support.h"
-#include "ui/form/frm_main.h"
-#include "ui/form/scripted_dialogs.h"
 
 namespace cellform {
 namespace {

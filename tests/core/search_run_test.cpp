@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "form/frm_main.h"
+#include "form/scripted_dialogs.h"
 #include "model/group_text.h"
 #include "model/layout.h"
 #include "model/pseudo_random.h"
 #include "search/candidate.h"
 #include "search/evolution_log.h"
 #include "test_support.h"
-#include "ui/form/frm_main.h"
-#include "ui/form/scripted_dialogs.h"
 
 namespace cellform {
 namespace {

@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "form/frm_main.h"
 #include "model/group_list.h"
 #include "model/layout.h"
 #include "model/table.h"
-#include "ui/form/frm_main.h"
 
 namespace cellform::testing {
 

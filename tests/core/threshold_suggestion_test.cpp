@@ -2,14 +2,14 @@
 // real sweep on a matrix where every single threshold ends in the group-count check.
 #include <gtest/gtest.h>
 
-#include "cli/suggestion_sweep.h"
+#include "form/frm_main.h"
+#include "form/scripted_dialogs.h"
+#include "form/threshold_suggestion.h"
 #include "io/matrix_file.h"
 #include "model/number_text.h"
 #include "model/threshold_list.h"
+#include "session/suggestion_sweep.h"
 #include "test_support.h"
-#include "ui/form/frm_main.h"
-#include "ui/form/scripted_dialogs.h"
-#include "ui/form/threshold_suggestion.h"
 
 namespace cellform {
 namespace {
@@ -56,8 +56,8 @@ class SuggestOnForm : public ::testing::Test {
     }
     // What the window does between Begin and Finish: the sweep on the form's matrix and parameters.
     std::vector<ThresholdSetResult> Sweep() {
-        const cli::SweepPlan plan = cli::ThresholdSuggestionPlan(form);
-        return cli::ThresholdSetResults(plan, cli::RunSweep(plan, 2));
+        const session::SweepPlan plan = session::ThresholdSuggestionPlan(form);
+        return session::ThresholdSetResults(plan, session::RunSweep(plan, 2));
     }
     std::vector<bool> Locks() const {
         std::vector<bool> enabled;
@@ -83,7 +83,7 @@ TEST_F(SuggestOnForm, ChosenSetReplacesTheThresholdsAndTheNextStartCompletes) {
     ASSERT_TRUE(form.BeginThresholdSuggestion());
     EXPECT_EQ(Locks(), std::vector<bool>(12, false));
     const std::vector<ThresholdSetResult> results = Sweep();
-    EXPECT_EQ(results.size(), cli::DefaultThresholdSets().size());
+    EXPECT_EQ(results.size(), session::DefaultThresholdSets().size());
     dialogs.choices = {std::size_t{1}};
     ASSERT_TRUE(form.FinishThresholdSuggestion(results, false));
     EXPECT_EQ(Locks(), std::vector<bool>(12, true));

@@ -9,7 +9,7 @@
 #include <QLabel>
 
 #include "io/matrix_file.h"
-#include "ui/qt/program.h"
+#include "qt/program.h"
 #include "window_test_support.h"
 
 using namespace cellform::qt;

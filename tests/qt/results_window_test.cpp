@@ -5,9 +5,9 @@
 #include <QPushButton>
 #include <cmath>
 
+#include "qt/picture_view.h"
+#include "qt/picture_window.h"
 #include "render/qt/picture_painter.h"
-#include "ui/qt/picture_view.h"
-#include "ui/qt/picture_window.h"
 #include "window_test_support.h"
 
 using namespace cellform::qt;

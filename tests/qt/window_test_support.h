@@ -27,9 +27,9 @@
 #include <string>
 #include <vector>
 
-#include "ui/qt/grid_view.h"
-#include "ui/qt/look.h"
-#include "ui/qt/main_window.h"
+#include "qt/grid_view.h"
+#include "qt/look.h"
+#include "qt/main_window.h"
 
 namespace cellform::qt::testing {
 

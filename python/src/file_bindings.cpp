@@ -1,0 +1,88 @@
+// Matrix and solution files.
+#include <pybind11/numpy.h>
+#include <pybind11/stl/filesystem.h>
+
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "array_matrix.h"
+#include "bindings.h"
+#include "io/solution_file.h"
+#include "python_errors.h"
+#include "session/matrix_input.h"
+#include "session/option_values.h"
+#include "solution_object.h"
+
+namespace cellform::python {
+
+namespace py = pybind11;
+namespace fs = std::filesystem;
+
+namespace {
+
+// A missing file raises FileNotFoundError (as open() raises it); a malformed one FileError, which
+// reaches Python as ValueError with the message cellform-cli prints.
+void RequireFile(const fs::path& path) {
+    std::error_code ec;
+    if (!fs::exists(path, ec) && !ec) RaiseFileNotFound(path.string());
+}
+
+py::array_t<std::uint8_t> ReadMatrix(const fs::path& path, const std::string& format) {
+    if (format != "auto" && format != "list" && format != "grid")
+        RaiseValueError("format must be 'auto', 'list' or 'grid', not '" + session::Abbreviated(format) +
+                        "'");
+    RequireFile(path);
+    return ArrayFromMatrix(ReadMatrixFile(path.string(), session::FormatFromName(format)));
+}
+
+void WriteMatrix(const fs::path& path, const py::handle& matrix, const std::string& comment) {
+    const MatrixData data = MatrixFromArray(matrix);
+    WriteOutput([&] { WriteMatrixFile(path.string(), data, comment); });
+}
+
+SolutionObject ReadSolution(const fs::path& path) {
+    RequireFile(path);
+    SolutionObject solution;
+    solution.grouping = ReadSolutionFile(path.string()).grouping;
+    return solution;
+}
+
+void WriteSolution(const fs::path& path, const py::handle& solution, const std::string& comment) {
+    const Grouping grouping = GroupingFromPython(solution);
+    const SolutionObject* made =
+        py::isinstance<SolutionObject>(solution) ? &solution.cast<const SolutionObject&>() : nullptr;
+    if (made != nullptr && made->matrix != nullptr)
+        RequireSolutionOf(*made->matrix, grouping);
+    else
+        RequireSolutionOfSomeMatrix(grouping);
+    WriteOutput([&] { WriteSolutionFile(path.string(), grouping, comment); });
+}
+
+}  // namespace
+
+void AddFileFunctions(py::module_& m) {
+    m.def("read_matrix", &ReadMatrix, py::arg("path"), py::arg("format") = "auto", R"doc(
+Reads a matrix file (list or grid format, recognised from the first data line unless format is
+'list' or 'grid') into a uint8 array of 0 and 1: one row per part, one column per machine.
+
+Raises FileNotFoundError for a missing file and ValueError naming the file and line of the first fault.
+)doc");
+    m.def("write_matrix", &WriteMatrix, py::arg("path"), py::arg("matrix"), py::arg("comment") = "",
+          R"doc(
+Saves a matrix (array of 0 and 1, parts as rows, machines as columns) in the list format with one
+'#' comment line. The file is written whole through a temporary file or not at all (OSError).
+)doc");
+    m.def("read_solution", &ReadSolution, py::arg("path"), R"doc(
+Reads a solution file (one cell per line: machine numbers, ' - ', part numbers) into a Solution.
+Whether it fits a matrix is checked by the functions that take both.
+)doc");
+    m.def("write_solution", &WriteSolution, py::arg("path"), py::arg("solution"), py::arg("comment") = "",
+          R"doc(
+Saves a Solution or a pair (cells, families) as a solution file, whole or not at all. The solution
+must be a partition of its matrix (for one made by optimize) or of machines and parts 1 to the largest
+numbers it names; otherwise ValueError names the first fault.
+)doc");
+}
+
+}  // namespace cellform::python

@@ -1,0 +1,91 @@
+// The optimiser.
+#include <atomic>
+#include <memory>
+#include <optional>
+#include <utility>
+
+#include "arguments.h"
+#include "bindings.h"
+#include "interruptible_run.h"
+#include "model/grouping_measures.h"
+#include "optimize/optimize.h"
+#include "python_errors.h"
+#include "session/optimize_request.h"
+#include "solution_object.h"
+
+namespace cellform::python {
+
+namespace py = pybind11;
+
+namespace {
+
+SolutionObject Optimize(const py::handle& matrix, const py::object& timeLimit, const py::object& seed,
+                        const py::object& threads, const py::object& maxIterations,
+                        const py::kwargs& kwargs) {
+    // The arguments as the texts of cellform-cli optimize's options, checked by the same request
+    // reader with the same reasons.
+    session::OptimizeRequestTexts texts;
+    texts.constraints = ConstraintArguments(kwargs);
+    if (!maxIterations.is_none()) texts.maxIterations = NumberText("max_iterations", maxIterations, true);
+    if (!timeLimit.is_none()) texts.timeLimit = NumberText("time_limit", timeLimit, false);
+    texts.seed = NumberText("seed", seed, true);
+    texts.threads = NumberText("threads", threads, true);
+    optimize::OptimizeOptions options = session::OptimizeRequestFrom(texts, session::OptionNames::Python);
+
+    auto bits = std::make_shared<const BitMatrix>(BitsFromPython(matrix));
+    optimize::OptimizeResult result;
+    RunInterruptibly([&](const std::atomic<bool>& cancel) {
+        options.cancel = &cancel;
+        result = optimize::Optimize(*bits, options);
+    });
+    // Constraints no grouping of this matrix can keep are refused before the search, with the
+    // optimiser's message naming the constraint; a set the search could not decide in time is no
+    // fault of the input.
+    if (result.feasibility.Impossible()) RaiseValueError(result.feasibility.message);
+    if (!result.feasibility.Ok()) RaiseRuntimeError(result.feasibility.message);
+
+    SolutionObject solution;
+    solution.grouping = Grouping{std::move(result.best.cells), std::move(result.best.families)};
+    solution.efficacy = result.efficacy;
+    solution.efficacyText = EfficacyText(result.ratio.num, result.ratio.den);
+    solution.timeToBestSeconds = result.timeToBestMs / 1000.0;
+    solution.elapsedSeconds = result.elapsedMs / 1000.0;
+    solution.iterations = result.iterations;
+    solution.seed = result.seed;
+    solution.threads = result.threads;
+    solution.constraints = options.constraints;
+    solution.matrix = std::move(bits);
+    return solution;
+}
+
+}  // namespace
+
+void AddOptimizeFunction(py::module_& m) {
+    m.def("optimize", &Optimize, py::arg("matrix"), py::arg("time_limit") = py::none(), py::arg("seed") = 1,
+          py::arg("threads") = 0, py::arg("max_iterations") = py::none(), R"doc(
+Searches for the grouping of highest efficacy (iterated local search over every cell count) and
+returns it as a Solution with efficacy, efficacy_text, time_to_best, elapsed, iterations, seed and
+threads.
+
+time_limit: seconds, 0 to 86400; the default is 1, or no limit when max_iterations is given; 0 means
+no limit. seed: seed of the search, 0 to 2**64 - 1. threads: worker threads, 0 (all cores) to 256.
+max_iterations: iterations over all threads (None or 0 for no limit). These are read as cellform-cli
+optimize reads --time-limit, --seed, --threads and --max-iterations: a value it refuses raises
+ValueError with its reason, a value of another type (True included) TypeError. With max_iterations and no time
+limit the same seed and thread count give the same solution every time, the same as cellform-cli
+optimize --max-iterations with that seed and --threads.
+
+Constraints (keyword arguments, all optional), kept by every solution the search considers:
+cells=K, or min_cells= and max_cells=; max_machines=, min_machines= (per cell; 2 forbids singleton
+cells); max_parts=, min_parts= (per family); together= and apart=: machines (M<number>) or parts
+(P<number>) that must or must not share a cell, as 'M1,M7', ('M1', 'M7') or a list of them;
+residual=True allows cells of machines only and families of parts only. A value that cannot be read
+raises ValueError (TypeError for a wrong type) and so does a set no grouping can keep, with the
+message cellform-cli prints; a set the search could not decide before the time limit (or within its
+steps, without one) raises RuntimeError. Solution.constraints echoes what was kept.
+
+The GIL is released while the search runs; Ctrl-C stops it and raises KeyboardInterrupt.
+)doc");
+}
+
+}  // namespace cellform::python

@@ -1,0 +1,129 @@
+#pragma once
+// The main window's state as plain data: every control with its caption or text, visibility and
+// enabled state, on top of the working tables and program-wide values. The desktop window draws it;
+// the search reads and writes it as its SearchWindow.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "form/controls.h"
+#include "model/program_state.h"
+#include "search/search_window.h"
+
+namespace cellform {
+
+// The caption of an efficacy label: "Efficacy:" + text + "%".
+std::string EfficacyCaption(const std::string& efficacyText);
+
+struct FormState : ProgramState, SearchWindow {
+    FormState();
+
+    // --- The window (the tables are those of ProgramState) ---
+    Control Frm_Main{"Frm_Main"};
+    Control Label1{"Label1"};
+    Control MsgBox{"MsgBox"};
+    Control ProcessBody{""};
+
+    Control Lbl_Source{""};
+    Control Label3{"初始解", false};
+    Control Label2{""};
+    Control Lbl_parts{"PARTS", false};
+    ListBox List_Part{{}, false};
+    Control Lbl_cells{"CELLS", false};
+    ListBox List_Cell{{}, false};
+    Control GroupBox3{"Control Panel"};
+    Control GroupFinal{"最終解", false};
+    Memo Mem_Debug{{"Mem_Debug"}, ScrollBars::Both};
+    Control Label9{"花費時間："};
+    Control Lbl_SpTime{""};
+
+    Control GroupBox1{"Products門檻值"};
+    Control Btn_add1{"ADD"};
+    Control Btn_reset1{"CLEAN"};
+    Memo Mem_Pth{{"{NULL}"}, ScrollBars::None, true, true};
+    Control GroupBox2{"Machines門檻值", false};
+    Control Btn_add2{"ADD"};
+    Control Btn_reset2{"CLEAN"};
+    Memo Mem_Mth{{"{NULL}"}, ScrollBars::None, true, true};
+    Control Label4{"候選名單容量"};
+    Control Edit_Capacity{"5"};
+    Control Label5{"Tabu限制次數"};
+    Control Edit_TabuTimes{"3"};
+    Control Label6{"Iteration參數"};
+    Control Edit_Iteration{"10"};
+    Control Btn_FirstSol{"開始", false};
+
+    Control Lbl_Final{""};
+    // Beside the best efficacy: what the last proof said of the best solution shown, hidden once
+    // another best solution is shown.
+    Control Lbl_Proof{"", false};
+    Control Label7{"PARTS"};
+    ListBox List_FinalPart;
+    Control Label8{"CELLS"};
+    ListBox List_FinalCell;
+
+    Control Shp_Msg_OK{"", false};
+    HoverLabel Lbl_Msg_OK{"確定", 120, 136};
+    Control Lbl_Msg_Text{"Lbl_Msg_Text"};
+
+    // Menus: "程式" with its items, and the right-click menu of GridSource.
+    Control N1{"程式"};
+    Control N3{"新的矩陣"};
+    Control N_Open{"開啟矩陣…"};
+    Control N_Save{"儲存矩陣…"};
+    Control N_Optimize{"進階最佳化…"};
+    Control N_Prove{"證明最佳性…"};
+    Control N_OpenResult{"開啟結果…"};
+    Control N_SaveResult{"儲存結果…"};
+    Control N_Picture{"檢視分群圖…"};
+    Control N_Suggest{"門檻值建議…"};
+    Control N2{"結束"};
+    Control Assign1{"Assign to 0"};
+    Control Assignto11{"Assign to 1"};
+    Control Clear1{"Clear"};
+
+    // The initial solution of the last Start, for its picture (empty before one).
+    GroupList InitialCells;
+    GroupList InitialFamilies;
+
+    // A best solution is shown: the final panel with its cells and families.
+    bool HasBestSolution() const;
+    // "開啟結果…" needs a matrix; "儲存結果…", "檢視分群圖…" and "證明最佳性…" a best solution.
+    void UpdateResultMenus();
+
+    // The status line below the window: what the last file command did.
+    Control StatusLine{""};
+
+    // The matrix file last opened or saved ("" after New matrix), and the folder of the matrix file
+    // last opened or saved, whether or not that succeeded: the file dialogs start from them.
+    std::string matrixFilePath;
+    std::string matrixFolder;
+
+    // Set by the exit command; the window closes when it sees it.
+    bool closeRequested = false;
+    // Where a completed search run saves its log; empty: the log is kept in the log view only.
+    std::string logFilePath = "Debug.txt";
+
+    // --- SearchWindow ---
+    ProgramState& Program() override { return *this; }
+    const std::string& CapacityText() const override { return Edit_Capacity.caption; }
+    const std::string& TenureText() const override { return Edit_TabuTimes.caption; }
+    const std::string& IterationText() const override { return Edit_Iteration.caption; }
+    std::vector<std::string>& InitialFamilyLines() override { return List_Part.items; }
+    std::vector<std::string>& InitialCellLines() override { return List_Cell.items; }
+    std::vector<std::string>& FinalFamilyLines() override { return List_FinalPart.items; }
+    std::vector<std::string>& FinalCellLines() override { return List_FinalCell.items; }
+    std::vector<std::string>& LogLines() override { return Mem_Debug.lines; }
+    const std::string& LogFilePath() const override { return logFilePath; }
+    void ShowInitialEfficacy(const std::string& efficacyText) override;
+    void ShowBestEfficacy(const std::string& efficacyText) override;
+    void ShowTimeTaken(std::uint32_t milliseconds) override;
+    void ShowInitialPanels() override;
+    void ShowFinalPanel(bool shown) override;
+    // Enables or disables what a run locks: ADD and CLEAN of the product thresholds, Start, the three
+    // parameter fields and the items of the "程式" menu (the result items, when enabled again, as
+    // UpdateResultMenus decides).
+    void SetRunControlsEnabled(bool enabled) override;
+};
+
+}  // namespace cellform

@@ -1,0 +1,213 @@
+#pragma once
+// The headless main window: the controls and program state of FormState plus the event handlers.
+// The desktop window and the headless program both drive it; neither decides anything itself.
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "form/clocks.h"
+#include "form/dialogs.h"
+#include "form/form_state.h"
+#include "form/optimize_settings.h"
+#include "form/threshold_suggestion.h"
+#include "model/grouping.h"
+#include "optimize/optimize.h"
+#include "prove/prove.h"
+#include "render/block_picture.h"
+#include "search/search_run.h"
+
+namespace cellform::optimize {
+struct Solution;
+}
+
+namespace cellform {
+
+struct MatrixData;
+
+// Which solution a picture shows.
+enum class PictureChoice { Best, Initial };
+// The bytes of a PNG file of a picture.
+using PngEncoder = std::function<std::string(const render::BlockPicture&)>;
+// What a proof of the best solution is given: its own copy of the matrix, so that the worker shares
+// nothing with the form.
+struct ProveJob {
+    BitMatrix matrix;
+    Grouping incumbent;
+    prove::ProveOptions options;
+};
+// The name the save dialog suggests for a matrix that came from no file.
+inline constexpr const char* kDefaultMatrixFileName = "matrix.txt";
+
+// The text of the message box that a run stopped by one of its checks shows; nullptr for a run that
+// completed or failed.
+const char* StopMessage(RunStatus status);
+// The text of the error box for an error's message: a full stop is added when the last character
+// sorts after ".".
+std::string ErrorBoxText(std::string message);
+
+class TFrm_Main : public FormState {
+  public:
+    explicit TFrm_Main(Dialogs& dialogs, Clocks clocks = SystemClocks());
+
+    // Runs one event handler; an error that escapes it is shown in the error box, and what the
+    // handler changed up to that point stays changed. Returns false when an error was shown.
+    bool Dispatch(const std::function<void()>& handler);
+
+    // "程式" menu.
+    void N3Click();  // New matrix
+    void N2Click();  // Exit
+
+    // Matrix editing on GridSource.
+    void GridSourceDblClick();
+    void Assign1Click();
+    void Assignto11Click();
+    void Clear1Click();
+
+    // Thresholds.
+    void Btn_add1Click();
+    void Btn_reset1Click();
+    void Btn_add2Click();
+    void Btn_reset2Click();
+
+    // Search parameters.
+    void Edit_CapacityChange();
+    void Edit_TabuTimesChange();
+    void Edit_IterationChange();
+
+    // Start: the search run, the message box of a run stopped by a check; an error that ended the
+    // run escapes to the dispatcher.
+    void Btn_FirstSolClick();
+    // The same run, its error returned in the outcome instead of raised.
+    RunOutcome Start();
+
+    // The message panel's OK label.
+    void Lbl_Msg_OKMouseMove();
+    void Lbl_Msg_OKMouseLeave();
+    void Lbl_Msg_OKMouseDown(bool leftButton);
+    void Lbl_Msg_OKMouseUp(bool leftButton);
+
+    // Writes one entry of the incidence matrix, text and bit together.
+    void SetSourceEntry(int machine, int part, bool one);
+    // Sizes, labels and zeroes GridSource and GridFamily and shows the problem-entry view, as a
+    // successful New matrix does with these counts.
+    void CreateMatrix(int machines, int parts);
+    // Recomputes GridFamily from the incidence matrix.
+    void RecomputeSimilarity();
+
+    // Matrix files (the window asks for the path with its file dialogs).
+    // Opens a matrix file: the effect of a successful New matrix with the file's counts, then the
+    // file's entries and one similarity recompute. A file that cannot be read or is malformed gives
+    // one message box naming the file and the line, and nothing changes. Returns true on success.
+    bool OpenMatrixFile(const std::string& path);
+    // Saves the matrix in the list format and says where in the status line; a failure gives a
+    // message box and leaves any existing file as it was. Returns true on success.
+    bool SaveMatrixFile(const std::string& path);
+    // The name the save dialog suggests: the name of the matrix file last opened or saved, else
+    // "matrix.txt".
+    std::string SuggestedMatrixFileName() const;
+    // Replaces the matrix by this one (New matrix with its counts, its entries, one recompute).
+    void LoadMatrix(const MatrixData& matrix);
+    // The incidence matrix on screen.
+    MatrixData CurrentMatrix() const;
+
+    // Result files and pictures (the window asks for the path with its file dialogs).
+    // Saves the best solution as a solution file; a failure gives a message box. Returns true on success.
+    bool SaveResultFile(const std::string& path);
+    // Opens a solution file for the current matrix and shows it as the best solution, whatever its
+    // efficacy, with one log line naming the file. A file that cannot be read, is malformed or is not
+    // a partition of this matrix's machines and parts gives one message box naming the file and the
+    // first fault, and nothing changes. Returns true when the solution was taken.
+    bool OpenResultFile(const std::string& path);
+    // The grouping a picture shows: the best solution, or the initial solution of the last Start;
+    // nullopt when there is none or it does not hold every machine and part exactly once.
+    std::optional<Grouping> PictureGrouping(PictureChoice choice) const;
+    std::optional<render::BlockPicture> Picture(PictureChoice choice) const;
+    // Saves the picture as SVG or PNG by the name's extension; PNG bytes come from `encodePng` (the
+    // window's painter), and without one only SVG is written. A failure gives a message box.
+    bool SavePictureFile(const std::string& path, PictureChoice choice, const PngEncoder& encodePng);
+
+    // Offers a solution found by another method (cell i serves family i). When its efficacy text is
+    // strictly higher than EfficacyText it becomes the incumbent, shown as an accepted candidate is,
+    // with one log line naming the method; returns whether it was taken.
+    bool OfferSolution(const GroupList& cells, const GroupList& families, const std::string& method);
+
+    // The optimiser's name in the log line of a solution it found.
+    static constexpr const char* kOptimizerMethod = "ILS";
+    // The proof's name in the log line of a better solution it found.
+    static constexpr const char* kProofMethod = "MILP";
+    // How long "證明最佳性…" proves before it settles for a bound (Cancel stops it sooner).
+    static constexpr double kProofSeconds = 60.0;
+    // "證明最佳性…", around a proof that the window keeps on a worker. BeginProve gives what the
+    // proof needs (the matrix, the best solution, its variant) and disables the run controls, or
+    // nothing when there is no best solution to prove. FinishProve enables them again, raises an
+    // error that ended the proof, takes a better solution the proof found (with its log line, and
+    // the log file saved again) and shows the verdict beside the best efficacy.
+    std::optional<ProveJob> BeginProve();
+    void FinishProve(const prove::ProveResult& result, const std::exception_ptr& error);
+    // "進階最佳化…", around a run of the optimiser that the window keeps on a worker. BeginOptimize
+    // locks what a Start locks and returns the run's options: the time limit and constraints, the
+    // stall rule when there is a time limit, a seed from the calendar clock and the incumbent, if any,
+    // as a start. FinishOptimize enables the controls again (Start as it was before the run), raises
+    // the worker's error if it had one, and otherwise offers the best solution found; when it is taken
+    // the log file is saved again (a failed save is raised as a Start's is).
+    // The settings come from AskOptimizeSettings; their constraints are kept for FinishOptimize.
+    optimize::OptimizeOptions BeginOptimize(const OptimizeSettings& settings);
+    void FinishOptimize(const optimize::OptimizeResult& result, const std::exception_ptr& error);
+    // Offers the optimiser's best solution as OfferConstrainedSolution does; false when it found none.
+    bool OfferOptimizerResult(const optimize::OptimizeResult& result,
+                              const optimize::Constraints& constraints);
+
+    // "進階最佳化…": the settings dialog with the fields of this session's last run; fields that
+    // cannot be read, or constraints no grouping of this matrix keeps, are refused in the dialog
+    // with a message. The settings on OK (the fields are remembered), nothing on Cancel.
+    std::optional<OptimizeSettings> AskOptimizeSettings();
+    // Offers a solution found under constraints: refused unless it keeps them; taken when it is
+    // better, or whatever its efficacy when the incumbent itself breaks them. The log line names the
+    // method and the constraints.
+    bool OfferConstrainedSolution(const optimize::Solution& solution,
+                                  const optimize::Constraints& constraints, const std::string& method);
+
+    // The fields of the settings dialog as last accepted, for the whole session.
+    OptimizeSettingsFields optimizeFields;
+
+    Dialogs& dialogs;
+    Clocks clocks;
+
+    // "門檻值建議…": the window runs a threshold sweep on the current matrix and parameters between
+    // these two calls. Begin: whether a sweep may start (it needs the parameters a Start needs, or a
+    // message box says so); when it may, what a Start locks stays locked until Finish.
+    bool BeginThresholdSuggestion();
+    // Finish: gives back the locked controls, then offers the best completing sets in a chooser and
+    // puts the chosen one into the product threshold list. When no set completed a message box says
+    // so, unless the sweep was cancelled. Returns whether a set was put into the list.
+    bool FinishThresholdSuggestion(const std::vector<ThresholdSetResult>& results, bool cancelled);
+    // Replaces the product thresholds by these texts, each inserted as ADD inserts a typed one (a text
+    // that ADD would refuse is left out).
+    void SetProductThresholds(const std::vector<std::string>& thresholds);
+
+  private:
+    // Start's enabled state when the optimiser began: its parameter check may have disabled it.
+    // Around work on a worker (the optimiser, a proof): the run controls locked, and Start enabled
+    // again afterwards only as it was before.
+    void LockRunControlsForWorker();
+    void UnlockRunControlsAfterWorker();
+    bool startEnabledBeforeWorker_ = true;
+    optimize::Constraints optimizeConstraints_;  // of the optimiser run going on
+    void AddThreshold(ThresholdList& list, Memo& memo, const char* title);
+    // Inserts a threshold text that passed the decimal test and shows the list in its memo.
+    void InsertShownThreshold(ThresholdList& list, Memo& memo, const std::string& text);
+    void ResetThresholdDisplay(ThresholdList& list, Memo& memo);
+    // Asks for one count; returns false (after the message) when the answer is refused.
+    bool AskCount(const char* prompt, int& value);
+    // OfferSolution, optionally taking the solution even when it is not better.
+    bool Offer(const GroupList& cells, const GroupList& families, const std::string& method,
+               bool onlyIfBetter);
+
+    // The Start button's state when a sweep locked it, given back when the sweep ends.
+    bool startEnabledBeforeSweep_ = true;
+};
+
+}  // namespace cellform

@@ -1,0 +1,83 @@
+// Opening and saving matrix files from the form.
+#include <exception>
+#include <filesystem>
+#include <system_error>
+
+#include "form/frm_main.h"
+#include "io/matrix_file.h"
+
+namespace cellform {
+
+void TFrm_Main::LoadMatrix(const MatrixData& matrix) {
+    CreateMatrix(matrix.machines, matrix.parts);
+    for (int p = 1; p <= matrix.parts; ++p)
+        for (int m = 1; m <= matrix.machines; ++m)
+            if (matrix.At(m, p)) SetSourceEntry(m, p, true);
+    RecomputeSimilarity();
+}
+
+MatrixData TFrm_Main::CurrentMatrix() const {
+    MatrixData matrix;
+    matrix.machines = MachineCount;
+    matrix.parts = PartCount;
+    matrix.entries.assign(static_cast<std::size_t>(MachineCount) * PartCount, 0);
+    for (int p = 1; p <= PartCount; ++p)
+        for (int m = 1; m <= MachineCount; ++m)
+            if (GridSource.Cells(m, p) == "1")
+                matrix.entries[static_cast<std::size_t>(p - 1) * MachineCount + (m - 1)] = 1;
+    return matrix;
+}
+
+namespace {
+
+// The folder a path lies in, made absolute so that a dialog opened later finds it from any current
+// folder; "" when there is none.
+std::string FolderOf(const std::string& path) {
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    return error ? std::string() : absolute.parent_path().string();
+}
+
+}  // namespace
+
+std::string TFrm_Main::SuggestedMatrixFileName() const {
+    const std::string name = std::filesystem::path(matrixFilePath).filename().string();
+    return name.empty() ? std::string(kDefaultMatrixFileName) : name;
+}
+
+bool TFrm_Main::OpenMatrixFile(const std::string& path) {
+    matrixFolder = FolderOf(path);
+    MatrixData matrix;
+    try {
+        matrix = ReadMatrixFile(path);
+    } catch (const std::exception& e) {
+        // Read fully before anything changes, so a bad file leaves the window as it was.
+        dialogs.ShowMessage(std::string("無法開啟矩陣檔案：") + e.what());
+        return false;
+    }
+    LoadMatrix(matrix);
+    matrixFilePath = path;
+    StatusLine.caption = "已開啟矩陣：" + path;
+    return true;
+}
+
+bool TFrm_Main::SaveMatrixFile(const std::string& path) {
+    matrixFolder = FolderOf(path);
+    if (MachineCount < kMinMatrixCount || PartCount < kMinMatrixCount) {
+        dialogs.ShowMessage("無法儲存矩陣檔案：尚未建立矩陣");
+        return false;
+    }
+    const std::string comment = "cellform matrix: " + std::to_string(MachineCount) + " machines, " +
+                                std::to_string(PartCount) + " parts";
+    try {
+        WriteMatrixFile(path, CurrentMatrix(), comment);
+    } catch (const std::exception& e) {
+        dialogs.ShowMessage(std::string("無法儲存矩陣檔案：") + e.what());
+        return false;
+    }
+    matrixFilePath = path;
+    StatusLine.caption = "已儲存矩陣：" + path;
+    return true;
+}
+
+}  // namespace cellform

@@ -1,0 +1,132 @@
+// Solutions found by the optimiser (or any other method) offered to the window's incumbent.
+#include <exception>
+#include <vector>
+
+#include "form/frm_main.h"
+#include "model/layout.h"
+#include "model/number_text.h"
+#include "optimize/solution.h"
+#include "optimize/validity.h"
+#include "search/candidate.h"
+#include "search/evolution_log.h"
+#include "search/search_run.h"
+
+namespace cellform {
+
+bool TFrm_Main::OfferSolution(const GroupList& cells, const GroupList& families, const std::string& method) {
+    return Offer(cells, families, method, true);
+}
+
+bool TFrm_Main::Offer(const GroupList& cells, const GroupList& families, const std::string& method,
+                      bool onlyIfBetter) {
+    // A solution that does not place every machine and every part exactly once cannot be laid out.
+    // Empty groups are laid out as residual cells (machines only or parts only).
+    if (MachineCount < 1 || PartCount < 1 || cells.groups.empty() ||
+        CountGroups(cells) != CountGroups(families) || !CoversEachOnce(cells, MachineCount) ||
+        !CoversEachOnce(families, PartCount))
+        return false;
+
+    // Laid out and measured exactly as the search measures a candidate; GridTemp and the final list
+    // boxes are put back as they were when the solution is not taken.
+    const Table savedTemp = GridTemp;
+    const std::vector<std::string> savedCells = List_FinalCell.items;
+    const std::vector<std::string> savedParts = List_FinalPart.items;
+    // The efficacy reads the whole table, so it must hold exactly this matrix's layout.
+    if (GridTemp.ColCount() != MachineCount + 1 || GridTemp.RowCount() != PartCount + 1)
+        GridTemp.Resize(MachineCount + 1, PartCount + 1);
+    // The corner a Start gives the layouts, also when no Start completed before.
+    GridTemp.SetCells(0, 0, kLayoutCorner);
+    RenderCandidate(*this, cells, families);
+    const std::string text =
+        ComputeEfficacy(GridTemp, GroupOfMembers(families, PartCount), GroupOfMembers(cells, MachineCount));
+
+    // With no incumbent (no solution held, as before the first Start) any solution is taken.
+    const bool haveIncumbent =
+        !BestCells.groups.empty() && !BestFamilies.groups.empty() && !EfficacyText.empty();
+    if (onlyIfBetter && haveIncumbent && !(StrToFloat(text) > StrToFloat(EfficacyText))) {
+        GridTemp = savedTemp;
+        List_FinalCell.items = savedCells;
+        List_FinalPart.items = savedParts;
+        return false;
+    }
+
+    // A log that no completed Start has written (the start-up text, or a Start stopped by a check)
+    // gets the head a Start writes, so that the accepted line follows it as a candidate's would.
+    if (Mem_Debug.lines.empty() || Mem_Debug.lines.front() != kInitialDataHeader) WriteLogHead(*this);
+    std::string line = "進階最佳化(" + method + ")，Eff=" + text + "%";
+    AcceptSolution(*this, cells, families, text, std::move(line));
+    GroupFinal.visible = true;
+    GridFinal.visible = true;
+    UpdateResultMenus();
+    return true;
+}
+
+optimize::OptimizeOptions TFrm_Main::BeginOptimize(const OptimizeSettings& settings) {
+    optimize::OptimizeOptions options;
+    options.timeLimitSeconds = settings.timeLimitSeconds;
+    if (settings.timeLimitSeconds > 0) options.stall = kOptimizeStallRule;
+    options.constraints = settings.constraints;
+    optimizeConstraints_ = settings.constraints;
+    options.seed = static_cast<std::uint64_t>(clocks.calendarSeconds());
+    if (!BestCells.groups.empty() && !BestFamilies.groups.empty())
+        options.starts.push_back(optimize::SolutionFromGroupLists(BestCells, BestFamilies));
+    LockRunControlsForWorker();
+    return options;
+}
+
+void TFrm_Main::LockRunControlsForWorker() {
+    startEnabledBeforeWorker_ = Btn_FirstSol.enabled;
+    SetRunControlsEnabled(false);
+}
+
+void TFrm_Main::UnlockRunControlsAfterWorker() {
+    SetRunControlsEnabled(true);
+    Btn_FirstSol.enabled = startEnabledBeforeWorker_;
+}
+
+void TFrm_Main::FinishOptimize(const optimize::OptimizeResult& result, const std::exception_ptr& error) {
+    UnlockRunControlsAfterWorker();
+    if (error) std::rethrow_exception(error);
+    if (!result.feasibility.Ok()) dialogs.ShowMessage(result.feasibility.message);
+    // A taken solution added its line to the log: the log file is saved again as a Start saves it,
+    // and a failed save escapes to the dispatcher's error box as a Start's does.
+    if (OfferOptimizerResult(result, optimizeConstraints_) && !LogFilePath().empty())
+        SaveLog(LogLines(), LogFilePath());
+}
+
+bool TFrm_Main::OfferOptimizerResult(const optimize::OptimizeResult& result,
+                                     const optimize::Constraints& constraints) {
+    if (result.best.cells.empty()) return false;
+    return OfferConstrainedSolution(result.best, constraints, kOptimizerMethod);
+}
+
+std::optional<OptimizeSettings> TFrm_Main::AskOptimizeSettings() {
+    std::optional<OptimizeSettings> accepted;
+    auto check = [&](const OptimizeSettingsFields& typed) {
+        SettingsCheck read = ReadOptimizeSettings(typed, MachineCount, PartCount);
+        accepted = std::move(read.settings);
+        return read.message;
+    };
+    OptimizeSettingsFields fields = optimizeFields;
+    if (!dialogs.EditOptimizeSettings(fields, check) || !accepted) return std::nullopt;
+    optimizeFields = fields;
+    return accepted;
+}
+
+bool TFrm_Main::OfferConstrainedSolution(const optimize::Solution& solution,
+                                         const optimize::Constraints& constraints,
+                                         const std::string& method) {
+    if (!optimize::IsValidUnder(sourceBits, constraints, solution)) return false;
+    const GroupList cells = optimize::CellsAsGroupList(solution);
+    const GroupList families = optimize::FamiliesAsGroupList(solution);
+    const std::string described = optimize::DescribeConstraints(constraints);
+    if (described.empty()) return Offer(cells, families, method, true);
+    // An incumbent that breaks the constraints is no rival for a solution that keeps them.
+    const bool incumbentKeeps =
+        !BestCells.groups.empty() &&
+        optimize::IsValidUnder(sourceBits, constraints,
+                               optimize::SolutionFromGroupLists(BestCells, BestFamilies));
+    return Offer(cells, families, method + ": " + described, incumbentKeeps);
+}
+
+}  // namespace cellform

@@ -1,0 +1,63 @@
+// "證明最佳性…": a proof of the best solution on a worker, and its verdict beside the efficacy.
+#include <cstdio>
+#include <exception>
+
+#include "form/frm_main.h"
+#include "optimize/solution.h"
+#include "search/evolution_log.h"
+
+namespace cellform {
+
+namespace {
+
+std::string Hundredths(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f", value);
+    return text;
+}
+
+// What the label beside the efficacy says of a proof.
+std::string ProofCaption(const prove::ProveResult& result) {
+    if (result.status == prove::ProofStatus::Optimal) return "最佳解已證明";
+    return "上界 " + Hundredths(result.upperBound) + "%，差距 " + Hundredths(result.gap);
+}
+
+}  // namespace
+
+std::optional<ProveJob> TFrm_Main::BeginProve() {
+    if (!HasBestSolution()) return std::nullopt;
+    if (!prove::FitsProof(sourceBits)) {
+        dialogs.ShowMessage("矩陣太大，無法證明（機器數 × 零件數不可超過 " +
+                            std::to_string(prove::kMaxProofPairs) + "）");
+        return std::nullopt;
+    }
+    ProveJob job;
+    job.incumbent = GroupingOfLists(BestCells, BestFamilies);
+    // A best solution always places every machine and part once; a grouping that does not cannot
+    // be proved, and the proof is not started.
+    if (!GroupingFaults(job.incumbent, MachineCount, PartCount).empty()) return std::nullopt;
+    job.matrix = sourceBits;
+    job.options.timeLimitSeconds = kProofSeconds;
+    job.options.residual = VariantOf(job.incumbent) == GroupingVariant::Residual;
+    LockRunControlsForWorker();
+    return job;
+}
+
+void TFrm_Main::FinishProve(const prove::ProveResult& result, const std::exception_ptr& error) {
+    UnlockRunControlsAfterWorker();
+    if (error) std::rethrow_exception(error);
+    // A better grouping (better exactly, even where the efficacy texts agree) is taken with its log
+    // line, as the optimiser's is; the log file is saved again, and a failed save escapes to the
+    // dispatcher's error box.
+    if (result.improved) {
+        const optimize::Solution better{result.best.cells, result.best.families};
+        if (Offer(optimize::CellsAsGroupList(better), optimize::FamiliesAsGroupList(better), kProofMethod,
+                  false) &&
+            !LogFilePath().empty())
+            SaveLog(LogLines(), LogFilePath());
+    }
+    Lbl_Proof.caption = ProofCaption(result);
+    Lbl_Proof.visible = true;
+}
+
+}  // namespace cellform

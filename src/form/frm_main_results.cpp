@@ -1,0 +1,103 @@
+// Result files and pictures from the form: the best solution saved as a solution file, a solution
+// file opened as the best solution, and the block pictures of the best and the initial solution.
+#include <exception>
+#include <filesystem>
+
+#include "form/frm_main.h"
+#include "io/atomic_file.h"
+#include "io/solution_file.h"
+#include "model/layout.h"
+#include "render/picture_format.h"
+#include "render/svg_writer.h"
+#include "search/candidate.h"
+
+namespace cellform {
+
+bool TFrm_Main::SaveResultFile(const std::string& path) {
+    if (!HasBestSolution()) {
+        dialogs.ShowMessage("無法儲存結果檔案：尚無最終解");
+        return false;
+    }
+    const std::string comment = "cellform solution: " + std::to_string(MachineCount) + " machines x " +
+                                std::to_string(PartCount) + " parts, efficacy " + EfficacyText + "%";
+    try {
+        WriteSolutionFile(path, GroupingOfLists(BestCells, BestFamilies), comment);
+    } catch (const std::exception& e) {
+        dialogs.ShowMessage(std::string("無法儲存結果檔案：") + e.what());
+        return false;
+    }
+    return true;
+}
+
+bool TFrm_Main::OpenResultFile(const std::string& path) {
+    if (MachineCount < 1 || PartCount < 1) {
+        dialogs.ShowMessage("無法開啟結果檔案：尚未建立矩陣");
+        return false;
+    }
+    SolutionFile file;
+    try {
+        file = ReadSolutionFile(path);
+    } catch (const std::exception& e) {
+        dialogs.ShowMessage(std::string("無法開啟結果檔案：") + e.what());
+        return false;
+    }
+    const std::vector<GroupingFault> faults = GroupingFaults(file.grouping, MachineCount, PartCount);
+    if (!faults.empty()) {
+        dialogs.ShowMessage("無法開啟結果檔案：" + path + ": " +
+                            FaultText(faults.front(), MachineCount, PartCount, file.lines));
+        return false;
+    }
+
+    // Laid out, measured and taken as every accepted solution is.
+    const GroupList cells = GroupListOf(file.grouping.cells);
+    const GroupList families = GroupListOf(file.grouping.families);
+    if (GridTemp.ColCount() != MachineCount + 1 || GridTemp.RowCount() != PartCount + 1)
+        GridTemp.Resize(MachineCount + 1, PartCount + 1);
+    RenderCandidate(*this, cells, families);
+    const std::string text =
+        ComputeEfficacy(GridTemp, GroupOfMembers(families, PartCount), GroupOfMembers(cells, MachineCount));
+    const std::string name = std::filesystem::path(path).filename().string();
+    AcceptSolution(*this, cells, families, text, "開啟結果(" + name + ")，Eff=" + text + "%");
+    GroupFinal.visible = true;
+    GridFinal.visible = true;
+    UpdateResultMenus();
+    return true;
+}
+
+std::optional<Grouping> TFrm_Main::PictureGrouping(PictureChoice choice) const {
+    if (choice == PictureChoice::Best && !HasBestSolution()) return std::nullopt;
+    const Grouping grouping = choice == PictureChoice::Best ? GroupingOfLists(BestCells, BestFamilies)
+                                                            : GroupingOfLists(InitialCells, InitialFamilies);
+    if (!GroupingFaults(grouping, MachineCount, PartCount).empty()) return std::nullopt;
+    return grouping;
+}
+
+std::optional<render::BlockPicture> TFrm_Main::Picture(PictureChoice choice) const {
+    const std::optional<Grouping> grouping = PictureGrouping(choice);
+    if (!grouping) return std::nullopt;
+    return render::LayOutBlockPicture(sourceBits, *grouping);
+}
+
+bool TFrm_Main::SavePictureFile(const std::string& path, PictureChoice choice, const PngEncoder& encodePng) {
+    const std::optional<render::PictureFormat> format = render::PictureFormatOf(path);
+    if (!format || (*format == render::PictureFormat::Png && !encodePng)) {
+        dialogs.ShowMessage(encodePng ? "無法儲存分群圖：檔名須以 .png 或 .svg 結尾"
+                                      : "無法儲存分群圖：檔名須以 .svg 結尾");
+        return false;
+    }
+    const std::optional<render::BlockPicture> picture = Picture(choice);
+    if (!picture) {
+        dialogs.ShowMessage("無法儲存分群圖：沒有可畫的解");
+        return false;
+    }
+    try {
+        WriteFileAtomically(
+            path, *format == render::PictureFormat::Png ? encodePng(*picture) : render::WriteSvg(*picture));
+    } catch (const std::exception& e) {
+        dialogs.ShowMessage(std::string("無法儲存分群圖：") + e.what());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace cellform

@@ -1,0 +1,130 @@
+#include "form/optimize_settings.h"
+
+#include <charconv>
+#include <cmath>
+#include <tuple>
+
+#include "optimize/feasibility.h"
+#include "optimize/pair_text.h"
+
+namespace cellform {
+
+namespace {
+
+std::string_view Trim(std::string_view text) {
+    const std::size_t first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos) return {};
+    const std::size_t last = text.find_last_not_of(" \t");
+    return text.substr(first, last - first + 1);
+}
+
+std::string Field(const char* name) {
+    return std::string("「") + name + "」";
+}
+
+// A whole number of at least 1, or blank (0: no bound). nullopt when neither.
+std::optional<int> Bound(std::string_view text) {
+    text = Trim(text);
+    if (text.empty()) return 0;
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || value < 1) return std::nullopt;
+    return value;
+}
+
+// Seconds: digits with at most one ".", from 0 to kMaxOptimizeSeconds.
+std::optional<double> Seconds(std::string_view text) {
+    text = Trim(text);
+    if (text.empty() || text.size() > 12) return std::nullopt;
+    double whole = 0, scale = 0;
+    for (char c : text) {
+        if (c == '.' && scale == 0) {
+            scale = 1;
+            continue;
+        }
+        if (c < '0' || c > '9') return std::nullopt;
+        if (scale > 0) scale /= 10;
+        whole = scale > 0 ? whole + (c - '0') * scale : whole * 10 + (c - '0');
+    }
+    if (text == "." || whole > kMaxOptimizeSeconds) return std::nullopt;
+    return whole;
+}
+
+}  // namespace
+
+SettingsCheck ReadOptimizeSettings(const OptimizeSettingsFields& f, int machines, int parts) {
+    namespace field = optimize_field;
+    SettingsCheck check;
+    OptimizeSettings s;
+    const std::optional<double> seconds = Seconds(f.timeLimit);
+    if (!seconds) {
+        check.message = Field(field::kTimeLimit) + "請輸入0到3600的秒數(0:直到取消)";
+        return check;
+    }
+    s.timeLimitSeconds = *seconds;
+    optimize::Constraints& c = s.constraints;
+    const struct {
+        const char* name;
+        const std::string* text;
+        int* target;
+    } bounds[] = {
+        {field::kCells, &f.cells, &c.minCells},
+        {field::kMinCells, &f.minCells, &c.minCells},
+        {field::kMaxCells, &f.maxCells, &c.maxCells},
+        {field::kMinMachines, &f.minMachines, &c.minMachines},
+        {field::kMaxMachines, &f.maxMachines, &c.maxMachines},
+        {field::kMinParts, &f.minParts, &c.minParts},
+        {field::kMaxParts, &f.maxParts, &c.maxParts},
+    };
+    int cells = 0;
+    for (const auto& b : bounds) {
+        const std::optional<int> value = Bound(*b.text);
+        if (!value) {
+            check.message = Field(b.name) + "請輸入正整數，或留空";
+            return check;
+        }
+        if (b.text == &f.cells) {
+            cells = *value;
+            continue;
+        }
+        *b.target = *value;
+    }
+    if (cells > 0) {
+        if (c.minCells > 0 || c.maxCells > 0) {
+            check.message = Field(field::kCells) + "與" + Field(field::kMinCells) + "、" +
+                            Field(field::kMaxCells) + "只能擇一";
+            return check;
+        }
+        c.minCells = c.maxCells = cells;
+    }
+    for (const auto& [name, text, together] :
+         {std::tuple{field::kTogether, &f.together, true}, std::tuple{field::kApart, &f.apart, false}}) {
+        const optimize::ParsedPairs pairs = optimize::ParsePairList(*text);
+        if (!pairs.Ok()) {
+            check.message = Field(name) + pairs.error;
+            return check;
+        }
+        for (const optimize::NamedPair& pair : pairs.pairs)
+            optimize::AddPair(c, pair, together);
+    }
+    c.residual = f.residual;
+    // Only a set proven impossible is refused here; one the check could not decide within its steps
+    // goes to the run, whose time limit gives the search longer.
+    if (const optimize::Feasibility feasible = optimize::CheckFeasible(c, machines, parts);
+        feasible.Impossible()) {
+        check.message = feasible.message;
+        return check;
+    }
+    check.settings = std::move(s);
+    return check;
+}
+
+OptimizeSettingsFields FieldsFor(double timeLimitSeconds) {
+    OptimizeSettingsFields fields;
+    char text[32];
+    const auto [end, error] = std::to_chars(text, text + sizeof text, timeLimitSeconds);
+    fields.timeLimit = error == std::errc() ? std::string(text, end) : "5";
+    return fields;
+}
+
+}  // namespace cellform

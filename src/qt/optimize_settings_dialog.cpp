@@ -1,0 +1,78 @@
+#include "qt/optimize_settings_dialog.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <vector>
+
+namespace cellform::qt {
+
+bool ExecOptimizeSettingsDialog(QWidget* parent, OptimizeSettingsFields& fields,
+                                const std::function<std::string(const OptimizeSettingsFields&)>& check) {
+    namespace field = optimize_field;
+    QDialog dialog(parent);
+    dialog.setObjectName("OptimizeSettings");
+    dialog.setWindowTitle("進階最佳化");
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* form = new QFormLayout;
+    layout->addLayout(form);
+    struct Line {
+        const char* objectName;
+        const char* label;
+        std::string OptimizeSettingsFields::*text;
+    };
+    const std::vector<Line> lines = {
+        {"Edit_OptTimeLimit", field::kTimeLimit, &OptimizeSettingsFields::timeLimit},
+        {"Edit_OptCells", field::kCells, &OptimizeSettingsFields::cells},
+        {"Edit_OptMinCells", field::kMinCells, &OptimizeSettingsFields::minCells},
+        {"Edit_OptMaxCells", field::kMaxCells, &OptimizeSettingsFields::maxCells},
+        {"Edit_OptMinMachines", field::kMinMachines, &OptimizeSettingsFields::minMachines},
+        {"Edit_OptMaxMachines", field::kMaxMachines, &OptimizeSettingsFields::maxMachines},
+        {"Edit_OptMinParts", field::kMinParts, &OptimizeSettingsFields::minParts},
+        {"Edit_OptMaxParts", field::kMaxParts, &OptimizeSettingsFields::maxParts},
+        {"Edit_OptTogether", field::kTogether, &OptimizeSettingsFields::together},
+        {"Edit_OptApart", field::kApart, &OptimizeSettingsFields::apart},
+    };
+    std::vector<QLineEdit*> edits;
+    for (const Line& line : lines) {
+        auto* edit = new QLineEdit(QString::fromStdString(fields.*line.text), &dialog);
+        edit->setObjectName(line.objectName);
+        form->addRow(QString::fromUtf8(line.label), edit);
+        edits.push_back(edit);
+    }
+    auto* residual = new QCheckBox(QString::fromUtf8(field::kResidual), &dialog);
+    residual->setObjectName("Chk_OptResidual");
+    residual->setChecked(fields.residual);
+    layout->addWidget(residual);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    buttons->button(QDialogButtonBox::Ok)->setText("OK");
+    buttons->button(QDialogButtonBox::Cancel)->setText("Cancel");
+    layout->addWidget(buttons);
+
+    OptimizeSettingsFields typed = fields;
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, [&] {
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            typed.*lines[i].text = edits[i]->text().toStdString();
+        typed.residual = residual->isChecked();
+        const std::string message = check(typed);
+        if (message.empty()) {
+            dialog.accept();
+            return;
+        }
+        QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(), QString::fromStdString(message),
+                        QMessageBox::Ok, &dialog);
+        box.exec();
+    });
+    if (dialog.exec() != QDialog::Accepted) return false;
+    fields = typed;
+    return true;
+}
+
+}  // namespace cellform::qt

@@ -1,0 +1,46 @@
+#pragma once
+// "檢視分群圖…": a resizable window with the block picture of the best solution or of the initial
+// solution of the last Start, zoom buttons, a scrolling view and "另存圖檔…" (PNG or SVG). What it
+// shows comes from the form; it is drawn again whenever the window refreshes and the solution changed.
+#include <QDialog>
+#include <optional>
+
+#include "form/frm_main.h"
+#include "model/grouping.h"
+
+class QComboBox;
+class QLabel;
+
+namespace cellform::qt {
+
+class MainWindow;
+class PictureView;
+
+class PictureWindow : public QDialog {
+    Q_OBJECT
+  public:
+    explicit PictureWindow(MainWindow& main);
+
+    // Brings the picture in line with the form: the choices it offers and the picture of the chosen one.
+    void Reload();
+    PictureChoice Choice() const;
+    PictureView& View() { return *view_; }
+
+    // The PNG bytes of a picture, drawn by Qt.
+    static std::string EncodePngBytes(const render::BlockPicture& picture);
+
+  private:
+    void SavePicture();
+    void ShowZoom(double zoom);
+
+    MainWindow& main_;
+    QComboBox* choice_;
+    PictureView* view_;
+    QLabel* zoomLabel_;
+    // What is drawn now, so that a refresh with the same solution draws nothing again.
+    std::optional<Grouping> shown_;
+    bool fitOnNextPicture_ = true;
+    QString folder_;
+};
+
+}  // namespace cellform::qt

@@ -1,0 +1,44 @@
+#include "session/evaluate_report.h"
+
+namespace cellform::session {
+
+EvaluateReport EvaluateGrouping(const BitMatrix& matrix, const Grouping& grouping,
+                                const std::vector<int>& cellLines, double q) {
+    EvaluateReport report;
+    const int machines = matrix.Machines();
+    const int parts = matrix.Parts();
+    const std::vector<GroupingFault> faults = GroupingFaults(grouping, machines, parts);
+    report.faultCount = faults.size();
+    for (std::size_t i = 0; i < faults.size() && i < kMaxListedFaults; ++i)
+        report.faults.push_back(FaultText(faults[i], machines, parts, cellLines));
+    if (!report.Valid()) return report;
+    report.variant = VariantOf(grouping);
+    report.measures = MeasureGrouping(matrix, grouping, q);
+    return report;
+}
+
+nlohmann::ordered_json EvaluateJson(const EvaluateReport& report) {
+    nlohmann::ordered_json out;
+    out["valid"] = report.Valid();
+    if (report.Valid()) {
+        const GroupingMeasures& m = report.measures;
+        out["variant"] = VariantName(report.variant);
+        out["efficacy"] = m.efficacyText;
+        out["efficacy_exact"] = m.efficacyPercent;
+        out["grouping_efficiency"] = m.groupingEfficiencyPercent;
+        out["group_capability_index"] = m.groupCapabilityPercent;
+        out["ones_inside"] = m.onesInside;
+        out["exceptional"] = m.exceptional;
+        out["voids"] = m.voids;
+        out["cells"] = m.cells;
+    } else {
+        for (const char* key : {"variant", "efficacy", "efficacy_exact", "grouping_efficiency",
+                                "group_capability_index", "ones_inside", "exceptional", "voids", "cells"})
+            out[key] = nullptr;
+    }
+    out["fault_count"] = report.faultCount;
+    out["faults"] = report.faults;
+    return out;
+}
+
+}  // namespace cellform::session

@@ -1,0 +1,34 @@
+#include "session/optimize_request.h"
+
+#include <cstdint>
+#include <limits>
+
+#include "session/input_error.h"
+#include "session/option_values.h"
+
+namespace cellform::session {
+
+optimize::OptimizeOptions OptimizeRequestFrom(const OptimizeRequestTexts& texts, OptionNames names) {
+    const bool python = names == OptionNames::Python;
+    const std::string timeLimitName = python ? "time_limit" : "--time-limit";
+    const std::string maxIterationsName = python ? "max_iterations" : "--max-iterations";
+    optimize::OptimizeOptions options;
+    options.maxIterations =
+        texts.maxIterations ? static_cast<long long>(WholeOption(maxIterationsName, *texts.maxIterations, 0,
+                                                                 std::numeric_limits<long long>::max()))
+                            : 0;
+    options.timeLimitSeconds = texts.timeLimit
+                                   ? DecimalOption(timeLimitName, *texts.timeLimit, 0.0, kMaxTimeLimitSeconds)
+                               : options.maxIterations > 0 ? 0.0
+                                                           : kDefaultOptimizeTimeLimitSeconds;
+    if (options.timeLimitSeconds <= 0 && options.maxIterations == 0)
+        throw InputError(timeLimitName + " 0 (no limit) needs " + maxIterationsName);
+    options.seed =
+        WholeOption(python ? "seed" : "--seed", texts.seed, 0, std::numeric_limits<std::uint64_t>::max());
+    options.threads =
+        static_cast<int>(WholeOption(python ? "threads" : "--threads", texts.threads, 0, kMaxThreads));
+    options.constraints = ConstraintsFrom(texts.constraints, names);
+    return options;
+}
+
+}  // namespace cellform::session

@@ -1,0 +1,31 @@
+#pragma once
+// One optimiser run as the command line and the Python module ask for it, checked once: the time
+// limit and its default, the iteration bound, the seed, the threads and the constraints.
+#include <optional>
+#include <string>
+
+#include "optimize/optimize.h"
+#include "session/constraint_options.h"
+
+namespace cellform::session {
+
+// The time limit when none is given and no iteration bound either, in seconds.
+inline constexpr double kDefaultOptimizeTimeLimitSeconds = 1.0;
+
+// The values as given, as texts: typed on the command line, or a Python number's decimal text.
+struct OptimizeRequestTexts {
+    std::optional<std::string> timeLimit;      // none: the default
+    std::optional<std::string> maxIterations;  // none or 0: no bound
+    std::string seed = "1";
+    std::string threads = "0";
+    ConstraintOptions constraints;
+};
+
+// The optimiser's settings, every value read as the option readers read it, in this order: the
+// iteration bound, the time limit, the seed, the threads and the constraints. An iteration bound
+// alone runs without a time limit, so that the result depends on nothing but the seed and the
+// thread count; a time limit of 0 means none and needs an iteration bound. Throws InputError naming
+// the option as `names` calls it.
+optimize::OptimizeOptions OptimizeRequestFrom(const OptimizeRequestTexts& texts, OptionNames names);
+
+}  // namespace cellform::session

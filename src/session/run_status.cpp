@@ -1,0 +1,48 @@
+#include "session/run_status.h"
+
+#include "form/frm_main.h"
+
+namespace cellform::session {
+
+const char* StatusName(RunStatus status) {
+    switch (status) {
+        case RunStatus::Completed:
+            return "ok";
+        case RunStatus::NoThreshold:
+            return "no_threshold";
+        case RunStatus::GroupCountMismatch:
+            return "group_count_mismatch";
+        case RunStatus::GroupsEmpty:
+            return "groups_empty";
+        case RunStatus::Failed:
+            return "error";
+    }
+    return "error";
+}
+
+int ExitCodeOf(RunStatus status) {
+    switch (status) {
+        case RunStatus::Completed:
+            return kExitCompleted;
+        case RunStatus::Failed:
+            return kExitFailed;
+        case RunStatus::NoThreshold:
+        case RunStatus::GroupsEmpty:
+        case RunStatus::GroupCountMismatch:
+            break;
+    }
+    return kExitStopped;
+}
+
+std::string RunMessage(const RunOutcome& outcome) {
+    if (outcome.status == RunStatus::Failed) return ErrorBoxText(outcome.error);
+    const char* message = StopMessage(outcome.status);
+    return message != nullptr ? message : "";
+}
+
+std::string RunProblem(const RunOutcome& outcome) {
+    const std::string message = RunMessage(outcome);
+    return outcome.cause.empty() ? message : message + " " + outcome.cause;
+}
+
+}  // namespace cellform::session

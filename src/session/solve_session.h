@@ -1,0 +1,66 @@
+#pragma once
+// One Start as every front end runs it: a headless form built ready for Start through the very
+// handlers the window uses, then Start pressed.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "form/frm_main.h"
+#include "form/scripted_dialogs.h"
+#include "io/matrix_file.h"
+#include "search/search_run.h"
+
+namespace cellform::session {
+
+// What one Start is given: threshold texts as typed into ADD, the three parameter texts as typed into
+// their fields, the seed and where the log is saved.
+struct SolveSettings {
+    std::vector<std::string> thresholds;
+    std::string capacity = "5";
+    std::string tenure = "3";
+    std::string iterations = "10";
+    std::int64_t seed = 0;
+    std::string logFilePath = "Debug.txt";
+    // False: the run saves no log file (logFilePath is ignored).
+    bool keepLog = true;
+};
+
+// A threshold text that ADD dropped without a message, and why; `count`: how often it was given.
+struct DroppedThreshold {
+    std::string text;
+    std::string reason;  // "the same value was given before"
+    std::size_t count = 0;
+};
+// "warning: --threshold '0.5': ignored 9999 times, the same value was given before" (without the
+// count when it is 1).
+std::string DroppedWarning(const DroppedThreshold& dropped);
+
+// A headless form with its own dialogs, made ready for Start: New matrix with the file's counts, its
+// entries and one recompute; ADD for each threshold; each parameter typed into its field and checked;
+// the seed as the calendar clock. Throws InputError when ADD or the parameter check refuses a text
+// or the log file cannot be written. Nothing is shared between sessions.
+class Session {
+  public:
+    Session(const MatrixData& matrix, const SolveSettings& settings);
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    ScriptedDialogs dialogs;
+    TFrm_Main form;
+    std::int64_t seed;
+    // The thresholds that ADD dropped without a message, once per text and reason, in the order
+    // first dropped.
+    std::vector<DroppedThreshold> dropped;
+    // One warning line for each of them.
+    std::vector<std::string> Warnings() const;
+
+  private:
+    void AddThresholds(const std::vector<std::string>& thresholds);
+    void SetParameter(Control TFrm_Main::*field, void (TFrm_Main::*change)(), const char* option,
+                      const std::string& text);
+};
+
+// Presses Start: the run's outcome as the form returns it.
+RunOutcome RunStart(Session& session);
+
+}  // namespace cellform::session
