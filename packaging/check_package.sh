@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Makes the Debian package of a build with CPack and checks it: the files it must hold and its
 # dependencies (dpkg-deb). As root, and only when no cellform package is installed already, it also
-# installs the package, runs the installed /usr/bin/cellform-cli --version and imports the module with
+# installs the package, runs the installed /usr/bin/cellform-cli --version and --picture FILE.png (the
+# PNG module) and imports the module with
 # Debian's python3 from /usr/lib/python3/dist-packages, then purges the package, so that the machine
 # is left as it was.
 # Usage: packaging/check_package.sh [BUILD_DIR]   (default: build)
@@ -30,7 +31,7 @@ holds() {
     done <<<"$contents"
     return 1
 }
-for path in ./usr/bin/cellform-cli ./usr/bin/cellform ./usr/share/applications/cellform.desktop \
+for path in ./usr/bin/cellform-cli ./usr/bin/cellform ./usr/lib/cellform/cellform-png.so ./usr/share/applications/cellform.desktop \
     ./usr/share/icons/hicolor/scalable/apps/cellform.svg ./usr/share/icons/hicolor/48x48/apps/cellform.png \
     ./usr/share/man/man1/cellform-cli.1.gz ./usr/share/man/man1/cellform.1.gz \
     ./usr/share/bash-completion/completions/cellform-cli ./usr/share/cellform/sample_5x7.txt \
@@ -51,6 +52,10 @@ fi
 trap 'dpkg --purge cellform >/dev/null' EXIT
 dpkg -i "$deb" >/dev/null
 [ "$(/usr/bin/cellform-cli --version)" = "cellform-cli $version" ] || fail "/usr/bin/cellform-cli --version"
+picture=$(mktemp --suffix=.png)
+/usr/bin/cellform-cli evaluate /usr/share/cellform/sample_5x7.txt /usr/share/cellform/sample_5x7_solution.txt \
+    --picture "$picture" >/dev/null || fail "/usr/bin/cellform-cli --picture FILE.png (the PNG module)"
+rm -f "$picture"
 module=$(cd / && env -u PYTHONPATH /usr/bin/python3 -c 'import cellform; print(cellform.__file__)')
 [[ $module == /usr/lib/python3/dist-packages/cellform.* ]] || fail "python3 imports cellform from $module"
 echo "$deb: installed, /usr/bin/cellform-cli --version and import cellform ($module) work; purged"

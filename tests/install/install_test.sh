@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the build into a temporary prefix, as `cmake --install` does for a user, and runs what was
 # installed from there: both programs' --version (the window's with no display), a solve on an
-# installed sample, the Python module from its installed folder, the menu entry through
+# installed sample, a PNG picture through the installed PNG module, the Python module from its
+# installed folder (a PNG picture too), the menu entry through
 # desktop-file-validate, a manual page and the bash completion.
 # Usage: install_test.sh BUILD_DIR VERSION WINDOW(1|0) PYTHON_INTERPRETER|-   (- : no Python module)
 set -euo pipefail
@@ -52,12 +53,24 @@ if [ "$window" = 1 ]; then
     for icon in scalable/apps/cellform.svg 48x48/apps/cellform.png; do
         [ -f "share/icons/hicolor/$icon" ] || fail "the icon $icon is not installed"
     done
+    # The program loads the PNG module from the installed library folder.
+    env -u DISPLAY -u WAYLAND_DISPLAY bin/cellform-cli evaluate share/cellform/sample_5x7.txt \
+        share/cellform/sample_5x7_solution.txt --picture picture.png >/dev/null || fail "cellform-cli --picture picture.png"
+    expect "the PNG picture's signature" "89504e47" "$(head -c 4 picture.png | od -An -tx1 | tr -d ' \n')"
 fi
 
 if [ "$python" != - ]; then
-    module=$(find lib -name 'cellform*.so')
+    module=$(find lib -name 'cellform.*.so')
     [ -n "$module" ] || fail "the Python module is not installed"
     expect "cellform.__version__" "$version" \
         "$(PYTHONPATH="$(dirname "$module")" PYTHONDONTWRITEBYTECODE=1 "$python" -c 'import cellform; print(cellform.__version__)')"
+    if [ "$window" = 1 ]; then
+        PYTHONPATH="$(dirname "$module")" PYTHONDONTWRITEBYTECODE=1 "$python" -c '
+import cellform
+m = cellform.read_matrix("share/cellform/sample_5x7.txt")
+cellform.picture(m, cellform.read_solution("share/cellform/sample_5x7_solution.txt"), "python.png")' ||
+            fail "the installed Python module writes no PNG picture"
+        expect "the Python PNG picture's signature" "89504e47" "$(head -c 4 python.png | od -An -tx1 | tr -d ' \n')"
+    fi
 fi
 echo "install test: passed"
