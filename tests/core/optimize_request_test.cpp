@@ -2,6 +2,7 @@
 // options named as each caller names them.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "session/input_error.h"
@@ -32,10 +33,7 @@ TEST(OptimizeRequest, WithoutLimitsRunsForOneSecond) {
 }
 
 TEST(OptimizeRequest, AnIterationBoundAloneRunsWithoutATimeLimit) {
-    OptimizeRequestTexts texts;
-    texts.maxIterations = "300";
-    texts.seed = "7";
-    texts.threads = "2";
+    const OptimizeRequestTexts texts{std::nullopt, "300", "7", "2", {}};
     const optimize::OptimizeOptions options = OptimizeRequestFrom(texts, OptionNames::Python);
     EXPECT_EQ(options.timeLimitSeconds, 0.0);
     EXPECT_EQ(options.maxIterations, 300);
@@ -44,20 +42,17 @@ TEST(OptimizeRequest, AnIterationBoundAloneRunsWithoutATimeLimit) {
 }
 
 TEST(OptimizeRequest, NoLimitAtAllIsRefusedInTheCallersNames) {
-    OptimizeRequestTexts texts;
-    texts.timeLimit = "0";
+    const OptimizeRequestTexts texts{"0", std::nullopt, "1", "0", {}};
     EXPECT_EQ(Refusal(texts, OptionNames::CommandLine), "--time-limit 0 (no limit) needs --max-iterations");
     EXPECT_EQ(Refusal(texts, OptionNames::Python), "time_limit 0 (no limit) needs max_iterations");
 }
 
 TEST(OptimizeRequest, ValuesAreReadByTheOptionReaders) {
-    OptimizeRequestTexts texts;
-    texts.threads = "257";
-    EXPECT_EQ(Refusal(texts, OptionNames::CommandLine),
+    EXPECT_EQ(Refusal({std::nullopt, std::nullopt, "1", "257", {}}, OptionNames::CommandLine),
               "--threads '257': out of range; expected a whole number from 0 to 256");
-    texts.threads = "0";
-    texts.constraints.cells = 0;
-    EXPECT_NE(Refusal(texts, OptionNames::Python).find("cells"), std::string::npos);
+    session::ConstraintOptions noCells;
+    noCells.cells = 0;
+    EXPECT_NE(Refusal({std::nullopt, std::nullopt, "1", "0", noCells}, OptionNames::Python).find("cells"), std::string::npos);
 }
 
 }  // namespace
