@@ -18,7 +18,7 @@ double ProcessCpuSeconds() {
 }
 
 using namespace cellform;
-using namespace cellform::cli;
+using namespace cellform::session;
 
 SweepPlan DefaultPlan() {
     SweepPlan plan;
