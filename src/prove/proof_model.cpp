@@ -17,6 +17,7 @@
 #include "prove/biclique_cuts.h"
 #include "prove/grouping_from_pairs.h"
 #include "prove/engine_error.h"
+#include "prove/step_gain.h"
 
 namespace cellform::prove {
 
@@ -26,8 +27,6 @@ using Clock = std::chrono::steady_clock;
 
 // A violation smaller than this is the engine's rounding, not a cut worth adding.
 constexpr double kMinViolation = 1e-6;
-// The gain is a whole number: a bound below this proves that no grouping gains anything.
-constexpr double kNoGain = 0.5;
 // Reports of the bound at most this often.
 constexpr auto kReportInterval = std::chrono::milliseconds(250);
 

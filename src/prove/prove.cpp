@@ -1,13 +1,16 @@
 #include "prove/prove.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <numeric>
 #include <stdexcept>
 
 #include "model/grouping_measures.h"
+#include "prove/column_bound.h"
 #include "prove/grouping_from_pairs.h"
 #include "prove/proof_model.h"
+#include "prove/step_gain.h"
 
 namespace cellform::prove {
 
@@ -40,6 +43,27 @@ double BoundPercent(optimize::Ratio incumbent, double gainBound, std::int64_t on
                          widened / (static_cast<double>(incumbent.den) * static_cast<double>(ones));
     return std::min(100.0, 100.0 * bound);
 }
+
+// The cells of a grouping that have machines and parts, as columns of the partitioning relaxation.
+std::vector<CellColumn> CellsOf(const Grouping& grouping) {
+    std::vector<CellColumn> cells;
+    for (std::size_t k = 0; k < grouping.cells.size() && k < grouping.families.size(); ++k) {
+        if (grouping.cells[k].empty() || grouping.families[k].empty()) continue;
+        CellColumn cell;
+        for (int machine : grouping.cells[k])
+            cell.machines.push_back(machine - 1);
+        for (int part : grouping.families[k])
+            cell.parts.push_back(part - 1);
+        std::sort(cell.machines.begin(), cell.machines.end());
+        std::sort(cell.parts.begin(), cell.parts.end());
+        cells.push_back(std::move(cell));
+    }
+    return cells;
+}
+
+// The share of the time limit the partitioning relaxation may take before the pair model's search
+// starts: it proves most matrices in far less, and the search needs the rest where it does not.
+constexpr double kColumnBoundShare = 0.6;
 
 }  // namespace
 
@@ -78,12 +102,28 @@ ProveResult Prove(const BitMatrix& matrix, const Grouping& incumbent, const Prov
         limits.deadline = start + std::chrono::duration_cast<Clock::duration>(
                                       std::chrono::duration<double>(options.timeLimitSeconds));
     limits.cancel = options.cancel;
-    if (options.onProgress)
-        limits.onBound = [&](double gainBound) {
-            options.onProgress({result.ratio.Percent(),
-                                std::max(result.ratio.Percent(), BoundPercent(result.ratio, gainBound, ones)),
+    double columnBound = 100.0;  // percent, from the partitioning relaxation below
+    const auto report = [&](double boundPercent) {
+        if (options.onProgress)
+            options.onProgress({result.ratio.Percent(), std::max(result.ratio.Percent(), std::min(columnBound, boundPercent)),
                                 MsSince(start)});
-        };
+    };
+    if (options.onProgress)
+        limits.onBound = [&](double gainBound) { report(BoundPercent(result.ratio, gainBound, ones)); };
+
+    // The partitioning relaxation first: where its bound proves the incumbent no search is needed;
+    // where it does not, its bound still caps the one the search ends with.
+    ColumnBoundLimits columnLimits;
+    columnLimits.cancel = options.cancel;
+    if (limits.deadline != Clock::time_point::max())
+        columnLimits.deadline =
+            start + std::chrono::duration_cast<Clock::duration>(
+                        std::chrono::duration<double>(kColumnBoundShare * options.timeLimitSeconds));
+    const ColumnBoundOutcome column =
+        ColumnBound(matrix, options.residual, result.ratio.num, result.ratio.den, CellsOf(incumbent), columnLimits);
+    if (column.bounded && column.gainBound < kNoGain) return finish(ProofStatus::Optimal, 0.0);
+    if (column.bounded) columnBound = BoundPercent(result.ratio, column.gainBound, ones);
+    report(100.0);
 
     ProofModel model(matrix, options.residual);
     for (;;) {
@@ -96,7 +136,8 @@ ProveResult Prove(const BitMatrix& matrix, const Grouping& incumbent, const Prov
                 return finish(ProofStatus::Optimal, 0.0);
             case StepOutcome::Kind::Stopped:
                 result.cancelled = options.cancel && options.cancel->load();
-                return finish(ProofStatus::Bounded, BoundPercent(result.ratio, step.gainBound, ones));
+                return finish(ProofStatus::Bounded,
+                              std::min(columnBound, BoundPercent(result.ratio, step.gainBound, ones)));
             case StepOutcome::Kind::Better:
                 break;
         }

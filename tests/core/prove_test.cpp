@@ -1,12 +1,14 @@
 // The proof of optimality against an exhaustive enumeration of every grouping of tiny matrices, in
 // both variants: a proven optimum is the true one, a bound is never below it, and a poor start is
-// improved to it. Also the pieces the proof stands on: finding violated biclique inequalities and
-// reading pairs back into a grouping.
+// improved to it. Also the pieces the proof stands on: finding violated biclique inequalities, reading
+// pairs back into a grouping, the partitioning relaxation's bound and the search for cells that pay.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
+#include <limits>
 #include <numeric>
 #include <vector>
 
@@ -14,6 +16,8 @@
 #include "optimize/random.h"
 #include "optimize_support.h"
 #include "prove/biclique_cuts.h"
+#include "prove/cell_pricing.h"
+#include "prove/column_bound.h"
 #include "prove/grouping_from_pairs.h"
 #include "prove/prove.h"
 
@@ -24,14 +28,13 @@ using optimize::Ratio;
 
 // Every grouping written out plainly: each machine and part gets a block label, labels in order of
 // first use (a set partition of machines and parts together). Without residual cells every block
-// needs a machine and a part.
-Ratio ExhaustiveOptimum(const BitMatrix& matrix, bool residual) {
+// needs a machine and a part. Calls visit(ones inside, voids) for each.
+template <class Visit>
+void ForEachGrouping(const BitMatrix& matrix, bool residual, Visit visit) {
     const int m = matrix.Machines();
     const int n = matrix.Parts();
     const int count = m + n;
     std::vector<int> label(static_cast<std::size_t>(count), 0);
-    const std::int64_t ones = matrix.CountOnes();
-    Ratio best{-1, 1};
     for (;;) {
         const int blocks = *std::max_element(label.begin(), label.end()) + 1;
         bool allowed = true;
@@ -51,8 +54,7 @@ Ratio ExhaustiveOptimum(const BitMatrix& matrix, bool residual) {
                 for (int j = 0; j < n; ++j)
                     if (label[static_cast<std::size_t>(i)] == label[static_cast<std::size_t>(m + j)])
                         (matrix.Get(i + 1, j + 1) ? inside : voids) += 1;
-            const Ratio r = Ratio::Of(inside, ones + voids);
-            if (best < r) best = r;
+            visit(inside, voids);
         }
         // The next restricted growth string.
         int x = count - 1;
@@ -64,8 +66,18 @@ Ratio ExhaustiveOptimum(const BitMatrix& matrix, bool residual) {
                 break;
             }
         }
-        if (x == 0) return best;
+        if (x == 0) return;
     }
+}
+
+Ratio ExhaustiveOptimum(const BitMatrix& matrix, bool residual) {
+    const std::int64_t ones = matrix.CountOnes();
+    Ratio best{-1, 1};
+    ForEachGrouping(matrix, residual, [&](std::int64_t inside, std::int64_t voids) {
+        const Ratio r = Ratio::Of(inside, ones + voids);
+        if (best < r) best = r;
+    });
+    return best;
 }
 
 // One cell with every machine and part: valid in both variants.
@@ -169,6 +181,90 @@ TEST(Prove, RefusesAGroupingOutsideItsVariant) {
     options.residual = true;
     EXPECT_THROW(prove::Prove(matrix, missingPart, options), std::invalid_argument);
     EXPECT_NO_THROW(prove::Prove(matrix, residual, options));
+}
+
+// The cells of a grouping as columns (indices from 0), those with machines and parts only.
+std::vector<prove::CellColumn> Columns(const Grouping& grouping) {
+    std::vector<prove::CellColumn> cells;
+    for (std::size_t k = 0; k < grouping.cells.size(); ++k) {
+        if (grouping.cells[k].empty() || grouping.families[k].empty()) continue;
+        prove::CellColumn cell;
+        for (int i : grouping.cells[k]) cell.machines.push_back(i - 1);
+        for (int j : grouping.families[k]) cell.parts.push_back(j - 1);
+        std::sort(cell.machines.begin(), cell.machines.end());
+        std::sort(cell.parts.begin(), cell.parts.end());
+        cells.push_back(cell);
+    }
+    return cells;
+}
+
+// The partitioning relaxation's bound on a step's gain holds for every grouping, at any ratio (an
+// optimal one, where it is tight or nearly, and poorer ones, where groupings gain).
+TEST(ColumnBound, NeverBelowTheBestGainOfAnyGrouping) {
+    optimize::Rng rng(11);
+    for (int trial = 0; trial < 30; ++trial) {
+        const int machines = 2 + rng.Below(4);
+        const int parts = 2 + rng.Below(5);
+        const BitMatrix matrix = testing::Bits(testing::RandomMatrix(machines, parts, 0.45, 300 + trial));
+        const bool residual = trial % 2 == 1;
+        const std::int64_t ones = matrix.CountOnes();
+        if (ones == 0) continue;
+        const Grouping start = RandomGrouping(matrix, rng);
+        const GroupingMeasures measured = MeasureGrouping(matrix, start);
+        const Ratio ratio = trial % 3 == 0 ? ExhaustiveOptimum(matrix, residual)
+                                           : Ratio::Of(measured.onesInside, ones + measured.voids);
+        std::int64_t bestGain = std::numeric_limits<std::int64_t>::min();
+        ForEachGrouping(matrix, residual, [&](std::int64_t inside, std::int64_t voids) {
+            bestGain = std::max(bestGain, ratio.den * inside - ratio.num * (ones + voids));
+        });
+        SCOPED_TRACE(::testing::Message() << machines << "x" << parts << " trial " << trial
+                                          << (residual ? " residual" : ""));
+        const prove::ColumnBoundOutcome outcome =
+            prove::ColumnBound(matrix, residual, ratio.num, ratio.den, Columns(start), {});
+        ASSERT_TRUE(outcome.bounded);
+        EXPECT_GE(outcome.gainBound + 1e-6, static_cast<double>(bestGain));
+    }
+}
+
+// The exact pricing finds the cell of highest reduced value that a plain search of every pair of a
+// machine set and a part set finds, and reports none when no cell is above the floor.
+TEST(CellPricing, ExactSearchMatchesEveryCellWrittenOut) {
+    optimize::Rng rng(5);
+    for (int trial = 0; trial < 40; ++trial) {
+        const int machines = 1 + rng.Below(5);
+        const int parts = 1 + rng.Below(6);
+        const BitMatrix matrix = testing::Bits(testing::RandomMatrix(machines, parts, 0.5, 500 + trial));
+        prove::CellPricing pricing(matrix);
+        pricing.SetRatio(1 + rng.Below(3), 4);
+        prove::CellPrices prices{std::vector<double>(static_cast<std::size_t>(machines)),
+                                 std::vector<double>(static_cast<std::size_t>(parts))};
+        for (double& p : prices.machine) p = 0.5 * (rng.Below(9) - 3.0);
+        for (double& p : prices.part) p = 0.5 * (rng.Below(9) - 3.0);
+        double best = -1e18;
+        for (int ms = 1; ms < (1 << machines); ++ms)
+            for (int ps = 1; ps < (1 << parts); ++ps) {
+                prove::CellColumn cell;
+                for (int i = 0; i < machines; ++i)
+                    if (ms >> i & 1) cell.machines.push_back(i);
+                for (int j = 0; j < parts; ++j)
+                    if (ps >> j & 1) cell.parts.push_back(j);
+                best = std::max(best, pricing.ReducedValue(cell, prices));
+            }
+        SCOPED_TRACE(::testing::Message() << "trial " << trial);
+        const double floor = 1e-7;
+        const prove::ExactPricing exact =
+            pricing.Exact(prices, floor, std::chrono::steady_clock::time_point::max());
+        ASSERT_TRUE(exact.complete);
+        if (best > floor) {
+            ASSERT_FALSE(exact.found.empty());
+            EXPECT_NEAR(exact.best, best, 1e-9);
+            EXPECT_NEAR(pricing.ReducedValue(exact.found.back(), prices), best, 1e-9);
+        } else {
+            EXPECT_TRUE(exact.found.empty());
+        }
+        for (const prove::CellColumn& cell : pricing.Improving(prices, {}, floor, 100))
+            EXPECT_GT(pricing.ReducedValue(cell, prices), floor);
+    }
 }
 
 TEST(BicliqueCuts, FindTheBrokenPathAndNothingInAGrouping) {

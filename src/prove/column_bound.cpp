@@ -1,0 +1,101 @@
+#include "prove/column_bound.h"
+
+#include <ClpSimplex.hpp>
+#include <algorithm>
+#include <cfloat>
+#include <limits>
+#include <set>
+
+namespace cellform::prove {
+
+namespace {
+
+// Cells added to the relaxation per round: enough to move past its many equal solutions quickly,
+// few enough to keep each solve small.
+int CellsPerRound(int machines, int parts) { return std::max(10, (machines + parts) / 4); }
+
+}  // namespace
+
+ColumnBoundOutcome ColumnBound(const BitMatrix& matrix, bool residual, std::int64_t num, std::int64_t den,
+                               const std::vector<CellColumn>& start, const ColumnBoundLimits& limits) {
+    const int machines = matrix.Machines();
+    const int parts = matrix.Parts();
+    const int rows = machines + parts;
+    CellPricing pricing(matrix);
+    pricing.SetRatio(num, den);
+    // Reduced values at or below this are the engine's rounding; the bound allows for them.
+    const double floor = 1e-7 * std::max<double>(1.0, static_cast<double>(den));
+    const double fixedLoss = static_cast<double>(num) * static_cast<double>(matrix.CountOnes());
+    const int maxCells = std::min(machines, parts);
+
+    ClpSimplex lp;
+    lp.setLogLevel(0);
+    lp.resize(rows, 0);
+    for (int r = 0; r < rows; ++r)
+        lp.setRowBounds(r, residual ? -COIN_DBL_MAX : 1.0, 1.0);
+    lp.setOptimizationDirection(1.0);
+
+    std::vector<CellColumn> cells;
+    std::set<CellColumn> present;
+    const auto add = [&](const CellColumn& cell) {
+        if (!present.insert(cell).second) return false;
+        std::vector<int> index;
+        for (int i : cell.machines)
+            index.push_back(i);
+        for (int j : cell.parts)
+            index.push_back(machines + j);
+        const std::vector<double> ones(index.size(), 1.0);
+        lp.addColumn(static_cast<int>(index.size()), index.data(), ones.data(), 0.0, COIN_DBL_MAX,
+                     -pricing.Worth(cell));
+        cells.push_back(cell);
+        return true;
+    };
+    for (const CellColumn& cell : start)
+        add(cell);
+
+    ColumnBoundOutcome outcome;
+    double bestBound = std::numeric_limits<double>::infinity();
+    CellPrices prices{std::vector<double>(machines), std::vector<double>(parts)};
+    for (;;) {
+        lp.primal();
+        if (!lp.isProvenOptimal()) break;
+        ++outcome.rounds;
+        // The engine minimises the negated worth: a row's price is its dual with the sign turned.
+        // With residual cells a row is covered at most once, so only a price of zero or more
+        // bounds the gain.
+        const double* dual = lp.dualRowSolution();
+        double priceSum = 0.0;
+        for (int r = 0; r < rows; ++r) {
+            double price = -dual[r];
+            if (residual) price = std::max(0.0, price);
+            (r < machines ? prices.machine[r] : prices.part[r - machines]) = price;
+            priceSum += price;
+        }
+        if ((limits.cancel && limits.cancel->load()) || std::chrono::steady_clock::now() > limits.deadline) break;
+
+        std::vector<CellColumn> seeds;
+        const double* level = lp.primalColumnSolution();
+        for (int k = 0; k < static_cast<int>(cells.size()); ++k)
+            if (level[k] > 1e-9) seeds.push_back(cells[k]);
+        std::vector<CellColumn> better = pricing.Improving(prices, seeds, floor, CellsPerRound(machines, parts));
+        if (better.empty()) {
+            const ExactPricing exact = pricing.Exact(prices, floor, limits.deadline);
+            if (!exact.complete) break;
+            // No cell has a reduced value above exact.best: a bound for every grouping.
+            const double bound = priceSum + maxCells * std::max(0.0, exact.best) - fixedLoss;
+            bestBound = std::min(bestBound, bound);
+            outcome.bounded = true;
+            outcome.gainBound = bestBound;
+            if (exact.found.empty()) break;  // the relaxation is solved
+            better = exact.found;
+        }
+        int added = 0;
+        for (const CellColumn& cell : better)
+            added += add(cell) ? 1 : 0;
+        if (added == 0) break;  // only the engine's rounding is left
+    }
+    outcome.cells = static_cast<int>(cells.size());
+    return outcome;
+}
+
+}  // namespace cellform::prove

@@ -1,0 +1,38 @@
+#pragma once
+// A bound on a Dinkelbach step's gain from the partitioning relaxation: every grouping is a set of
+// cells that covers each machine and part once (without residual cells) or at most once (with
+// them), and its gain is the sum of its cells' worths. The relaxation over all cells, solved by
+// adding the cells that pay (column generation), bounds the gain far more tightly than the pair
+// model's relaxation on matrices whose best efficacy is low.
+//
+// The bound holds whatever prices the relaxation stops at: for any prices, the gain of a grouping
+// is at most the sum of the prices plus, for each of its at most min(machines, parts) cells, the
+// highest reduced value of any cell, which the exact search of the pricing bounds.
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <vector>
+
+#include "model/bit_matrix.h"
+#include "prove/cell_pricing.h"
+
+namespace cellform::prove {
+
+struct ColumnBoundLimits {
+    std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max();
+    const std::atomic<bool>* cancel = nullptr;
+};
+
+struct ColumnBoundOutcome {
+    bool bounded = false;    // the exact pricing finished: gainBound holds
+    double gainBound = 0.0;  // no grouping gains more
+    int cells = 0;           // cells in the relaxation
+    int rounds = 0;          // pricing rounds
+};
+
+// `start` holds the cells of a grouping of the variant (without residual cells: covering every
+// machine and part once), which keeps the relaxation feasible from the first solve.
+ColumnBoundOutcome ColumnBound(const BitMatrix& matrix, bool residual, std::int64_t num, std::int64_t den,
+                               const std::vector<CellColumn>& start, const ColumnBoundLimits& limits);
+
+}  // namespace cellform::prove
