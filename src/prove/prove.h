@@ -11,6 +11,10 @@
 // A maximum of at most 0 proves the incumbent optimal; a positive one is a better grouping, which
 // becomes the incumbent for the next step. When time runs out with the engine's bound B on the
 // maximum, no grouping has an efficacy above N / D + B / (D * ones).
+//
+// Before that search, the partitioning relaxation (every grouping as a set of cells covering each
+// machine and part, relaxed, with the cells that pay added as they are found) bounds the same gain;
+// on most matrices its bound alone proves the incumbent, and elsewhere it caps the search's bound.
 #include <atomic>
 #include <functional>
 

@@ -138,7 +138,7 @@ class OptimizeTest : public WindowTestCase {
 
     // Cancel stops a proof that would run for a minute, and the bound it had reached is shown.
     void cancelStopsTheProofAndShowsItsBound() {
-        QVERIFY(OpenInstance("24x40_Chandrasekharan_Rajagopalan(1989)[Dataset-6].txt"));
+        QVERIFY(OpenInstance("24x40_Chandrasekharan_Rajagopalan(1989)[Dataset-7].txt"));
         window_->SetOptimizeSeconds(0.3);
         script_->Settings();
         QVERIFY(ClickMenuItem(*window_, "N1", "N_Optimize"));
