@@ -10,6 +10,7 @@ Operations Research 91:112-120, Tables 7 and 8: a commercial MILP solver on a 3.
 import argparse
 import csv
 import datetime
+from decimal import ROUND_HALF_UP, Decimal
 import json
 import os
 import subprocess
@@ -48,6 +49,16 @@ def row_cells(result, published, published_time):
     return f"{result['efficacy']} | {status} | {bound} | {seconds:.2f} | {pub}"
 
 
+def below_published_note(ident, variant, exact, published):
+    """A proven optimum under a published best value: says whether the published value is the
+    optimum rounded twice (to three decimals, then two), as some tables of the field round."""
+    three = Decimal(exact).quantize(Decimal("0.001"), rounding=ROUND_HALF_UP)
+    twice = str(three.quantize(Decimal("0.01"), rounding=ROUND_HALF_UP))
+    why = (f"the published value is {exact:.4f} rounded twice ({three}, then {twice})"
+           if twice == published else "no grouping reaches the published value on this matrix file")
+    return f"- {ident} ({variant.lower()}): proven optimum {exact:.4f} %, published {published} %: {why}."
+
+
 def main():
     args = parse_args()
     with open(os.path.join(args.instances, "published_proof_times.tsv"), encoding="utf-8") as f:
@@ -69,6 +80,7 @@ def main():
         "",
     ]
     summary = []
+    notes = []
     for variant, residual, best_col, pub_col, time_col in (
         ("No residual cells", False, "best_efficacy_pct", "proven", "published_proof_time_s"),
         ("Residual cells allowed", True, "best_efficacy_pct_residual", "proven_residual",
@@ -90,6 +102,8 @@ def main():
                   file=sys.stderr, flush=True)
             if result["status"] == "optimal":
                 proven += 1
+                if float(result["efficacy"]) < float(r[best_col]):
+                    notes.append(below_published_note(r["id"], variant, result["efficacy_exact"], r[best_col]))
             else:
                 gaps.append(result["upper_bound"] - float(r[best_col]))
             name = r["file"].removesuffix(".txt")
@@ -100,6 +114,8 @@ def main():
                        f"mean gap of the certified bound over the best known value on the others: {mean_gap} "
                        "points.")
         lines += table + [""]
+    if notes:
+        lines += ["Proven optima below the published best value:", ""] + notes + [""]
     lines[6:6] = summary + [""]
     text = ""
     if os.path.exists(args.out):
