@@ -12,6 +12,9 @@
 
 namespace cellform {
 
+// What the log view holds at start-up, before any run or solution wrote to it.
+inline constexpr const char* kLogStartUpText = "Mem_Debug";
+
 // The caption of an efficacy label: "Efficacy:" + text + "%".
 std::string EfficacyCaption(const std::string& efficacyText);
 
@@ -33,7 +36,7 @@ struct FormState : ProgramState, SearchWindow {
     ListBox List_Cell{{}, false};
     Control GroupBox3{"Control Panel"};
     Control GroupFinal{"最終解", false};
-    Memo Mem_Debug{{"Mem_Debug"}, ScrollBars::Both};
+    Memo Mem_Debug{{kLogStartUpText}, ScrollBars::Both};
     Control Label9{"花費時間："};
     Control Lbl_SpTime{""};
 

@@ -196,6 +196,9 @@ class TFrm_Main : public FormState {
     void UnlockRunControlsAfterWorker();
     bool startEnabledBeforeWorker_ = true;
     optimize::Constraints optimizeConstraints_;  // of the optimiser run going on
+    // Before the log line of a solution taken from outside a Start (a file, the optimiser, a proof):
+    // the head a Start writes, when the log holds only its start-up text.
+    void HeadLogOfFirstSolution();
     void AddThreshold(ThresholdList& list, Memo& memo, const char* title);
     // Inserts a threshold text that passed the decimal test and shows the list in its memo.
     void InsertShownThreshold(ThresholdList& list, Memo& memo, const std::string& text);

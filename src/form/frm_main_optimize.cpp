@@ -50,15 +50,22 @@ bool TFrm_Main::Offer(const GroupList& cells, const GroupList& families, const s
         return false;
     }
 
-    // A log that no completed Start has written (the start-up text, or a Start stopped by a check)
-    // gets the head a Start writes, so that the accepted line follows it as a candidate's would.
-    if (Mem_Debug.lines.empty() || Mem_Debug.lines.front() != kInitialDataHeader) WriteLogHead(*this);
+    HeadLogOfFirstSolution();
     std::string line = "進階最佳化(" + method + ")，Eff=" + text + "%";
     AcceptSolution(*this, cells, families, text, std::move(line));
     GroupFinal.visible = true;
     GridFinal.visible = true;
     UpdateResultMenus();
     return true;
+}
+
+void TFrm_Main::HeadLogOfFirstSolution() {
+    // A log that holds nothing but the start-up text (no Start completed, and no solution was taken)
+    // gets the head a Start writes, so that the accepted line follows it as a candidate's would. Any
+    // other log keeps every line it has: the new line goes after them.
+    const bool startUpText = Mem_Debug.lines.empty() ||
+                             (Mem_Debug.lines.size() == 1 && Mem_Debug.lines.front() == kLogStartUpText);
+    if (startUpText) WriteLogHead(*this);
 }
 
 optimize::OptimizeOptions TFrm_Main::BeginOptimize(const OptimizeSettings& settings) {

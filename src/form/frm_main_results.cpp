@@ -57,6 +57,7 @@ bool TFrm_Main::OpenResultFile(const std::string& path) {
     const std::string text =
         ComputeEfficacy(GridTemp, GroupOfMembers(families, PartCount), GroupOfMembers(cells, MachineCount));
     const std::string name = std::filesystem::path(path).filename().string();
+    HeadLogOfFirstSolution();
     AcceptSolution(*this, cells, families, text, "開啟結果(" + name + ")，Eff=" + text + "%");
     GroupFinal.visible = true;
     GridFinal.visible = true;
