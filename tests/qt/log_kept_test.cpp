@@ -114,5 +114,5 @@ class LogKeptTest : public WindowTestCase {
 };
 
 QTEST_MAIN(LogKeptTest)
-#include "moc_window_test_support.cpp"
 #include "log_kept_test.moc"
+#include "moc_window_test_support.cpp"
