@@ -191,6 +191,16 @@ std::vector<CellColumn> CellPricing::Improving(const CellPrices& prices, const s
         climb(BestMachines({j}, prices));
     for (const CellColumn& seed : seeds)
         climb(seed.machines);
+    // Pairs of machines that share a part start climbs the single ones miss.
+    for (int i = 0; i < machines_; ++i)
+        for (int k = i + 1; k < machines_; ++k) {
+            const std::uint8_t* a = ones_.data() + static_cast<std::size_t>(i) * parts_;
+            const std::uint8_t* b = ones_.data() + static_cast<std::size_t>(k) * parts_;
+            bool share = false;
+            for (int j = 0; j < parts_ && !share; ++j)
+                share = a[j] && b[j];
+            if (share) climb({i, k});
+        }
     std::sort(better.begin(), better.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
     std::vector<CellColumn> cells;
     for (auto& [value, cell] : better) {

@@ -13,6 +13,7 @@ namespace {
 // Cells added to the relaxation per round: enough to move past its many equal solutions quickly,
 // few enough to keep each solve small.
 int CellsPerRound(int machines, int parts) { return std::max(10, (machines + parts) / 4); }
+constexpr double kSmoothing = 0.5;
 
 }  // namespace
 
@@ -56,6 +57,7 @@ ColumnBoundOutcome ColumnBound(const BitMatrix& matrix, bool residual, std::int6
     ColumnBoundOutcome outcome;
     double bestBound = std::numeric_limits<double>::infinity();
     CellPrices prices{std::vector<double>(machines), std::vector<double>(parts)};
+    CellPrices smoothed;
     for (;;) {
         lp.primal();
         if (!lp.isProvenOptimal()) break;
@@ -77,7 +79,15 @@ ColumnBoundOutcome ColumnBound(const BitMatrix& matrix, bool residual, std::int6
         const double* level = lp.primalColumnSolution();
         for (int k = 0; k < static_cast<int>(cells.size()); ++k)
             if (level[k] > 1e-9) seeds.push_back(cells[k]);
-        std::vector<CellColumn> better = pricing.Improving(prices, seeds, floor, CellsPerRound(machines, parts));
+        if (smoothed.machine.empty()) smoothed = prices;
+        for (int i = 0; i < machines; ++i)
+            smoothed.machine[i] = kSmoothing * smoothed.machine[i] + (1.0 - kSmoothing) * prices.machine[i];
+        for (int j = 0; j < parts; ++j)
+            smoothed.part[j] = kSmoothing * smoothed.part[j] + (1.0 - kSmoothing) * prices.part[j];
+        std::vector<CellColumn> better;
+        for (CellColumn& cell : pricing.Improving(smoothed, seeds, -1e300, CellsPerRound(machines, parts)))
+            if (pricing.ReducedValue(cell, prices) > floor) better.push_back(std::move(cell));
+        if (better.empty()) better = pricing.Improving(prices, seeds, floor, CellsPerRound(machines, parts));
         if (better.empty()) {
             const ExactPricing exact = pricing.Exact(prices, floor, limits.deadline);
             if (!exact.complete) break;

@@ -65,6 +65,14 @@ std::vector<CellColumn> CellsOf(const Grouping& grouping) {
 // starts: it proves most matrices in far less, and the search needs the rest where it does not.
 constexpr double kColumnBoundShare = 0.6;
 
+// How long the pair model searches before the partitioning relaxation: a twentieth of the time
+// limit, at most 1 s (1 s without a limit).
+Clock::duration FirstSearchTime(double timeLimitSeconds) {
+    const bool limited = timeLimitSeconds > 0 && std::isfinite(timeLimitSeconds);
+    const double seconds = limited ? std::min(1.0, 0.05 * timeLimitSeconds) : 1.0;
+    return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+}
+
 }  // namespace
 
 bool FitsProof(const BitMatrix& matrix) {
@@ -111,46 +119,62 @@ ProveResult Prove(const BitMatrix& matrix, const Grouping& incumbent, const Prov
     if (options.onProgress)
         limits.onBound = [&](double gainBound) { report(BoundPercent(result.ratio, gainBound, ones)); };
 
-    // The partitioning relaxation first: where its bound proves the incumbent no search is needed;
-    // where it does not, its bound still caps the one the search ends with.
+    // The pair model's search, step by step, until `deadline`: true when it proves the incumbent
+    // optimal; false when the limits stop it, its last bound kept in pairBound.
+    ProofModel model(matrix, options.residual);
+    double pairBound = 100.0;  // percent
+    const auto search = [&](Clock::time_point deadline) {
+        StepLimits stepLimits = limits;
+        stepLimits.deadline = std::min(deadline, limits.deadline);
+        for (;;) {
+            ++result.steps;
+            const StepOutcome step = model.Step(result.ratio.num, result.ratio.den, stepLimits);
+            result.nodes += step.nodes;
+            result.cuts = model.CutsAdded();
+            if (step.kind == StepOutcome::Kind::NoBetter) return true;
+            if (step.kind == StepOutcome::Kind::Stopped) {
+                pairBound = std::min(pairBound, BoundPercent(result.ratio, step.gainBound, ones));
+                return false;
+            }
+            // A grouping that gains: checked as any grouping read from outside is, then the incumbent.
+            const std::optional<Grouping> better = GroupingFromPairs(model.Space(), step.pairs.data());
+            if (!better || !FitsVariant(matrix, *better, options.residual))
+                throw EngineError("the engine returned pairs that are not a grouping of the variant");
+            const optimize::Ratio ratio = RatioOf(matrix, *better);
+            if (!(result.ratio < ratio)) throw EngineError("the engine returned a grouping that is not better");
+            result.best = *better;
+            result.ratio = ratio;
+            result.improved = true;
+        }
+    };
+    const auto cancelled = [&] { return options.cancel && options.cancel->load(); };
+    const auto bounded = [&] {
+        result.cancelled = cancelled();
+        return finish(ProofStatus::Bounded, std::min(columnBound, pairBound));
+    };
+
+    // First the pair model for a moment: above an efficacy of two thirds its relaxation is tight,
+    // and it proves such matrices, large ones too, in a fraction of a second.
+    if (search(start + FirstSearchTime(options.timeLimitSeconds))) return finish(ProofStatus::Optimal, 0.0);
+    if (cancelled()) return bounded();
+
+    // Then the partitioning relaxation: where its bound proves the incumbent no more search is
+    // needed; where it does not, its bound still caps the one the search ends with.
     ColumnBoundLimits columnLimits;
     columnLimits.cancel = options.cancel;
     if (limits.deadline != Clock::time_point::max())
-        columnLimits.deadline =
-            start + std::chrono::duration_cast<Clock::duration>(
-                        std::chrono::duration<double>(kColumnBoundShare * options.timeLimitSeconds));
-    const ColumnBoundOutcome column =
-        ColumnBound(matrix, options.residual, result.ratio.num, result.ratio.den, CellsOf(incumbent), columnLimits);
+        columnLimits.deadline = start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(
+                                            kColumnBoundShare * options.timeLimitSeconds));
+    const ColumnBoundOutcome column = ColumnBound(matrix, options.residual, result.ratio.num, result.ratio.den,
+                                                  CellsOf(result.best), columnLimits);
     if (column.bounded && column.gainBound < kNoGain) return finish(ProofStatus::Optimal, 0.0);
     if (column.bounded) columnBound = BoundPercent(result.ratio, column.gainBound, ones);
-    report(100.0);
+    report(pairBound);
+    if (cancelled()) return bounded();
 
-    ProofModel model(matrix, options.residual);
-    for (;;) {
-        ++result.steps;
-        const StepOutcome step = model.Step(result.ratio.num, result.ratio.den, limits);
-        result.nodes += step.nodes;
-        result.cuts = model.CutsAdded();
-        switch (step.kind) {
-            case StepOutcome::Kind::NoBetter:
-                return finish(ProofStatus::Optimal, 0.0);
-            case StepOutcome::Kind::Stopped:
-                result.cancelled = options.cancel && options.cancel->load();
-                return finish(ProofStatus::Bounded,
-                              std::min(columnBound, BoundPercent(result.ratio, step.gainBound, ones)));
-            case StepOutcome::Kind::Better:
-                break;
-        }
-        // A grouping that gains: checked as any grouping read from outside is, then the incumbent.
-        const std::optional<Grouping> better = GroupingFromPairs(model.Space(), step.pairs.data());
-        if (!better || !FitsVariant(matrix, *better, options.residual))
-            throw EngineError("the engine returned pairs that are not a grouping of the variant");
-        const optimize::Ratio ratio = RatioOf(matrix, *better);
-        if (!(result.ratio < ratio)) throw EngineError("the engine returned a grouping that is not better");
-        result.best = *better;
-        result.ratio = ratio;
-        result.improved = true;
-    }
+    // The pair model's search for the rest of the time.
+    if (search(Clock::time_point::max())) return finish(ProofStatus::Optimal, 0.0);
+    return bounded();
 }
 
 }  // namespace cellform::prove
