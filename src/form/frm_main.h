@@ -82,6 +82,16 @@ class TFrm_Main : public FormState {
     void Btn_FirstSolClick();
     // The same run, its error returned in the outcome instead of raised.
     RunOutcome Start();
+    // The same run split for a window that keeps it on a worker, with the same effects in the same
+    // order. BeginStart (window thread) locks what the run locks while its cycles run. RunStart is
+    // the run itself: it touches the form's state and nothing else (no message box), so the window
+    // must neither read nor change the form until it returns; `control` watches and stops it.
+    // FinishStart (window thread) gives the locked controls back as they were, then does what Start
+    // does after the run: the initial solution kept for its picture, the result menus, the message
+    // box of a run stopped by a check, and an error that ended the run raised to the dispatcher.
+    void BeginStart();
+    RunOutcome RunStart(const RunControl& control);
+    void FinishStart(const RunOutcome& outcome);
 
     // The message panel's OK label.
     void Lbl_Msg_OKMouseMove();
@@ -196,6 +206,8 @@ class TFrm_Main : public FormState {
     void UnlockRunControlsAfterWorker();
     bool startEnabledBeforeWorker_ = true;
     optimize::Constraints optimizeConstraints_;  // of the optimiser run going on
+    // After the search run: the initial solution, the result menus, the message of a stopped run.
+    void ShowStartOutcome(const RunOutcome& outcome);
     // Before the log line of a solution taken from outside a Start (a file, the optimiser, a proof):
     // the head a Start writes, when the log holds only its start-up text.
     void HeadLogOfFirstSolution();

@@ -15,19 +15,37 @@ const char* StopMessage(RunStatus status) {
             return "實驗中止，PART與CELL分群量不一致，請檢查門檻值的設定";
         case RunStatus::Completed:
         case RunStatus::Failed:
+        case RunStatus::Cancelled:
             break;
     }
     return nullptr;
 }
 
 RunOutcome TFrm_Main::Start() {
-    RunOutcome outcome =
-        RunSearch(*this, static_cast<std::uint32_t>(clocks.calendarSeconds()), clocks.tickCount);
+    RunOutcome outcome = RunStart({});
+    ShowStartOutcome(outcome);
+    return outcome;
+}
+
+void TFrm_Main::BeginStart() {
+    LockRunControlsForWorker();
+}
+
+RunOutcome TFrm_Main::RunStart(const RunControl& control) {
+    return RunSearch(*this, static_cast<std::uint32_t>(clocks.calendarSeconds()), clocks.tickCount, control);
+}
+
+void TFrm_Main::FinishStart(const RunOutcome& outcome) {
+    UnlockRunControlsAfterWorker();
+    ShowStartOutcome(outcome);
+    if (outcome.status == RunStatus::Failed) throw std::runtime_error(outcome.error);
+}
+
+void TFrm_Main::ShowStartOutcome(const RunOutcome& outcome) {
     InitialCells = outcome.initialCells;
     InitialFamilies = outcome.initialFamilies;
     UpdateResultMenus();
     if (const char* message = StopMessage(outcome.status)) dialogs.ShowMessage(message);
-    return outcome;
 }
 
 void TFrm_Main::Btn_FirstSolClick() {

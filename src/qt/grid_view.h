@@ -8,6 +8,7 @@
 #include <QColor>
 #include <QTableView>
 #include <functional>
+#include <vector>
 
 #include "model/table.h"
 
@@ -29,9 +30,16 @@ class GridModel : public QAbstractTableModel {
     // The far corner of the highlighted range; the near corner is the table's current cell.
     void SetAnchor(int col, int row);
     void SetHighlight(QColor text, QColor background);
+    // While frozen the model reads nothing of the table (another thread owns the form): it keeps its
+    // size, the cells of columns firstCol..lastCol and rows firstRow..lastRow (those on screen) keep
+    // their texts and highlight, and the others read as empty body cells. Sync does nothing meanwhile.
+    void Freeze(int firstCol, int lastCol, int firstRow, int lastRow);
+    void Thaw();
 
   private:
     bool Highlighted(int col, int row) const;
+    // The kept text and highlight of a cell while frozen; false when the cell was not kept.
+    bool FrozenCell(int col, int row, QString& text, bool& highlighted) const;
 
     const Table& table_;
     QColor header_;
@@ -42,6 +50,13 @@ class GridModel : public QAbstractTableModel {
     int rows_ = 0;
     int anchorCol_ = 1;
     int anchorRow_ = 1;
+    bool frozen_ = false;
+    int frozenCol_ = 0;
+    int frozenRow_ = 0;
+    int frozenCols_ = 0;
+    int frozenRows_ = 0;
+    std::vector<QString> frozenTexts_;  // column by column
+    std::vector<bool> frozenHighlight_;
 };
 
 class GridView : public QTableView {
@@ -54,6 +69,9 @@ class GridView : public QTableView {
 
     GridModel& Model() { return model_; }
     void Sync() { model_.Sync(); }
+    // The cells on screen keep what they show while another thread owns the form (see GridModel).
+    void Freeze();
+    void Thaw() { model_.Thaw(); }
     // Asks the window to make (col, row) the current cell; returns whether it did (a header cell
     // or a cell outside the table selects nothing).
     std::function<bool(int col, int row)> selectCell;

@@ -30,6 +30,7 @@
 #include "optimize/optimize.h"
 #include "qt/background_job.h"
 #include "qt/grid_view.h"
+#include "qt/log_view.h"
 #include "qt/look.h"
 #include "qt/optimizer_runner.h"
 #include "qt/override_cursor.h"
@@ -79,14 +80,20 @@ class RingShape : public QWidget {
     int penWidth_;
 };
 
-void ApplyScrollBars(QPlainTextEdit* edit, ScrollBars bars) {
+// The scroll bars a memo's setting asks for, always shown as in a classic memo.
+void SetScrollBarPolicies(QAbstractScrollArea* area, ScrollBars bars) {
     const bool horizontal = bars == ScrollBars::Horizontal || bars == ScrollBars::Both;
     const bool vertical = bars == ScrollBars::Vertical || bars == ScrollBars::Both;
     const Qt::ScrollBarPolicy h = horizontal ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff;
     const Qt::ScrollBarPolicy v = vertical ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff;
-    if (edit->horizontalScrollBarPolicy() != h) edit->setHorizontalScrollBarPolicy(h);
-    if (edit->verticalScrollBarPolicy() != v) edit->setVerticalScrollBarPolicy(v);
+    if (area->horizontalScrollBarPolicy() != h) area->setHorizontalScrollBarPolicy(h);
+    if (area->verticalScrollBarPolicy() != v) area->setVerticalScrollBarPolicy(v);
+}
+
+void ApplyScrollBars(QPlainTextEdit* edit, ScrollBars bars) {
+    SetScrollBarPolicies(edit, bars);
     // Without a horizontal scroll bar long lines wrap at the edge, as in a classic memo.
+    const bool horizontal = bars == ScrollBars::Horizontal || bars == ScrollBars::Both;
     edit->setLineWrapMode(horizontal ? QPlainTextEdit::NoWrap : QPlainTextEdit::WidgetWidth);
 }
 
@@ -137,6 +144,7 @@ MainWindow::MainWindow(QWidget* parent)
 MainWindow::~MainWindow() {
     dialogs_.SetBeforeOpen(nullptr);
     // A worker still running is stopped; the widgets read the form, so they go before it.
+    starter_.reset();
     optimizer_.reset();
     prover_.reset();
     sweeper_.reset();
@@ -205,7 +213,9 @@ GridView* MainWindow::AddGrid(QWidget* parent, const char* name, Table& table, i
                               QColor header, QColor body, int columnWidth, bool rangeSelect) {
     auto* grid = Place(new GridView(table, header, body, columnWidth, rangeSelect, parent), name, x, y, w, h);
     SetLook(grid, 11, true, colors::kBlack);
-    grid->selectCell = [&table](int col, int row) { return table.Select(col, row); };
+    // While a Start runs the form belongs to its worker: no cell is selected.
+    grid->selectCell = [this, &table](int col, int row) { return !starter_ && table.Select(col, row); };
+    grids_.push_back(grid);
     binders_.push_back([grid, &table] {
         grid->Sync();
         SetShown(grid, table.visible);
@@ -467,18 +477,13 @@ QGroupBox* MainWindow::BuildFinalPanel(QWidget* body) {
 void MainWindow::BuildLogPanel(QWidget* body) {
     TFrm_Main& f = *form_;
     using namespace colors;
-    auto [log, logShown] = AddMemo(body, "Mem_Debug", f.Mem_Debug, 640, 432, 249, 169, 11);
-    // The log view can be typed in; what is typed becomes its lines.
-    connect(log, &QPlainTextEdit::textChanged, this, [this, log, logShown] {
-        if (refreshing_) return;
-        const QString text = log->toPlainText();
-        std::vector<std::string> lines;
-        if (!text.isEmpty()) {
-            for (const QString& line : text.split('\n'))
-                lines.push_back(line.toStdString());
-        }
-        form_->Mem_Debug.lines = lines;
-        *logShown = std::move(lines);
+    log_ = Place(new LogView(f.Mem_Debug.lines, body), "Mem_Debug", 640, 432, 249, 169);
+    SetLook(log_, 11, true, colors::kBlack);
+    SetBackground(log_, colors::kWhite);
+    binders_.push_back([log = log_, &m = f.Mem_Debug] {
+        SetScrollBarPolicies(log, m.scrollBars);
+        SetShown(log, m.visible);
+        log->Sync();
     });
     AddLabel(body, "Label9", f.Label9, 640, 616, 185, 25, 15, kBlue);
     AddLabel(body, "Lbl_SpTime", f.Lbl_SpTime, 640, 640, 185, 25, 15, kBlue, Qt::AlignRight);
@@ -770,12 +775,98 @@ void MainWindow::FinishThresholdSuggestion() {
 }
 
 void MainWindow::StartSearch() {
-    // The run holds the window's thread until it ends (on the largest matrices for seconds): the
-    // pointer shows that the window is busy, and the window is drawn once before the run starts, so
-    // that it does not stand half-painted (the pressed button, a closed menu) meanwhile.
-    const OverrideCursor busy(Qt::WaitCursor);
-    repaint();
-    Run(&TFrm_Main::Btn_FirstSolClick);
+    if (starter_ || optimizer_ || prover_ || sweeper_) return;
+    // The busy pointer from the click until the run's message, if any, has been answered.
+    busy_.emplace(Qt::WaitCursor);
+    if (!Run([](TFrm_Main& form) { form.BeginStart(); })) {
+        busy_.reset();
+        return;
+    }
+    FreezeViews();
+    start_ = std::make_shared<StartState>();
+    starter_ = std::make_unique<BackgroundJob>(
+        [form = form_.get(), state = start_](const std::atomic<bool>& cancel) {
+            RunControl control;
+            control.cancel = &cancel;
+            control.onProgress = [&state](const RunProgress& progress) {
+                const std::lock_guard<std::mutex> lock(state->mutex);
+                state->progress.cycle = progress.cycle;
+                if (state->progress.efficacyText != progress.efficacyText)
+                    state->progress.efficacyText = progress.efficacyText;
+            };
+            RunOutcome outcome = form->RunStart(control);
+            const std::lock_guard<std::mutex> lock(state->mutex);
+            state->outcome = std::move(outcome);
+        });
+    connect(starter_.get(), &BackgroundJob::finished, this, [this] { FinishSearch(); });
+    if (!startProgress_) {
+        startProgress_ = new WorkProgressDialog("StartProgress", "開始", this);
+        connect(startProgress_, &WorkProgressDialog::cancelRequested, this, [this] {
+            if (starter_) starter_->Cancel();
+            UpdateSearchProgress();
+        });
+        startTimer_.setInterval(100);
+        connect(&startTimer_, &QTimer::timeout, this, [this] { UpdateSearchProgress(); });
+        // A short run ends before the dialog would show: it is shown only once the run has taken
+        // this long.
+        startShowTimer_.setSingleShot(true);
+        startShowTimer_.setInterval(300);
+        connect(&startShowTimer_, &QTimer::timeout, this, [this] {
+            if (!starter_) return;
+            UpdateSearchProgress();
+            startProgress_->show();
+            startTimer_.start();
+        });
+    }
+    startClock_.start();
+    startShowTimer_.start();
+    starter_->Start();
+}
+
+void MainWindow::UpdateSearchProgress() {
+    if (!starter_) return;
+    RunProgress progress;
+    {
+        const std::lock_guard<std::mutex> lock(start_->mutex);
+        progress = start_->progress;
+    }
+    const double seconds = static_cast<double>(startClock_.elapsed()) / 1000.0;
+    QString text = starter_->Cancelled() ? QString("正在取消…") : QString("正在搜尋…");
+    if (progress.cycle > 0)
+        text += QString("\n第 %1 輪　最佳 Efficacy：%2%")
+                    .arg(progress.cycle)
+                    .arg(QString::fromStdString(progress.efficacyText));
+    text += QString("\n經過時間：%1 秒").arg(seconds, 0, 'f', 1);
+    startProgress_->SetProgress(text, 0, 0);
+}
+
+void MainWindow::FinishSearch() {
+    startShowTimer_.stop();
+    startTimer_.stop();
+    if (startProgress_) startProgress_->hide();
+    RunOutcome outcome;
+    {
+        const std::lock_guard<std::mutex> lock(start_->mutex);
+        outcome = std::move(start_->outcome);
+    }
+    // The job is the sender of this call; it goes once control is back in the event loop.
+    starter_.release()->deleteLater();
+    start_.reset();
+    ThawViews();
+    Run([&outcome](TFrm_Main& form) { form.FinishStart(outcome); });
+    busy_.reset();
+}
+
+void MainWindow::FreezeViews() {
+    for (GridView* grid : grids_)
+        grid->Freeze();
+    log_->Freeze();
+}
+
+void MainWindow::ThawViews() {
+    for (GridView* grid : grids_)
+        grid->Thaw();
+    log_->Thaw();
 }
 
 bool MainWindow::Run(void (TFrm_Main::*handler)()) {
@@ -783,6 +874,8 @@ bool MainWindow::Run(void (TFrm_Main::*handler)()) {
 }
 
 bool MainWindow::Run(const std::function<void(TFrm_Main&)>& handler) {
+    // While a Start runs its worker owns the form: events that would run a handler are dropped.
+    if (starter_) return false;
     TFrm_Main& form = *form_;
     const bool ok = form.Dispatch([&] { handler(form); });
     Refresh();
@@ -790,6 +883,7 @@ bool MainWindow::Run(const std::function<void(TFrm_Main&)>& handler) {
 }
 
 void MainWindow::Refresh() {
+    if (starter_) return;
     refreshing_ = true;
     for (const auto& bind : binders_)
         bind();

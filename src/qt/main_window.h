@@ -16,7 +16,9 @@
 
 #include "form/frm_main.h"
 #include "prove/prove.h"
+#include "qt/override_cursor.h"
 #include "qt/qt_dialogs.h"
+#include "search/search_run.h"
 
 class QAction;
 class QMenu;
@@ -32,6 +34,7 @@ class QProgressBar;
 namespace cellform::qt {
 
 class GridView;
+class LogView;
 class OptimizerRunner;
 class PictureWindow;
 class BackgroundJob;
@@ -65,6 +68,8 @@ class MainWindow : public QMainWindow {
     bool OptimizerRunning() const { return optimizer_ != nullptr; }
     bool ProofRunning() const { return prover_ != nullptr; }
     bool SuggestionRunning() const { return sweeper_ != nullptr; }
+    // A Start is running on its worker: until it ends the window leaves the form alone.
+    bool StartRunning() const { return starter_ != nullptr; }
 
     // Width and height of the client area below the menu bar.
     static constexpr int kClientWidth = 932;
@@ -87,8 +92,15 @@ class MainWindow : public QMainWindow {
     void OpenResult();
     void SaveResult();
     void ShowPicture();
-    // "開始": the search run on the window's thread, with the busy pointer while it runs.
+    // "開始": the search run on a worker thread, with the busy pointer and a progress dialog (cycle,
+    // best efficacy so far, elapsed time, Cancel) while it runs. The run owns the form meanwhile:
+    // the views keep what they showed, and no handler runs, until FinishSearch draws what it left.
     void StartSearch();
+    void UpdateSearchProgress();
+    void FinishSearch();
+    // The tables and the log keep what they show without reading the form, and read it again.
+    void FreezeViews();
+    void ThawViews();
     // "進階最佳化…": the optimiser on a worker thread from the incumbent, with a progress dialog.
     void StartOptimizer();
     void UpdateOptimizerProgress();
@@ -158,6 +170,22 @@ class MainWindow : public QMainWindow {
     std::shared_ptr<ProofState> proof_;
     WorkProgressDialog* proofProgress_ = nullptr;
     QTimer proofTimer_;
+
+    // What the Start's worker reports, read by the window under the lock.
+    struct StartState {
+        std::mutex mutex;
+        RunProgress progress;
+        RunOutcome outcome;
+    };
+    std::unique_ptr<BackgroundJob> starter_;
+    std::shared_ptr<StartState> start_;
+    WorkProgressDialog* startProgress_ = nullptr;
+    QTimer startTimer_;
+    QTimer startShowTimer_;
+    QElapsedTimer startClock_;
+    std::optional<OverrideCursor> busy_;
+    std::vector<GridView*> grids_;
+    LogView* log_ = nullptr;
 
     std::unique_ptr<SweepRunner> sweeper_;
     WorkProgressDialog* sweepProgress_ = nullptr;

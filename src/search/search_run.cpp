@@ -33,25 +33,44 @@ void PrepareFinalTables(ProgramState& state) {
     }
 }
 
-// Cycles of machine and part relocation passes until a cycle leaves the efficacy text unchanged.
-void RunCycles(SearchWindow& window, int iterations, RunStats& stats) {
+// Whether the run was asked to stop; read before every pass.
+bool CancelRequested(const RunControl& control) {
+    return control.cancel != nullptr && control.cancel->load(std::memory_order_relaxed);
+}
+
+// Cycles of machine and part relocation passes until a cycle leaves the efficacy text unchanged, or
+// until the control's cancel flag stops them before a pass. Returns false when they were stopped.
+bool RunCycles(SearchWindow& window, int iterations, RunStats& stats, const RunControl& control) {
     ProgramState& state = window.Program();
     std::string previous = "0.00";
+    RunProgress progress;
+    const auto report = [&] {
+        if (!control.onProgress) return;
+        progress.cycle = stats.cycles;
+        if (progress.efficacyText != state.EfficacyText) progress.efficacyText = state.EfficacyText;
+        control.onProgress(progress);
+    };
     for (;;) {
         ++stats.cycles;
-        for (int i = 0; i < iterations; ++i)
+        for (int i = 0; i < iterations; ++i) {
+            if (CancelRequested(control)) return false;
             stats.evaluations += MachineRelocationPass(window);
+            report();
+        }
         EmptyTabu(state.CellTabuList);
-        for (int i = 0; i < iterations; ++i)
+        for (int i = 0; i < iterations; ++i) {
+            if (CancelRequested(control)) return false;
             stats.evaluations += PartRelocationPass(window);
+            report();
+        }
         EmptyTabu(state.PartTabuList);
-        if (state.EfficacyText == previous) break;
+        if (state.EfficacyText == previous) return true;
         previous = state.EfficacyText;
     }
 }
 
 void Run(SearchWindow& window, std::uint32_t seed, const std::function<std::uint32_t()>& tickCount,
-         RunOutcome& outcome) {
+         const RunControl& control, RunOutcome& outcome) {
     ProgramState& state = window.Program();
 
     // Preparation.
@@ -93,7 +112,12 @@ void Run(SearchWindow& window, std::uint32_t seed, const std::function<std::uint
 
     // Cycles. A failure inside a pass leaves no control locked and no tabu entry behind.
     try {
-        RunCycles(window, iterations, outcome.stats);
+        if (!RunCycles(window, iterations, outcome.stats, control)) {
+            // Stopped between passes: the tabu lists are emptied as at the end of a batch.
+            EmptyTabu(state.CellTabuList);
+            EmptyTabu(state.PartTabuList);
+            outcome.status = RunStatus::Cancelled;
+        }
     } catch (...) {
         EmptyTabu(state.CellTabuList);
         EmptyTabu(state.PartTabuList);
@@ -112,10 +136,10 @@ void Run(SearchWindow& window, std::uint32_t seed, const std::function<std::uint
 }  // namespace
 
 RunOutcome RunSearch(SearchWindow& window, std::uint32_t seed,
-                     const std::function<std::uint32_t()>& tickCount) {
+                     const std::function<std::uint32_t()>& tickCount, const RunControl& control) {
     RunOutcome outcome;
     try {
-        Run(window, seed, tickCount, outcome);
+        Run(window, seed, tickCount, control, outcome);
     } catch (const LogSaveError& e) {
         outcome.status = RunStatus::Failed;
         outcome.error = e.what();

@@ -1,5 +1,6 @@
 #pragma once
 // The Start command: initial solution, checks, cycles of relocation passes, time taken, saved log.
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -20,6 +21,7 @@ enum class RunStatus {
     GroupsEmpty,         // the initial solution has no family or no cell
     GroupCountMismatch,  // the initial families and cells differ in number
     Failed,              // an error ended the run
+    Cancelled,           // the cycles were stopped from outside before they ended; the log was saved
 };
 
 // Counts of one run: cycles run, candidates evaluated by the passes, and the milliseconds the cycles
@@ -48,6 +50,22 @@ struct RunOutcome {
     std::string cause;
 };
 
+// What a run says of itself while its cycles run: the cycle under way (from 1) and the best
+// efficacy text so far.
+struct RunProgress {
+    int cycle = 0;
+    std::string efficacyText;
+};
+
+// How a run is watched and stopped from another thread. `cancel`, when given, is read before every
+// relocation pass: once it is set the cycles stop there, and the run ends as a completed run ends
+// (tabu lists emptied, time taken shown, controls enabled, log saved) with the status Cancelled.
+// `onProgress`, when given, is called on the run's own thread after every pass.
+struct RunControl {
+    const std::atomic<bool>* cancel = nullptr;
+    std::function<void(const RunProgress&)> onProgress;
+};
+
 // One complete search on the current matrix, thresholds and parameters. The generator is seeded with
 // `seed`; the time the cycles take is measured with `tickCount`, a millisecond counter that may wrap
 // at 2^32. Saves the log to the window's log file at the end (none when its path is empty). Shows no
@@ -56,6 +74,6 @@ struct RunOutcome {
 // returns Failed with the error's message, after the locked controls are enabled again and with
 // everything else already on screen.
 RunOutcome RunSearch(SearchWindow& window, std::uint32_t seed,
-                     const std::function<std::uint32_t()>& tickCount);
+                     const std::function<std::uint32_t()>& tickCount, const RunControl& control = {});
 
 }  // namespace cellform

@@ -16,6 +16,8 @@ const char* StatusName(RunStatus status) {
             return "groups_empty";
         case RunStatus::Failed:
             return "error";
+        case RunStatus::Cancelled:
+            return "cancelled";
     }
     return "error";
 }
@@ -29,6 +31,7 @@ int ExitCodeOf(RunStatus status) {
         case RunStatus::NoThreshold:
         case RunStatus::GroupsEmpty:
         case RunStatus::GroupCountMismatch:
+        case RunStatus::Cancelled:
             break;
     }
     return kExitStopped;

@@ -1,6 +1,7 @@
 // The Start command in the window: a full run shows the initial and final solutions, the time
 // taken and the log; a run without thresholds or with unequal group counts stops with its message.
 #include <QFile>
+#include <QListView>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -191,11 +192,12 @@ class StartTest : public WindowTestCase {
             QVERIFY2(widest > list->viewport()->width(), name);  // the matrix gives lines too long to fit
             QTRY_VERIFY2(list->horizontalScrollBar()->maximum() + list->viewport()->width() >= widest, name);
         }
-        auto* log = Get<QPlainTextEdit>("Mem_Debug");
-        QCOMPARE(log->lineWrapMode(), QPlainTextEdit::NoWrap);
+        auto* log = Get<QListView>("Mem_Debug");
+        QVERIFY(!log->wordWrap());
+        QCOMPARE(log->textElideMode(), Qt::ElideNone);
         const QFontMetrics metrics(log->font());
         int widest = 0;
-        for (const QString& line : log->toPlainText().split('\n'))
+        for (const QString& line : MemoText("Mem_Debug").split('\n'))
             widest = std::max(widest, metrics.horizontalAdvance(line));
         QVERIFY(widest > log->viewport()->width());
         QTRY_VERIFY(log->horizontalScrollBar()->maximum() + log->viewport()->width() >= widest);

@@ -4,6 +4,7 @@
 // window for each test function.
 #include <QAbstractButton>
 #include <QAbstractItemModel>
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -110,7 +111,7 @@ class DialogScript : public QObject {
     std::vector<SeenDialog> seen;
     int unexpected = 0;
     // Modal dialogs the test drives itself (by object name); the script leaves them alone.
-    QStringList ignored{"OptimizeProgress", "ProveProgress"};
+    QStringList ignored{"OptimizeProgress", "ProveProgress", "StartProgress"};
     bool Done() const { return steps_.empty(); }
 
     QStringList Messages() const {
@@ -285,7 +286,18 @@ class WindowTestCase : public QObject {
     }
     QString Text(const char* label) { return Get<QLabel>(label)->text(); }
     bool Shown(const char* name) { return Get<QWidget>(name)->isVisible(); }
-    QString MemoText(const char* name) { return Get<QPlainTextEdit>(name)->toPlainText(); }
+    // The text of a memo, or of the log view: its lines joined by line feeds.
+    QString MemoText(const char* name) {
+        if (auto* memo = Child<QPlainTextEdit>(*window_, name)) return memo->toPlainText();
+        const QAbstractItemModel* lines = Get<QAbstractItemView>(name)->model();
+        QStringList texts;
+        for (int row = 0; row < lines->rowCount(); ++row)
+            texts.push_back(lines->index(row, 0).data().toString());
+        return texts.join('\n');
+    }
+    // Whether a click on Start waits until the run it starts has ended (on for every test but those
+    // that watch a run on its worker).
+    bool waitForStart_ = true;
 
     bool OpenInstance(const char* file) { return window_->OpenMatrixFile(InstancePath(file)); }
 
@@ -301,6 +313,14 @@ class WindowTestCase : public QObject {
         window_ = std::make_unique<MainWindow>();
         window_->Form().logFilePath = QFile::encodeName(LogPath()).toStdString();
         QFile::remove(LogPath());
+        // A click on Start returns while the run goes on on its worker; the tests read what the
+        // run leaves, so the click waits here for its end (the window's own handler, connected
+        // first, has started it by then).
+        waitForStart_ = true;
+        connect(Get<QPushButton>("Btn_FirstSol"), &QPushButton::clicked, this, [this] {
+            if (waitForStart_ && !QTest::qWaitFor([this] { return !window_->StartRunning(); }, 300000))
+                qFatal("a Start did not end within 300 s");
+        });
         window_->show();
         QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
         script_ = std::make_unique<DialogScript>();

@@ -1,0 +1,149 @@
+#include "qt/log_view.h"
+
+#include <QFontMetrics>
+#include <QSize>
+#include <QStyle>
+#include <algorithm>
+#include <limits>
+#include <string_view>
+
+namespace cellform::qt {
+
+namespace {
+
+// A width reckoned from the bytes of a UTF-8 line: each one-byte character at `asciiWidth`, each
+// longer one at `wideWidth`. Never below the drawn width when those are the widest of their kinds.
+long long ReckonedWidth(const std::string& line, int asciiWidth, int wideWidth) {
+    long long ascii = 0;
+    long long wide = 0;
+    for (const char c : line) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x80) {
+            ++ascii;
+        } else if ((byte & 0xC0) != 0x80) {
+            ++wide;
+        }
+    }
+    return ascii * asciiWidth + wide * wideWidth;
+}
+
+}  // namespace
+
+LogModel::LogModel(const std::vector<std::string>& lines, QObject* parent)
+    : QAbstractListModel(parent), lines_(lines) {}
+
+int LogModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : rows_;
+}
+
+QVariant LogModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= rows_) return {};
+    const int row = index.row();
+    switch (role) {
+        case Qt::DisplayRole:
+            if (frozen_) {
+                const int at = row - frozenFirst_;
+                if (at < 0 || at >= static_cast<int>(frozenTexts_.size())) return {};
+                return frozenTexts_[static_cast<std::size_t>(at)];
+            }
+            if (static_cast<std::size_t>(row) >= lines_.size()) return {};
+            return QString::fromStdString(lines_[static_cast<std::size_t>(row)]);
+        case Qt::SizeHintRole:
+            return QSize(rowWidth_, rowHeight_);
+        default:
+            return {};
+    }
+}
+
+bool LogModel::OnlyGrew() const {
+    if (rows_ == 0 || lines_.size() < static_cast<std::size_t>(rows_)) return false;
+    return lines_.front() == first_ && lines_[static_cast<std::size_t>(rows_) - 1] == last_;
+}
+
+void LogModel::Sync(const QFontMetrics& metrics, int margins) {
+    if (frozen_) return;
+    // A view counts its rows in int: a log beyond that shows its first INT_MAX lines.
+    const int count = static_cast<int>(std::min<std::size_t>(lines_.size(), std::numeric_limits<int>::max()));
+    const bool grew = OnlyGrew();
+    if (grew && count == rows_) return;
+
+    int ascii = 0;
+    for (const char c : std::string_view("0123456789(),.:=-%{} "))
+        ascii = std::max(ascii, metrics.horizontalAdvance(QChar(c)));
+    const int wide =
+        std::max({metrics.horizontalAdvance(QChar(0x6F14)), metrics.horizontalAdvance(QChar(0xFF1A)),
+                  metrics.horizontalAdvance(QChar(0xFF0C))});
+    const int from = grew ? rows_ : 0;
+    long long reckoned = grew ? reckoned_ : 0;
+    int widestRow = -1;
+    for (int row = from; row < count; ++row) {
+        const long long width = ReckonedWidth(lines_[static_cast<std::size_t>(row)], ascii, wide);
+        if (width > reckoned) {
+            reckoned = width;
+            widestRow = row;
+        }
+    }
+    int width = rowWidth_;
+    if (!grew || widestRow >= 0) {
+        const long long exact = widestRow >= 0 ? metrics.horizontalAdvance(QString::fromStdString(
+                                                     lines_[static_cast<std::size_t>(widestRow)]))
+                                               : 0;
+        width = static_cast<int>(
+            std::min<long long>(std::max(reckoned, exact) + margins, std::numeric_limits<int>::max() / 2));
+    }
+    if (grew && width == rowWidth_) {
+        beginInsertRows(QModelIndex(), rows_, count - 1);
+        rows_ = count;
+        endInsertRows();
+    } else {
+        beginResetModel();
+        rows_ = count;
+        rowWidth_ = width;
+        endResetModel();
+    }
+    reckoned_ = reckoned;
+    first_ = count > 0 ? lines_.front() : std::string();
+    last_ = count > 0 ? lines_[static_cast<std::size_t>(count) - 1] : std::string();
+}
+
+void LogModel::Freeze(int first, int last) {
+    frozenTexts_.clear();
+    frozenFirst_ = std::max(0, first);
+    for (int row = frozenFirst_; row <= last && row < rows_; ++row) {
+        const std::size_t at = static_cast<std::size_t>(row);
+        frozenTexts_.push_back(at < lines_.size() ? QString::fromStdString(lines_[at]) : QString());
+    }
+    frozen_ = true;
+}
+
+void LogModel::Thaw() {
+    frozen_ = false;
+    frozenTexts_.clear();
+    frozenTexts_.shrink_to_fit();
+}
+
+LogView::LogView(const std::vector<std::string>& lines, QWidget* parent) : QListView(parent), model_(lines) {
+    setModel(&model_);
+    setUniformItemSizes(true);
+    setWordWrap(false);
+    setTextElideMode(Qt::ElideNone);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+}
+
+void LogView::Sync() {
+    const QFontMetrics metrics(font());
+    model_.SetRowHeight(std::max(13, metrics.height()));
+    model_.Sync(metrics, 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1));
+}
+
+void LogView::Freeze() {
+    const QModelIndex top = indexAt(QPoint(0, 0));
+    const QModelIndex bottom = indexAt(QPoint(0, viewport()->height() - 1));
+    const int first = top.isValid() ? top.row() : 0;
+    const int last = bottom.isValid() ? bottom.row() : first + viewport()->height() / 13 + 1;
+    model_.Freeze(first, last);
+}
+
+}  // namespace cellform::qt

@@ -1,0 +1,71 @@
+#pragma once
+// The evolution log on screen: a list view over a model that reads the form's log lines in place, so
+// the window keeps no copy of the log, whatever its size (a Start can write millions of lines). Each
+// line is one row, shown whole (no wrapping, no "…"); all rows are as wide as the widest line, so the
+// horizontal scroll bar reaches the end of every line. The view cannot be typed into.
+#include <QAbstractListModel>
+#include <QFontMetrics>
+#include <QListView>
+#include <QString>
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace cellform::qt {
+
+class LogModel : public QAbstractListModel {
+    Q_OBJECT
+  public:
+    explicit LogModel(const std::vector<std::string>& lines, QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+
+    // Brings the model in line with the lines: the rows added when the lines only grew (the rows
+    // already shown are not read again), otherwise a reset. The row width is reckoned from the bytes
+    // of each new line with the widths of `metrics` (a one-byte character as wide as the widest digit
+    // or sign, a longer one as a CJK character), then measured exactly on the widest line so
+    // reckoned, plus `margins`.
+    void Sync(const QFontMetrics& metrics, int margins);
+    // While frozen the model reads nothing of the lines (another thread owns them): the rows keep
+    // their count, the rows first..last keep their texts and the others read as empty.
+    void Freeze(int first, int last);
+    void Thaw();
+    // The width of every row: that of the widest line, as reckoned.
+    int RowWidth() const { return rowWidth_; }
+    void SetRowHeight(int height) { rowHeight_ = height; }
+
+  private:
+    // Whether the lines hold the rows the model shows, possibly followed by more.
+    bool OnlyGrew() const;
+
+    const std::vector<std::string>& lines_;
+    int rows_ = 0;
+    // The first and the last line shown, to tell a log that grew from one written anew.
+    std::string first_;
+    std::string last_;
+    long long reckoned_ = 0;  // the widest line's reckoned width
+    int rowWidth_ = 0;
+    int rowHeight_ = 13;
+    bool frozen_ = false;
+    int frozenFirst_ = 0;
+    std::vector<QString> frozenTexts_;
+};
+
+class LogView : public QListView {
+    Q_OBJECT
+  public:
+    LogView(const std::vector<std::string>& lines, QWidget* parent = nullptr);
+
+    LogModel& Model() { return model_; }
+    // Brings the view in line with the lines.
+    void Sync();
+    // The rows on screen keep their texts while another thread owns the lines (see LogModel).
+    void Freeze();
+    void Thaw() { model_.Thaw(); }
+
+  private:
+    LogModel model_;
+};
+
+}  // namespace cellform::qt
