@@ -9,26 +9,6 @@
 
 namespace cellform::qt {
 
-namespace {
-
-// A width reckoned from the bytes of a UTF-8 line: each one-byte character at `asciiWidth`, each
-// longer one at `wideWidth`. Never below the drawn width when those are the widest of their kinds.
-long long ReckonedWidth(const std::string& line, int asciiWidth, int wideWidth) {
-    long long ascii = 0;
-    long long wide = 0;
-    for (const char c : line) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x80) {
-            ++ascii;
-        } else if ((byte & 0xC0) != 0x80) {
-            ++wide;
-        }
-    }
-    return ascii * asciiWidth + wide * wideWidth;
-}
-
-}  // namespace
-
 LogModel::LogModel(const std::vector<std::string>& lines, QObject* parent)
     : QAbstractListModel(parent), lines_(lines) {}
 
@@ -67,29 +47,31 @@ void LogModel::Sync(const QFontMetrics& metrics, int margins) {
     const bool grew = OnlyGrew();
     if (grew && count == rows_) return;
 
-    int ascii = 0;
-    for (const char c : std::string_view("0123456789(),.:=-%{} "))
-        ascii = std::max(ascii, metrics.horizontalAdvance(QChar(c)));
-    const int wide =
-        std::max({metrics.horizontalAdvance(QChar(0x6F14)), metrics.horizontalAdvance(QChar(0xFF1A)),
-                  metrics.horizontalAdvance(QChar(0xFF0C))});
+    // The longest new line in bytes; only the lengths are read, so a log of millions of lines is
+    // gone through in milliseconds.
     const int from = grew ? rows_ : 0;
-    long long reckoned = grew ? reckoned_ : 0;
-    int widestRow = -1;
+    std::size_t longest = grew ? longest_ : 0;
+    int longestRow = -1;
     for (int row = from; row < count; ++row) {
-        const long long width = ReckonedWidth(lines_[static_cast<std::size_t>(row)], ascii, wide);
-        if (width > reckoned) {
-            reckoned = width;
-            widestRow = row;
+        const std::size_t bytes = lines_[static_cast<std::size_t>(row)].size();
+        if (bytes > longest) {
+            longest = bytes;
+            longestRow = row;
         }
     }
     int width = rowWidth_;
-    if (!grew || widestRow >= 0) {
-        const long long exact = widestRow >= 0 ? metrics.horizontalAdvance(QString::fromStdString(
-                                                     lines_[static_cast<std::size_t>(widestRow)]))
-                                               : 0;
-        width = static_cast<int>(
-            std::min<long long>(std::max(reckoned, exact) + margins, std::numeric_limits<int>::max() / 2));
+    if (!grew || longestRow >= 0) {
+        // No line is wider than its bytes at the width of the widest one-byte character the log
+        // writes (a character of two to four bytes is narrower than that many of them), nor than
+        // the longest line measured; the wider of the two is taken.
+        int ascii = 0;
+        for (const char c : std::string_view("0123456789(),.:=-%{} "))
+            ascii = std::max(ascii, metrics.horizontalAdvance(QChar(c)));
+        const long long exact = longestRow >= 0 ? metrics.horizontalAdvance(QString::fromStdString(
+                                                      lines_[static_cast<std::size_t>(longestRow)]))
+                                                : 0;
+        const long long bound = std::max(static_cast<long long>(longest) * ascii, exact) + margins;
+        width = static_cast<int>(std::min<long long>(bound, std::numeric_limits<int>::max() / 2));
     }
     if (grew && width == rowWidth_) {
         beginInsertRows(QModelIndex(), rows_, count - 1);
@@ -101,7 +83,7 @@ void LogModel::Sync(const QFontMetrics& metrics, int margins) {
         rowWidth_ = width;
         endResetModel();
     }
-    reckoned_ = reckoned;
+    longest_ = longest;
     first_ = count > 0 ? lines_.front() : std::string();
     last_ = count > 0 ? lines_[static_cast<std::size_t>(count) - 1] : std::string();
 }
@@ -130,6 +112,9 @@ LogView::LogView(const std::vector<std::string>& lines, QWidget* parent) : QList
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
+    // Millions of rows are laid out a batch at a time, so the window answers meanwhile.
+    setLayoutMode(QListView::Batched);
+    setBatchSize(100000);
 }
 
 void LogView::Sync() {

@@ -22,16 +22,15 @@ class LogModel : public QAbstractListModel {
     QVariant data(const QModelIndex& index, int role) const override;
 
     // Brings the model in line with the lines: the rows added when the lines only grew (the rows
-    // already shown are not read again), otherwise a reset. The row width is reckoned from the bytes
-    // of each new line with the widths of `metrics` (a one-byte character as wide as the widest digit
-    // or sign, a longer one as a CJK character), then measured exactly on the widest line so
-    // reckoned, plus `margins`.
+    // already shown are not read again), otherwise a reset. Every row is as wide as the longest
+    // line in bytes at the width of the widest digit or sign of `metrics` (a wider bound than any
+    // line's drawn width needs), plus `margins`.
     void Sync(const QFontMetrics& metrics, int margins);
     // While frozen the model reads nothing of the lines (another thread owns them): the rows keep
     // their count, the rows first..last keep their texts and the others read as empty.
     void Freeze(int first, int last);
     void Thaw();
-    // The width of every row: that of the widest line, as reckoned.
+    // The width of every row.
     int RowWidth() const { return rowWidth_; }
     void SetRowHeight(int height) { rowHeight_ = height; }
 
@@ -44,7 +43,7 @@ class LogModel : public QAbstractListModel {
     // The first and the last line shown, to tell a log that grew from one written anew.
     std::string first_;
     std::string last_;
-    long long reckoned_ = 0;  // the widest line's reckoned width
+    std::size_t longest_ = 0;  // the longest line's bytes
     int rowWidth_ = 0;
     int rowHeight_ = 13;
     bool frozen_ = false;
