@@ -202,7 +202,11 @@ StepOutcome ProofModel::Step(std::int64_t num, std::int64_t den, const StepLimit
             }
             const std::vector<BicliqueCut> cuts =
                 FindViolatedBicliqueCuts(space_, lp.getColSolution(), kMinViolation, CutsPerRound(space_));
-            if (cuts.empty()) break;
+            if (cuts.empty()) {
+                if (!limits.relaxationOnly) break;
+                outcome.gainBound = gainBound;
+                return outcome;
+            }
             cutsAdded_ += AddRows(lp, space_, cuts);
             lp.resolve();
         }

@@ -20,6 +20,8 @@ struct StepLimits {
     const std::atomic<bool>* cancel = nullptr;
     // Called now and then with the engine's current bound on the step's gain (see StepOutcome).
     std::function<void(double gainBound)> onBound;
+    // Stop once the cut rounds on the relaxation are done, without the branch-and-bound search.
+    bool relaxationOnly = false;
 };
 
 struct StepOutcome {

@@ -65,8 +65,8 @@ std::vector<CellColumn> CellsOf(const Grouping& grouping) {
 // starts: it proves most matrices in far less, and the search needs the rest where it does not.
 constexpr double kColumnBoundShare = 0.6;
 
-// How long the pair model searches before the partitioning relaxation: a twentieth of the time
-// limit, at most 1 s (1 s without a limit).
+// How long the pair model's relaxation may take before the partitioning relaxation: a twentieth of
+// the time limit, at most 1 s (1 s without a limit).
 Clock::duration FirstSearchTime(double timeLimitSeconds) {
     const bool limited = timeLimitSeconds > 0 && std::isfinite(timeLimitSeconds);
     const double seconds = limited ? std::min(1.0, 0.05 * timeLimitSeconds) : 1.0;
@@ -123,9 +123,10 @@ ProveResult Prove(const BitMatrix& matrix, const Grouping& incumbent, const Prov
     // optimal; false when the limits stop it, its last bound kept in pairBound.
     ProofModel model(matrix, options.residual);
     double pairBound = 100.0;  // percent
-    const auto search = [&](Clock::time_point deadline) {
+    const auto search = [&](Clock::time_point deadline, bool relaxationOnly) {
         StepLimits stepLimits = limits;
         stepLimits.deadline = std::min(deadline, limits.deadline);
+        stepLimits.relaxationOnly = relaxationOnly;
         for (;;) {
             ++result.steps;
             const StepOutcome step = model.Step(result.ratio.num, result.ratio.den, stepLimits);
@@ -153,9 +154,9 @@ ProveResult Prove(const BitMatrix& matrix, const Grouping& incumbent, const Prov
         return finish(ProofStatus::Bounded, std::min(columnBound, pairBound));
     };
 
-    // First the pair model for a moment: above an efficacy of two thirds its relaxation is tight,
-    // and it proves such matrices, large ones too, in a fraction of a second.
-    if (search(start + FirstSearchTime(options.timeLimitSeconds))) return finish(ProofStatus::Optimal, 0.0);
+    // First the pair model's relaxation, for a moment at most: above an efficacy of two thirds it is
+    // tight, and it proves such matrices, large ones too, in a fraction of a second.
+    if (search(start + FirstSearchTime(options.timeLimitSeconds), true)) return finish(ProofStatus::Optimal, 0.0);
     if (cancelled()) return bounded();
 
     // Then the partitioning relaxation: where its bound proves the incumbent no more search is
@@ -173,7 +174,7 @@ ProveResult Prove(const BitMatrix& matrix, const Grouping& incumbent, const Prov
     if (cancelled()) return bounded();
 
     // The pair model's search for the rest of the time.
-    if (search(Clock::time_point::max())) return finish(ProofStatus::Optimal, 0.0);
+    if (search(Clock::time_point::max(), false)) return finish(ProofStatus::Optimal, 0.0);
     return bounded();
 }
 
