@@ -2,13 +2,15 @@
 // the threshold and the parameters are set as typed, Start is clicked, and a timer pings the event
 // loop every 10 ms until the run has ended. Prints the time from the click to the end of the run,
 // the longest wait between two pings (how long the window did not answer), the time the window
-// shows ("花費時間") and the log's size. Run it under /usr/bin/time -v for the peak memory, e.g.
+// shows ("花費時間") and the log's size. The run is seeded with the second 1, so it is the same run
+// every time. Run it under /usr/bin/time -v for the peak memory, e.g.
 //   xvfb-run -a /usr/bin/time -v build/window_start_probe MATRIX 0.81 20 20000
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
+#include <cstdint>
 #include <cstdio>
 
 #include "qt/look.h"
@@ -23,6 +25,8 @@ int main(int argc, char** argv) {
     cellform::qt::ApplyApplicationLook();
     cellform::qt::MainWindow window;
     window.Form().logFilePath = "window_start_probe_log.txt";
+    // Every probe runs the same search: the run is seeded with one fixed second.
+    window.Form().clocks.calendarSeconds = [] { return std::int64_t{1}; };
     window.show();
     if (!window.OpenMatrixFile(QString::fromLocal8Bit(argv[1]))) return 2;
     const std::string threshold = argv[2];
