@@ -71,6 +71,8 @@ PictureChoice PictureWindow::Choice() const {
 }
 
 void PictureWindow::Reload() {
+    // While a Start runs its worker owns the form; the window reloads the picture once it has ended.
+    if (main_.StartRunning()) return;
     const TFrm_Main& form = main_.Form();
     // The initial solution is offered only when there is one to draw.
     const bool initial = form.PictureGrouping(PictureChoice::Initial).has_value();

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -404,6 +405,39 @@ TEST(SearchRun, ARunWhoseLogOutgrowsItsBoundStopsWithAnErrorBox) {
     EXPECT_EQ(RunControlsEnabled(b.form), std::vector<bool>(11, true));
     EXPECT_TRUE(b.form.CellTabuList.entries.empty());
     EXPECT_FALSE(std::filesystem::exists(b.logPath));
+}
+
+// A run whose cancel flag is set (here by its third progress report) stops before its next pass and
+// ends as a completed run ends: the time shown, no tabu entry left, the controls unlocked and the
+// log written so far saved.
+TEST(SearchRun, ACancelledRunStopsBeforeItsNextPassAndEndsAsACompletedOne) {
+    Bench b(kExampleSeconds, {1000, 1750});
+    b.Matrix(4, kExample, {0.5f});
+    std::atomic<bool> cancel{false};
+    std::vector<RunProgress> reports;
+    RunControl control;
+    control.cancel = &cancel;
+    control.onProgress = [&](const RunProgress& progress) {
+        reports.push_back(progress);
+        if (reports.size() == 3) cancel.store(true);
+    };
+    const RunOutcome outcome = b.form.RunStart(control);
+    EXPECT_EQ(outcome.status, RunStatus::Cancelled);
+    ASSERT_EQ(reports.size(), 3u);
+    EXPECT_EQ(reports.back().cycle, 1);
+    EXPECT_EQ(reports.back().efficacyText, b.form.EfficacyText);
+    EXPECT_EQ(outcome.stats.cycles, 1);
+    EXPECT_EQ(b.form.Lbl_SpTime.caption, "花費時間：0.750秒");
+    EXPECT_TRUE(b.form.CellTabuList.entries.empty());
+    EXPECT_TRUE(b.form.PartTabuList.entries.empty());
+    EXPECT_TRUE(b.form.Btn_FirstSol.enabled && b.form.Edit_Iteration.enabled && b.form.N3.enabled);
+    std::string expected;
+    for (const std::string& line : b.form.Mem_Debug.lines)
+        expected += ToBig5(line) + "\r\n";
+    EXPECT_EQ(ReadBytes(b.logPath), expected);
+    // No message box: the user asked for the stop.
+    b.form.FinishStart(outcome);
+    EXPECT_TRUE(b.dialogs.messages.empty());
 }
 
 TEST(SearchRun, AFormWithoutALogPathSavesNoLog) {
