@@ -1,6 +1,7 @@
 #pragma once
 // The headless main window: the controls and program state of FormState plus the event handlers.
 // The desktop window and the headless program both drive it; neither decides anything itself.
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -208,6 +209,17 @@ class TFrm_Main : public FormState {
     optimize::Constraints optimizeConstraints_;  // of the optimiser run going on
     // After the search run: the initial solution, the result menus, the message of a stopped run.
     void ShowStartOutcome(const RunOutcome& outcome);
+    // Saves the log after a solution was taken (from the optimiser or a proof): the lines the file
+    // lacks are added after what it holds, so the lines of the last Start stay in it, also a Start's
+    // of an earlier session when none ran in this one. A file that holds a log the view no longer
+    // shows is saved anew. A failed save is raised as a Start's is.
+    void SaveLogAfterTakenSolution();
+    // What the log file holds of the log: an earlier session's log (or nothing), the first
+    // logLinesInFile_ lines of the view, or a log the view no longer shows (a Start cleared the view
+    // and ended in an error before it was saved).
+    enum class LogFileHolds { EarlierLog, ViewLines, OtherLog };
+    LogFileHolds logFileHolds_ = LogFileHolds::EarlierLog;
+    std::size_t logLinesInFile_ = 0;
     // Before the log line of a solution taken from outside a Start (a file, the optimiser, a proof):
     // the head a Start writes, when the log holds only its start-up text.
     void HeadLogOfFirstSolution();

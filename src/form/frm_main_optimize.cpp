@@ -97,8 +97,7 @@ void TFrm_Main::FinishOptimize(const optimize::OptimizeResult& result, const std
     if (!result.feasibility.Ok()) dialogs.ShowMessage(result.feasibility.message);
     // A taken solution added its line to the log: the log file is saved again as a Start saves it,
     // and a failed save escapes to the dispatcher's error box as a Start's does.
-    if (OfferOptimizerResult(result, optimizeConstraints_) && !LogFilePath().empty())
-        SaveLog(LogLines(), LogFilePath());
+    if (OfferOptimizerResult(result, optimizeConstraints_)) SaveLogAfterTakenSolution();
 }
 
 bool TFrm_Main::OfferOptimizerResult(const optimize::OptimizeResult& result,

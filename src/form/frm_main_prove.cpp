@@ -52,9 +52,8 @@ void TFrm_Main::FinishProve(const prove::ProveResult& result, const std::excepti
     if (result.improved) {
         const optimize::Solution better{result.best.cells, result.best.families};
         if (Offer(optimize::CellsAsGroupList(better), optimize::FamiliesAsGroupList(better), kProofMethod,
-                  false) &&
-            !LogFilePath().empty())
-            SaveLog(LogLines(), LogFilePath());
+                  false))
+            SaveLogAfterTakenSolution();
     }
     Lbl_Proof.caption = ProofCaption(result);
     Lbl_Proof.visible = true;

@@ -2,6 +2,8 @@
 #include <stdexcept>
 
 #include "form/frm_main.h"
+#include "io/log_append.h"
+#include "io/log_file.h"
 
 namespace cellform {
 
@@ -42,10 +44,32 @@ void TFrm_Main::FinishStart(const RunOutcome& outcome) {
 }
 
 void TFrm_Main::ShowStartOutcome(const RunOutcome& outcome) {
+    // A run that saved its log left the file holding the view's lines; one that failed may have
+    // cleared the view without saving it.
+    if (outcome.status == RunStatus::Completed || outcome.status == RunStatus::Cancelled) {
+        logFileHolds_ = LogFileHolds::ViewLines;
+        logLinesInFile_ = LogLines().size();
+    } else if (outcome.status == RunStatus::Failed) {
+        logFileHolds_ = LogFileHolds::OtherLog;
+    }
     InitialCells = outcome.initialCells;
     InitialFamilies = outcome.initialFamilies;
     UpdateResultMenus();
     if (const char* message = StopMessage(outcome.status)) dialogs.ShowMessage(message);
+}
+
+void TFrm_Main::SaveLogAfterTakenSolution() {
+    if (LogFilePath().empty()) return;
+    const std::vector<std::string>& lines = LogLines();
+    if (logFileHolds_ == LogFileHolds::EarlierLog) {
+        AppendLogLines(lines, 0, LogFilePath());
+    } else if (logFileHolds_ == LogFileHolds::ViewLines && logLinesInFile_ <= lines.size()) {
+        AppendLogLines(lines, logLinesInFile_, LogFilePath());
+    } else {
+        SaveLog(lines, LogFilePath());
+    }
+    logFileHolds_ = LogFileHolds::ViewLines;
+    logLinesInFile_ = lines.size();
 }
 
 void TFrm_Main::Btn_FirstSolClick() {

@@ -6,10 +6,12 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "form/frm_main.h"
 #include "form/scripted_dialogs.h"
+#include "io/big5.h"
 #include "io/matrix_file.h"
 #include "optimize/cell_state.h"
 #include "optimize/neighbourhood.h"
@@ -333,6 +335,38 @@ TEST(OptimizeFromTheForm, AFailedLogSaveIsReportedAsAStartReportsIt) {
     EXPECT_FALSE(form.Dispatch([&] { form.Btn_FirstSolClick(); }));
     ASSERT_EQ(dialogs.errors.size(), 2u);
     EXPECT_EQ(dialogs.errors[0], dialogs.errors[1]);
+}
+
+// With no Start in this session, the log file of an earlier one keeps its lines: the lines of a
+// solution taken from the optimiser go after them, and the next taken solution adds only its own.
+TEST(OptimizeFromTheForm, TheLogFileOfAnEarlierStartKeepsItsLines) {
+    ScriptedDialogs dialogs;
+    TFrm_Main form(dialogs);
+    const std::filesystem::path log = testing::TempPath("cellform_earlier_log");
+    const std::string earlier = "earlier Start\r\n";
+    {
+        std::ofstream out(log, std::ios::binary);
+        out << earlier;
+    }
+    form.logFilePath = log.string();
+    form.LoadMatrix(ReadInstance("5x7_King_Nakornchai(1982)[Figure-1a].txt"));
+
+    form.BeginOptimize(OptimizeSettings{1, {}});
+    OptimizeResult poor;
+    poor.best = Solution{{{1, 2, 3, 4, 5}}, {{1, 2, 3, 4, 5, 6, 7}}};
+    form.FinishOptimize(poor, nullptr);
+    std::string expected = earlier;
+    for (const std::string& line : form.Mem_Debug.lines)
+        expected += ToBig5(line) + "\r\n";
+    EXPECT_EQ(ReadBytes(log), expected);
+
+    form.BeginOptimize(OptimizeSettings{1, {}});
+    OptimizeResult best;
+    best.best = Solution{{{1, 4}, {2, 3, 5}}, {{2, 4, 5, 6}, {1, 3, 7}}};
+    form.FinishOptimize(best, nullptr);
+    EXPECT_EQ(form.Mem_Debug.lines.back(), "進階最佳化(ILS)，Eff=82.35%");
+    EXPECT_EQ(ReadBytes(log), expected + ToBig5(form.Mem_Debug.lines.back()) + "\r\n");
+    std::filesystem::remove(log);
 }
 
 // After a Start that stopped at the group-count check, an offered solution leaves the final view as an
