@@ -5,7 +5,6 @@
 #include <fstream>
 
 #include "io/atomic_file.h"
-#include "io/big5.h"
 #include "io/log_file.h"
 
 namespace cellform {
@@ -24,17 +23,7 @@ void AppendLogLines(const std::vector<std::string>& lines, std::size_t from, con
             }
             if (old.bad()) throw AtomicWriteError(EIO, std::strerror(EIO));
         }
-        Big5Encoder encoder;
-        std::string buffer;
-        for (std::size_t i = from; i < lines.size(); ++i) {
-            encoder.Append(buffer, lines[i]);
-            buffer.append("\r\n");
-            if (buffer.size() >= (std::size_t{1} << 16)) {
-                file.Write(buffer);
-                buffer.clear();
-            }
-        }
-        file.Write(buffer);
+        WriteLogLines(file, lines, from);
         file.Commit();
     } catch (const AtomicWriteError& e) {
         throw LogSaveError(path, e.what());
