@@ -61,7 +61,6 @@ ColumnBoundOutcome ColumnBound(const BitMatrix& matrix, bool residual, std::int6
     for (;;) {
         lp.primal();
         if (!lp.isProvenOptimal()) break;
-        ++outcome.rounds;
         // The engine minimises the negated worth: a row's price is its dual with the sign turned.
         // With residual cells a row is covered at most once, so only a price of zero or more
         // bounds the gain.
@@ -104,7 +103,6 @@ ColumnBoundOutcome ColumnBound(const BitMatrix& matrix, bool residual, std::int6
             added += add(cell) ? 1 : 0;
         if (added == 0) break;  // only the engine's rounding is left
     }
-    outcome.cells = static_cast<int>(cells.size());
     return outcome;
 }
 

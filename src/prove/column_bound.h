@@ -26,8 +26,6 @@ struct ColumnBoundLimits {
 struct ColumnBoundOutcome {
     bool bounded = false;    // the exact pricing finished: gainBound holds
     double gainBound = 0.0;  // no grouping gains more
-    int cells = 0;           // cells in the relaxation
-    int rounds = 0;          // pricing rounds
 };
 
 // `start` holds the cells of a grouping of the variant (without residual cells: covering every
