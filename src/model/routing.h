@@ -1,0 +1,29 @@
+#pragma once
+// A shop's routing as plain data: the machines and parts by name, each part's volume (parts per
+// period) and the sequence of machines its operations visit, and what a second machine costs.
+// Machines and parts are numbered from 1 in the order they first appear in the routing sheet; the
+// 0/1 matrix of a routing has machine i processing part j when i appears in j's sequence.
+#include <string>
+#include <vector>
+
+namespace cellform {
+
+struct Routing {
+    std::vector<std::string> machineNames;  // machineNames[k - 1] names machine k
+    std::vector<std::string> partNames;     // partNames[k - 1] names part k
+    std::vector<double> volumes;            // volumes[k - 1]: part k's volume, >= 0 (1 when not given)
+    // sequences[k - 1]: the machine numbers part k's operations visit, in operation order; a machine
+    // may appear more than once (a part that comes back to it).
+    std::vector<std::vector<int>> sequences;
+    // From the optional machine sheet; empty when there is none. machineCosts[k - 1] is what a
+    // second machine k costs; maxCopies[k - 1] the most machines k a design may hold (0: no bound).
+    std::vector<double> machineCosts;
+    std::vector<int> maxCopies;
+
+    int Machines() const { return static_cast<int>(machineNames.size()); }
+    int Parts() const { return static_cast<int>(partNames.size()); }
+    bool HasCosts() const { return !machineCosts.empty(); }
+    bool operator==(const Routing&) const = default;
+};
+
+}  // namespace cellform
