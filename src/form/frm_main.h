@@ -16,7 +16,7 @@
 #include "form/threshold_suggestion.h"
 #include "model/grouping.h"
 #include "optimize/optimize.h"
-#include "prove/prove.h"
+#include "proof/proof.h"
 #include "render/block_picture.h"
 #include "search/search_run.h"
 

@@ -674,7 +674,7 @@ void MainWindow::StartProof() {
                 const std::lock_guard<std::mutex> lock(state->mutex);
                 state->progress = progress;
             };
-            prove::ProveResult result = prove::Prove(job.matrix, job.incumbent, job.options);
+            prove::ProveResult result = prove::ProveInModule(job.matrix, job.incumbent, job.options);
             const std::lock_guard<std::mutex> lock(state->mutex);
             state->result = std::move(result);
         });

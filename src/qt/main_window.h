@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "form/frm_main.h"
-#include "prove/prove.h"
+#include "proof/prove_module.h"
 #include "qt/override_cursor.h"
 #include "qt/qt_dialogs.h"
 #include "search/search_run.h"
