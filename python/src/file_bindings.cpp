@@ -2,6 +2,7 @@
 #include <pybind11/numpy.h>
 #include <pybind11/stl/filesystem.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -29,9 +30,10 @@ void RequireFile(const fs::path& path) {
 }
 
 py::array_t<std::uint8_t> ReadMatrix(const fs::path& path, const std::string& format) {
-    if (format != "auto" && format != "list" && format != "grid")
-        RaiseValueError("format must be 'auto', 'list' or 'grid', not '" + session::Abbreviated(format) +
-                        "'");
+    const std::vector<std::string>& names = session::FormatNames();
+    if (std::find(names.begin(), names.end(), format) == names.end())
+        RaiseValueError("format must be 'auto', 'list', 'grid' or 'routing', not '" +
+                        session::Abbreviated(format) + "'");
     RequireFile(path);
     return ArrayFromMatrix(ReadMatrixFile(path.string(), session::FormatFromName(format)));
 }

@@ -113,7 +113,7 @@ void AddEvaluateCommand(CLI::App& app, ExitStatus& status) {
     auto options = std::make_shared<EvaluateOptions>();
     CLI::App* cmd = app.add_subcommand(
         "evaluate", "Check a solution file against a matrix file and report its efficacy and other measures");
-    cmd->add_option("MATRIX_FILE", options->matrixPath, "Matrix file (list or grid format)")->required();
+    cmd->add_option("MATRIX_FILE", options->matrixPath, "Matrix file (list or grid format, or a .csv routing sheet)")->required();
     cmd->add_option("SOLUTION_FILE", options->solutionPath,
                     "Solution file: one line per cell, machines - parts")
         ->required();
@@ -124,8 +124,9 @@ void AddEvaluateCommand(CLI::App& app, ExitStatus& status) {
                     "Weight of the ones inside the blocks in the grouping efficiency (0 to 1)")
         ->check(CLI::Range(0.0, 1.0))
         ->capture_default_str();
-    cmd->add_option("--format", options->format, "Matrix file format")
-        ->check(CLI::IsMember({"auto", "list", "grid"}))
+    cmd->add_option("--format", options->format,
+                    "Matrix file format (auto reads a .csv file as a routing sheet)")
+        ->check(CLI::IsMember(session::FormatNames()))
         ->capture_default_str();
     cmd->callback([options, &status] { status.code = Evaluate(*options); });
 }

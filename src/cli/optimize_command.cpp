@@ -118,7 +118,7 @@ void AddOptimizeCommand(CLI::App& app, ExitStatus& status) {
     auto options = std::make_shared<OptimizeCommandOptions>();
     CLI::App* cmd =
         app.add_subcommand("optimize", "Search for the highest grouping efficacy (iterated local search)");
-    cmd->add_option("MATRIX_FILE", options->matrixPath, "Matrix file (list or grid format)")->required();
+    cmd->add_option("MATRIX_FILE", options->matrixPath, "Matrix file (list or grid format, or a .csv routing sheet)")->required();
     cmd->add_option("--time-limit", options->timeLimit,
                     "Seconds to search, at most " +
                         std::to_string(static_cast<int>(session::kMaxTimeLimitSeconds)) +
@@ -156,8 +156,9 @@ void AddOptimizeCommand(CLI::App& app, ExitStatus& status) {
         ->allow_extra_args(false);
     cmd->add_flag("--residual", options->constraints.residual,
                   "Allow cells with machines only and families with parts only");
-    cmd->add_option("--format", options->format, "Matrix file format")
-        ->check(CLI::IsMember({"auto", "list", "grid"}))
+    cmd->add_option("--format", options->format,
+                    "Matrix file format (auto reads a .csv file as a routing sheet)")
+        ->check(CLI::IsMember(session::FormatNames()))
         ->capture_default_str();
     cmd->callback([options, &status] { status.code = RunOptimize(*options); });
 }

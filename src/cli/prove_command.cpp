@@ -138,7 +138,7 @@ void AddProveCommand(CLI::App& app, ExitStatus& status) {
     auto options = std::make_shared<ProveCommandOptions>();
     CLI::App* cmd = app.add_subcommand(
         "prove", "Prove a grouping optimal, or bound the highest efficacy any grouping can have (MILP, CBC)");
-    cmd->add_option("MATRIX_FILE", options->matrixPath, "Matrix file (list or grid format)")->required();
+    cmd->add_option("MATRIX_FILE", options->matrixPath, "Matrix file (list or grid format, or a .csv routing sheet)")->required();
     cmd->add_option("--solution", options->solutionPath,
                     "Solution file to prove (default: the optimiser's best after a short run)");
     cmd->add_flag("--residual", options->residual,
@@ -151,8 +151,9 @@ void AddProveCommand(CLI::App& app, ExitStatus& status) {
     cmd->add_flag("--json", options->json, "Print one JSON object instead of a summary");
     cmd->add_option("--output", options->files.solutionPath,
                     "Write the final grouping to this solution file");
-    cmd->add_option("--format", options->format, "Matrix file format")
-        ->check(CLI::IsMember({"auto", "list", "grid"}))
+    cmd->add_option("--format", options->format,
+                    "Matrix file format (auto reads a .csv file as a routing sheet)")
+        ->check(CLI::IsMember(session::FormatNames()))
         ->capture_default_str();
     cmd->callback([options, &status] { status.code = RunProveCommand(*options); });
 }
