@@ -69,7 +69,9 @@ int Solve(const SolveOptions& options) {
 void AddSolveCommand(CLI::App& app, ExitStatus& status) {
     auto options = std::make_shared<SolveOptions>();
     CLI::App* cmd = app.add_subcommand("solve", "Run one Start on a matrix file and report the result");
-    cmd->add_option("MATRIX_FILE", options->matrixPath, "Matrix file (list or grid format, or a .csv routing sheet)")->required();
+    cmd->add_option("MATRIX_FILE", options->matrixPath,
+                    "Matrix file (list or grid format, or a .csv routing sheet)")
+        ->required();
     cmd->add_option("--threshold", options->settings.thresholds,
                     "Product threshold as typed into ADD (repeat for more than one)")
         ->required()

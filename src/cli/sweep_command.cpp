@@ -212,7 +212,9 @@ void AddSweepCommand(CLI::App& app, ExitStatus& status) {
     auto options = std::make_shared<SweepOptions>();
     CLI::App* cmd =
         app.add_subcommand("sweep", "Run Starts over threshold sets and seeds and report the best");
-    cmd->add_option("MATRIX_FILE", options->matrixPath, "Matrix file (list or grid format, or a .csv routing sheet)")->required();
+    cmd->add_option("MATRIX_FILE", options->matrixPath,
+                    "Matrix file (list or grid format, or a .csv routing sheet)")
+        ->required();
     cmd->add_option("--thresholds", options->thresholds,
                     "Threshold sets: ';' between sets, ',' inside a set (default: every single threshold "
                     "0.05..0.95 in steps of 0.05 and every pair of them)");
