@@ -12,6 +12,7 @@
 #include "form/frm_main.h"
 #include "optimize/optimize.h"
 #include "session/constraint_options.h"
+#include "session/flow_report.h"
 #include "session/input_error.h"
 #include "session/json_text.h"
 #include "session/matrix_input.h"
@@ -50,12 +51,12 @@ std::string Members(const std::vector<int>& members) {
 
 int RunOptimize(const OptimizeCommandOptions& options) {
     optimize::OptimizeOptions settings;
-    MatrixData matrix;
+    session::ShopInput input;
     try {
         settings = session::OptimizeRequestFrom(
             {options.timeLimit, options.maxIterations, options.seed, options.threads, options.constraints},
             session::OptionNames::CommandLine);
-        matrix = session::ReadMatrixInput(options.matrixPath, session::FormatFromName(options.format));
+        input = session::ReadShopInput(options.matrixPath, session::FormatFromName(options.format));
         session::CheckResultFiles(options.files);
     } catch (const session::InputError& e) {
         PrintProblem(e.what());
@@ -64,7 +65,7 @@ int RunOptimize(const OptimizeCommandOptions& options) {
     const optimize::Constraints& constraints = settings.constraints;
     SilentDialogs dialogs;
     TFrm_Main form(dialogs);
-    form.LoadMatrix(matrix);
+    form.LoadMatrix(input.matrix);
 
     const optimize::OptimizeResult result = optimize::Optimize(form.sourceBits, settings);
     if (!result.feasibility.Ok()) {
@@ -80,8 +81,10 @@ int RunOptimize(const OptimizeCommandOptions& options) {
     const bool written =
         ReportWritten(session::WriteResultFiles(options.files, form.sourceBits, best, comment));
 
+    const std::optional<FlowMeasures> flow =
+        input.routing ? std::optional(MeasureFlow(*input.routing, best)) : std::nullopt;
     if (options.json) {
-        const nlohmann::ordered_json out{
+        nlohmann::ordered_json out{
             {"efficacy", form.EfficacyText},
             {"efficacy_exact", result.efficacy},
             {"cells", result.best.cells},
@@ -94,6 +97,8 @@ int RunOptimize(const OptimizeCommandOptions& options) {
             {"threads", result.threads},
             {"constraints", session::ConstraintsJson(constraints)},
         };
+        if (flow) session::AddFlowJson(out, &*flow);
+        session::AddNamesJson(out, input.matrix);
         std::cout << session::JsonText(out, 2) << "\n";
         return written ? session::kExitCompleted : session::kExitFailed;
     }
@@ -106,6 +111,7 @@ int RunOptimize(const OptimizeCommandOptions& options) {
     for (std::size_t k = 0; k < result.best.cells.size(); ++k)
         std::cout << "  " << k + 1 << " : cell (" << Members(result.best.cells[k]) << ")  family ("
                   << Members(result.best.families[k]) << ")\n";
+    if (flow) std::cout << session::FlowSummary(*flow);
     std::cout << "Best found after " << Milliseconds(result.timeToBestMs) << " ms of "
               << Milliseconds(result.elapsedMs) << " ms; " << result.iterations << " iterations, seed "
               << result.seed << ", " << result.threads << (result.threads == 1 ? " thread\n" : " threads\n");
@@ -118,7 +124,9 @@ void AddOptimizeCommand(CLI::App& app, ExitStatus& status) {
     auto options = std::make_shared<OptimizeCommandOptions>();
     CLI::App* cmd =
         app.add_subcommand("optimize", "Search for the highest grouping efficacy (iterated local search)");
-    cmd->add_option("MATRIX_FILE", options->matrixPath, "Matrix file (list or grid format)")->required();
+    cmd->add_option("MATRIX_FILE", options->matrixPath,
+                    "Matrix file (list or grid format, or a .csv routing sheet)")
+        ->required();
     cmd->add_option("--time-limit", options->timeLimit,
                     "Seconds to search, at most " +
                         std::to_string(static_cast<int>(session::kMaxTimeLimitSeconds)) +
@@ -156,8 +164,9 @@ void AddOptimizeCommand(CLI::App& app, ExitStatus& status) {
         ->allow_extra_args(false);
     cmd->add_flag("--residual", options->constraints.residual,
                   "Allow cells with machines only and families with parts only");
-    cmd->add_option("--format", options->format, "Matrix file format")
-        ->check(CLI::IsMember({"auto", "list", "grid"}))
+    cmd->add_option("--format", options->format,
+                    "Matrix file format (auto reads a .csv file as a routing sheet)")
+        ->check(CLI::IsMember(session::FormatNames()))
         ->capture_default_str();
     cmd->callback([options, &status] { status.code = RunOptimize(*options); });
 }
