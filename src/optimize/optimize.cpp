@@ -8,7 +8,9 @@
 
 #include "optimize/cell_state.h"
 #include "optimize/index.h"
-#include "optimize/neighbourhood.h"
+#include "optimize/construction.h"
+#include "optimize/local_search.h"
+#include "optimize/perturbation.h"
 #include "optimize/rules.h"
 #include "optimize/unit_moves.h"
 
