@@ -16,6 +16,10 @@ CELLFORM_PACKAGES=(
   help2man librsvg2-bin desktop-file-utils dpkg-dev file
 )
 
+# ccache caches sources built with a precompiled header only when told that the header's macros and
+# time stamps may be taken as they are (the build defines no time macros).
+export CCACHE_SLOPPINESS=pch_defines,time_macros
+
 cellform_install_packages() {
   local missing=()
   for p in "${CELLFORM_PACKAGES[@]}"; do
