@@ -6,11 +6,13 @@
 #include <optional>
 #include <thread>
 
+#include "model/routing_flow.h"
 #include "optimize/cell_state.h"
 #include "optimize/index.h"
 #include "optimize/neighbourhood.h"
 #include "optimize/rules.h"
 #include "optimize/unit_moves.h"
+#include "optimize/weights.h"
 
 namespace cellform::optimize {
 
@@ -26,7 +28,7 @@ double MsSince(Clock::time_point start) {
 struct SharedBest {
     std::mutex mutex;
     bool any = false;
-    Ratio best;
+    Score best;
     double timeToBestMs = 0.0;
     // When the best was reached, in nanoseconds after the start, for the stall rule; -1 before.
     std::atomic<std::int64_t> bestAtNs{-1};
@@ -34,18 +36,19 @@ struct SharedBest {
     Clock::time_point start;
     const std::function<void(const ProgressInfo&)>* onProgress = nullptr;
 
-    void Offer(Ratio r, int cells) {
+    void Offer(const Score& score, int cells) {
         std::lock_guard lock(mutex);
-        if (any && !(r > best)) return;
+        if (any && !(score > best)) return;
         any = true;
-        best = r;
+        best = score;
+        const Ratio r = score.ratio;
         const Clock::duration since = Clock::now() - start;
         timeToBestMs = std::chrono::duration<double, std::milli>(since).count();
         bestAtNs.store(std::chrono::duration_cast<std::chrono::nanoseconds>(since).count(),
                        std::memory_order_relaxed);
         if (r.num == r.den) perfect.store(true, std::memory_order_relaxed);
         if (onProgress != nullptr && *onProgress)
-            (*onProgress)(ProgressInfo{r, r.Percent(), cells, timeToBestMs});
+            (*onProgress)(ProgressInfo{r, r.Percent(), score, cells, timeToBestMs});
     }
 };
 
@@ -134,8 +137,8 @@ class Worker {
             CellState work = Perturb(current, stall);
             LocalSearch(inc_, work, rules_, rng_, stop_);
             Count(work);
-            const Ratio before = current.Efficacy();
-            const Ratio after = work.Efficacy();
+            const Score before = current.CurrentScore();
+            const Score after = work.CurrentScore();
             if (after > before)
                 stall = 0;
             else
@@ -145,7 +148,7 @@ class Worker {
     }
 
     bool found = false;
-    Ratio best;
+    Score best;
     Assignment bestAssignment;
     long long iterations = 0;
 
@@ -153,7 +156,8 @@ class Worker {
     bool Continue() const {
         if (quota_ > 0 && iterations >= quota_) return false;
         if (quota_ < 0) return false;
-        if (found && best.num == best.den) return false;  // 100 % cannot be improved
+        // 100 % cannot be improved, under any objective: every operation is inside its cell.
+        if (found && best.ratio.num == best.ratio.den) return false;
         if (iterations == 0 && index_ == 0) return true;  // always deliver one solution
         if (options_.maxIterations == 0 && shared_.perfect.load(std::memory_order_relaxed)) return false;
         return !stop_();
@@ -209,7 +213,7 @@ class Worker {
     // One iteration done: record the solution in the elite of its K and as the worker's best.
     void Count(const CellState& state) {
         ++iterations;
-        const Ratio r = state.Efficacy();
+        const Score r = state.CurrentScore();
         Elite& e = elite_[Ix(state.CellCount())];
         if (!e.has || r > e.ratio) {
             e.has = true;
@@ -283,7 +287,7 @@ class Worker {
 
     struct Elite {
         bool has = false;
-        Ratio ratio;
+        Score ratio;
         Assignment assignment;
     };
 
@@ -303,11 +307,16 @@ class Worker {
 
 }  // namespace
 
-OptimizeResult Optimize(const BitMatrix& matrix, const OptimizeOptions& options) {
+namespace {
+
+// The run itself; Optimize adds the weighted measures of its best.
+OptimizeResult Run(const BitMatrix& matrix, const OptimizeOptions& options) {
     const Clock::time_point start = Clock::now();
-    const Incidence incidence = MakeIncidence(matrix);
+    Incidence incidence = MakeIncidence(matrix);
+    incidence.weights = MakeWeights(incidence, options.objective, options.routing);
     OptimizeResult result;
     result.seed = options.seed;
+    result.objective = options.objective;
     int threads =
         options.threads > 0 ? options.threads : static_cast<int>(std::thread::hardware_concurrency());
     threads = std::clamp(threads, 1, kMaxThreads);
@@ -319,6 +328,14 @@ OptimizeResult Optimize(const BitMatrix& matrix, const OptimizeOptions& options)
     if (incidence.machines < 1 || incidence.parts < 1) {
         result.elapsedMs = MsSince(start);
         return result;  // nothing to group
+    }
+    if (options.objective == Objective::Moves && !BoundsCells(options.constraints)) {
+        result.feasibility = Feasibility{
+            ConstraintIssue::MovesNeedBound,
+            "minimising intercell moves needs a size limit (most machines per cell or parts per family) "
+            "or a cell count of at least 2: in one cell there are no moves"};
+        result.elapsedMs = MsSince(start);
+        return result;
     }
     SharedBest shared;
     shared.start = start;
@@ -396,10 +413,33 @@ OptimizeResult Optimize(const BitMatrix& matrix, const OptimizeOptions& options)
     }
     CellState state = MakeState(incidence, chosen->bestAssignment);
     result.best = state.ToSolution();
-    result.ratio = chosen->best;
-    result.efficacy = chosen->best.Percent();
+    result.ratio = chosen->best.ratio;
+    result.efficacy = chosen->best.ratio.Percent();
     result.timeToBestMs = shared.timeToBestMs;
     result.elapsedMs = MsSince(start);
+    return result;
+}
+
+}  // namespace
+
+OptimizeResult Optimize(const BitMatrix& matrix, const OptimizeOptions& options) {
+    OptimizeResult result = Run(matrix, options);
+    if (options.objective == Objective::Efficacy || !result.feasibility.Ok() || result.best.cells.empty())
+        return result;
+    std::vector<int> machineCell(Ix(matrix.Machines()), -1), partCell(Ix(matrix.Parts()), -1);
+    for (std::size_t k = 0; k < result.best.cells.size(); ++k) {
+        for (int m : result.best.cells[k])
+            machineCell[Ix(m - 1)] = static_cast<int>(k);
+        for (int p : result.best.families[k])
+            partCell[Ix(p - 1)] = static_cast<int>(k);
+    }
+    if (options.routing.Parts() == matrix.Parts() && options.routing.Machines() == matrix.Machines()) {
+        result.intercellMoves = IntercellMoves(options.routing, machineCell);
+        result.weightedEfficacy = 100.0 * WeightedEfficacy(options.routing, machineCell, partCell);
+    } else {
+        // No routing: every volume 1, no sequences.
+        result.weightedEfficacy = result.efficacy;
+    }
     return result;
 }
 
