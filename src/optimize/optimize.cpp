@@ -8,6 +8,7 @@
 
 #include "model/routing_flow.h"
 #include "optimize/cell_state.h"
+#include "optimize/flow_construction.h"
 #include "optimize/index.h"
 #include "optimize/neighbourhood.h"
 #include "optimize/rules.h"
@@ -91,6 +92,9 @@ std::vector<int> ExploredCellCounts(int maxCells) {
     return ks;
 }
 
+// Cell counts the first constructions build under the moves objective.
+constexpr std::size_t kMovesCellCounts = 3;
+
 class Worker {
   public:
     Worker(const Incidence& inc, const Rules& rules, SharedBest& shared, const OptimizeOptions& options,
@@ -166,6 +170,15 @@ class Worker {
     // The explored cell counts that admit a solution; at least the smallest such count.
     std::vector<int> CellCountsToBuild() const {
         std::vector<int> ks;
+        if (options_.objective == Objective::Moves) {
+            // Joining two cells never adds a move, so the fewest cells the rules allow come first,
+            // then a few larger counts of the grid (splits and merges reach the others).
+            for (int k = 1; ks.empty() && k <= maxCells_; ++k)
+                if (rules_.Allows(k)) ks.push_back(k);
+            for (int k : ExploredCellCounts(constructible_))
+                if (ks.size() < kMovesCellCounts && k > ks.front() && rules_.Allows(k)) ks.push_back(k);
+            return ks;
+        }
         for (int k : ExploredCellCounts(constructible_))
             if (rules_.Allows(k)) ks.push_back(k);
         for (int k = 1; ks.empty() && k <= maxCells_; ++k)
@@ -179,17 +192,21 @@ class Worker {
         if (cells > std::min(inc_.machines, inc_.parts)) return MakeState(inc_, rules_.Template(cells));
         const bool residual = rules_.Residual();
         Assignment a;
-        switch (((kind % 3) + 3) % 3) {
-            case 0:
-                a = ConstructFromMachineSeeds(inc_, cells, rng_, residual);
-                break;
-            case 1:
-                a = ConstructFromPartSeeds(inc_, cells, rng_, residual);
-                break;
-            default:
-                a = ConstructRandom(inc_, cells, rng_, residual);
-                break;
-        }
+        if (options_.objective == Objective::Moves && ((kind % 3) + 3) % 3 != 2) {
+            // Two constructions in three follow the flow between machines.
+            a = ConstructFromFlow(inc_, cells, rules_.Plan(Element::Machine).hi, rng_, residual);
+        } else
+            switch (((kind % 3) + 3) % 3) {
+                case 0:
+                    a = ConstructFromMachineSeeds(inc_, cells, rng_, residual);
+                    break;
+                case 1:
+                    a = ConstructFromPartSeeds(inc_, cells, rng_, residual);
+                    break;
+                default:
+                    a = ConstructRandom(inc_, cells, rng_, residual);
+                    break;
+            }
         if (rules_.Limited()) {
             std::optional<Assignment> kept = rules_.Repair(inc_, std::move(a));
             a = kept ? std::move(*kept) : rules_.Template(cells);
