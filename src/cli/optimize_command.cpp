@@ -35,6 +35,7 @@ struct OptimizeCommandOptions {
     bool json = false;
     session::ResultFiles files;
     session::ConstraintOptions constraints;
+    std::string objective = "efficacy";
 };
 
 double Milliseconds(double ms) {
@@ -52,10 +53,11 @@ int RunOptimize(const OptimizeCommandOptions& options) {
     optimize::OptimizeOptions settings;
     MatrixData matrix;
     try {
-        settings = session::OptimizeRequestFrom(
-            {options.timeLimit, options.maxIterations, options.seed, options.threads, options.constraints},
-            session::OptionNames::CommandLine);
+        settings = session::OptimizeRequestFrom({options.timeLimit, options.maxIterations, options.seed,
+                                                 options.threads, options.constraints, options.objective},
+                                                session::OptionNames::CommandLine);
         matrix = session::ReadMatrixInput(options.matrixPath, session::FormatFromName(options.format));
+        session::AttachRouting(settings, nullptr, session::OptionNames::CommandLine);
         session::CheckResultFiles(options.files);
     } catch (const session::InputError& e) {
         PrintProblem(e.what());
@@ -75,13 +77,15 @@ int RunOptimize(const OptimizeCommandOptions& options) {
     form.OfferOptimizerResult(result, constraints);
 
     const Grouping best{result.best.cells, result.best.families};
-    const std::string comment = "cellform-cli optimize " + options.matrixPath + ": efficacy " +
-                                form.EfficacyText + "%, seed " + std::to_string(result.seed);
+    const bool weighted = result.objective != optimize::Objective::Efficacy;
+    std::string comment = "cellform-cli optimize " + options.matrixPath + ": efficacy " + form.EfficacyText +
+                          "%, seed " + std::to_string(result.seed);
+    if (weighted) comment += ", objective " + std::string(optimize::ObjectiveName(result.objective));
     const bool written =
         ReportWritten(session::WriteResultFiles(options.files, form.sourceBits, best, comment));
 
     if (options.json) {
-        const nlohmann::ordered_json out{
+        nlohmann::ordered_json out{
             {"efficacy", form.EfficacyText},
             {"efficacy_exact", result.efficacy},
             {"cells", result.best.cells},
@@ -93,7 +97,12 @@ int RunOptimize(const OptimizeCommandOptions& options) {
             {"seed", result.seed},
             {"threads", result.threads},
             {"constraints", session::ConstraintsJson(constraints)},
+            {"objective", optimize::ObjectiveName(result.objective)},
         };
+        if (weighted) {
+            out["intercell_moves"] = result.intercellMoves;
+            out["weighted_efficacy"] = result.weightedEfficacy;
+        }
         std::cout << session::JsonText(out, 2) << "\n";
         return written ? session::kExitCompleted : session::kExitFailed;
     }
@@ -101,6 +110,10 @@ int RunOptimize(const OptimizeCommandOptions& options) {
               << " parts\n";
     if (const std::string applied = optimize::DescribeConstraints(constraints); !applied.empty())
         std::cout << "Constraints: " << applied << "\n";
+    if (weighted)
+        std::cout << "Objective " << optimize::ObjectiveName(result.objective) << ": "
+                  << result.intercellMoves << " intercell moves, weighted efficacy "
+                  << result.weightedEfficacy << "%\n";
     std::cout << "Efficacy " << form.EfficacyText << "% (exact " << result.efficacy << "%) with "
               << result.best.cells.size() << " cells\n";
     for (std::size_t k = 0; k < result.best.cells.size(); ++k)
@@ -156,6 +169,12 @@ void AddOptimizeCommand(CLI::App& app, ExitStatus& status) {
         ->allow_extra_args(false);
     cmd->add_flag("--residual", options->constraints.residual,
                   "Allow cells with machines only and families with parts only");
+    cmd->add_option(
+           "--objective", options->objective,
+           "What to optimise: efficacy, weighted-efficacy (ones weighted by the parts' volumes) or "
+           "moves (fewest volume-weighted intercell moves; needs a routing sheet and a size limit or "
+           "cell count)")
+        ->capture_default_str();
     cmd->add_option("--format", options->format, "Matrix file format")
         ->check(CLI::IsMember({"auto", "list", "grid"}))
         ->capture_default_str();
