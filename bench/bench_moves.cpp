@@ -13,7 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "model/routing_flow.h"
+#include "io/routing_matrix.h"
+#include "model/flow_measures.h"
 #include "optimize/optimize.h"
 #include "planted_routing.h"
 
@@ -26,8 +27,15 @@ enum class Bound { MaxMachines, Cells };
 void TimeToPlanted(benchmark::State& state, const planted::PlantedRoutingOptions& po, Bound bound,
                    double limitSeconds, const std::shared_ptr<std::uint64_t>& seed) {
     const planted::PlantedRouting p = planted::MakePlantedRouting(po);
-    const BitMatrix matrix = RoutingMatrix(p.routing);
-    const double plantedMoves = IntercellMoves(p.routing, p.machineCell);
+    const MatrixData data = MatrixOfRouting(p.routing);
+    BitMatrix matrix(data.machines, data.parts);
+    for (int part = 1; part <= data.parts; ++part)
+        for (int m = 1; m <= data.machines; ++m)
+            if (data.At(m, part)) matrix.Set(m, part, true);
+    const double plantedMoves =
+        MeasureFlow(p.routing, Grouping{planted::PlantedCells(p.machineCell, po.cells),
+                                        planted::PlantedCells(p.partCell, po.cells)})
+            .intercellMoves;
     for (auto _ : state) {
         std::atomic<bool> reached{false};
         double at = limitSeconds * 1000.0;

@@ -5,9 +5,11 @@
 include(GNUInstallDirs)
 
 install(TARGETS cellform-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT programs)
+# The proof engine, which the programs and the Python module load from here on their first proof.
+install(TARGETS cellform_prove_module LIBRARY DESTINATION ${CELLFORM_MODULE_INSTALL_DIR} COMPONENT programs)
 # The PNG writer, which cellform-cli and the Python module load from here on their first PNG picture.
 if(CELLFORM_BUILD_QT)
-  install(TARGETS cellform_png LIBRARY DESTINATION ${CELLFORM_PNG_MODULE_INSTALL_DIR} COMPONENT programs)
+  install(TARGETS cellform_png LIBRARY DESTINATION ${CELLFORM_MODULE_INSTALL_DIR} COMPONENT programs)
 endif()
 install(FILES packaging/cellform-cli.bash RENAME cellform-cli
         DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions COMPONENT programs)

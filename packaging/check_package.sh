@@ -31,7 +31,7 @@ holds() {
     done <<<"$contents"
     return 1
 }
-for path in ./usr/bin/cellform-cli ./usr/bin/cellform ./usr/lib/cellform/cellform-png.so ./usr/share/applications/cellform.desktop \
+for path in ./usr/bin/cellform-cli ./usr/bin/cellform ./usr/lib/cellform/cellform-png.so ./usr/lib/cellform/cellform-prove.so ./usr/share/applications/cellform.desktop \
     ./usr/share/icons/hicolor/scalable/apps/cellform.svg ./usr/share/icons/hicolor/48x48/apps/cellform.png \
     ./usr/share/man/man1/cellform-cli.1.gz ./usr/share/man/man1/cellform.1.gz \
     ./usr/share/bash-completion/completions/cellform-cli ./usr/share/cellform/sample_5x7.txt \
@@ -56,6 +56,8 @@ picture=$(mktemp --suffix=.png)
 /usr/bin/cellform-cli evaluate /usr/share/cellform/sample_5x7.txt /usr/share/cellform/sample_5x7_solution.txt \
     --picture "$picture" >/dev/null || fail "/usr/bin/cellform-cli --picture FILE.png (the PNG module)"
 rm -f "$picture"
+/usr/bin/cellform-cli prove /usr/share/cellform/sample_5x7.txt --solution /usr/share/cellform/sample_5x7_solution.txt \
+    >/dev/null || fail "/usr/bin/cellform-cli prove (the proof module)"
 module=$(cd / && env -u PYTHONPATH /usr/bin/python3 -c 'import cellform; print(cellform.__file__)')
 [[ $module == /usr/lib/python3/dist-packages/cellform.* ]] || fail "python3 imports cellform from $module"
 echo "$deb: installed, /usr/bin/cellform-cli --version and import cellform ($module) work; purged"

@@ -1,5 +1,8 @@
 #include "array_matrix.h"
 
+#include "io/routing_matrix.h"
+#include "routing_object.h"
+
 #include <charconv>
 #include <cstring>
 #include <string>
@@ -55,6 +58,7 @@ void CopyEntries(const py::array& array, MatrixData& matrix) {
 }  // namespace
 
 MatrixData MatrixFromArray(const py::handle& object) {
+    if (const Routing* routing = RoutingOf(object)) return MatrixOfRouting(*routing);
     const py::array array = py::module_::import("numpy").attr("asarray")(object);
     if (array.ndim() != 2)
         Refuse("matrix", "the array must have two dimensions (parts as rows, machines as columns), not " +

@@ -2,6 +2,7 @@
 #include <pybind11/numpy.h>
 #include <pybind11/stl/filesystem.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -29,9 +30,10 @@ void RequireFile(const fs::path& path) {
 }
 
 py::array_t<std::uint8_t> ReadMatrix(const fs::path& path, const std::string& format) {
-    if (format != "auto" && format != "list" && format != "grid")
-        RaiseValueError("format must be 'auto', 'list' or 'grid', not '" + session::Abbreviated(format) +
-                        "'");
+    const std::vector<std::string>& names = session::FormatNames();
+    if (std::find(names.begin(), names.end(), format) == names.end())
+        RaiseValueError("format must be 'auto', 'list', 'grid' or 'routing', not '" +
+                        session::Abbreviated(format) + "'");
     RequireFile(path);
     return ArrayFromMatrix(ReadMatrixFile(path.string(), session::FormatFromName(format)));
 }
@@ -64,7 +66,9 @@ void WriteSolution(const fs::path& path, const py::handle& solution, const std::
 void AddFileFunctions(py::module_& m) {
     m.def("read_matrix", &ReadMatrix, py::arg("path"), py::arg("format") = "auto", R"doc(
 Reads a matrix file (list or grid format, recognised from the first data line unless format is
-'list' or 'grid') into a uint8 array of 0 and 1: one row per part, one column per machine.
+'list' or 'grid') into a uint8 array of 0 and 1: one row per part, one column per machine. A file
+ending in .csv, or any file with format='routing', is read as a routing sheet and gives its 0/1 matrix
+(read_routing keeps its names, volumes and sequences).
 
 Raises FileNotFoundError for a missing file and ValueError naming the file and line of the first fault.
 )doc");

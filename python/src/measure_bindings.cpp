@@ -1,10 +1,13 @@
 // Efficacy and the evaluate report.
 #include "arguments.h"
 #include "bindings.h"
+#include "io/routing_matrix.h"
 #include "json_object.h"
 #include "model/grouping_measures.h"
 #include "python_errors.h"
+#include "routing_object.h"
 #include "session/evaluate_report.h"
+#include "session/flow_report.h"
 #include "solution_object.h"
 
 namespace cellform::python {
@@ -21,8 +24,11 @@ double Efficacy(const py::handle& matrix, const py::handle& solution) {
 py::object Evaluate(const py::handle& matrix, const py::handle& solution, double q) {
     if (!(q >= 0.0 && q <= 1.0)) RaiseValueError("q must be a number from 0 to 1");
     const BitMatrix bits = BitsFromPython(matrix);
-    return ToPython(
-        session::EvaluateJson(session::EvaluateGrouping(bits, GroupingFromPython(solution), {}, q)));
+    const Routing* routing = RoutingOf(matrix);
+    nlohmann::ordered_json out =
+        session::EvaluateJson(session::EvaluateGrouping(bits, GroupingFromPython(solution), {}, q, routing));
+    if (routing != nullptr) session::AddNamesJson(out, MatrixOfRouting(*routing));
+    return ToPython(out);
 }
 
 }  // namespace
@@ -40,7 +46,8 @@ The report of ``cellform-cli evaluate --json`` as a dict: valid, variant ('no_re
 'residual'), efficacy (text), efficacy_exact, grouping_efficiency (weight q), group_capability_index,
 ones_inside, exceptional, voids, cells, fault_count and faults (one text each). For a solution that
 does not fit the matrix, valid is False, fault_count counts every fault, faults lists the first 100 and
-the measures are None.
+the measures are None. For a Routing (read_routing) the flow keys of cellform.flow and the
+machine_names and part_names are added.
 )doc");
 }
 

@@ -6,6 +6,7 @@
 #include "bindings.h"
 #include "cellform_version.h"
 #include "python_errors.h"
+#include "routing_object.h"
 #include "solution_object.h"
 
 PYBIND11_MODULE(cellform, m) {
@@ -23,10 +24,13 @@ ValueError with the message cellform-cli prints for it.
 
     RegisterErrorTranslators();
     AddSolutionClass(m);
+    AddRoutingClass(m);
+    AddRoutingFunctions(m);
     AddFileFunctions(m);
     AddMeasureFunctions(m);
     AddOptimizeFunction(m);
     AddProveFunction(m);
     AddSolveFunction(m);
     AddPictureFunction(m);
+    AddDuplicationFunction(m);
 }

@@ -10,6 +10,7 @@
 #include "model/grouping_measures.h"
 #include "optimize/optimize.h"
 #include "python_errors.h"
+#include "routing_object.h"
 #include "session/optimize_request.h"
 #include "solution_object.h"
 
@@ -33,7 +34,7 @@ SolutionObject Optimize(const py::handle& matrix, const py::object& timeLimit, c
     if (!py::isinstance<py::str>(objective)) throw py::type_error("objective must be a str");
     texts.objective = objective.cast<std::string>();
     optimize::OptimizeOptions options = session::OptimizeRequestFrom(texts, session::OptionNames::Python);
-    session::AttachRouting(options, nullptr, session::OptionNames::Python);
+    session::AttachRouting(options, RoutingOf(matrix), session::OptionNames::Python);
 
     auto bits = std::make_shared<const BitMatrix>(BitsFromPython(matrix));
     optimize::OptimizeResult result;

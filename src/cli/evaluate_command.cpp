@@ -11,6 +11,7 @@
 #include "model/grouping.h"
 #include "model/grouping_measures.h"
 #include "session/evaluate_report.h"
+#include "session/flow_report.h"
 #include "session/input_error.h"
 #include "session/json_text.h"
 #include "session/matrix_input.h"
@@ -69,6 +70,7 @@ void PrintSummary(const EvaluateOptions& options, const MatrixData& matrix,
     std::cout << "  grouping efficiency     " << PercentText(m.groupingEfficiencyPercent)
               << "% (q = " << options.q << ")\n";
     std::cout << "  group capability index  " << PercentText(m.groupCapabilityPercent) << "%\n";
+    if (report.flow) std::cout << session::FlowSummary(*report.flow);
 }
 
 int Evaluate(const EvaluateOptions& options) {
@@ -76,10 +78,10 @@ int Evaluate(const EvaluateOptions& options) {
         PrintProblem("--q must be a number from 0 to 1");
         return session::kExitBadInput;
     }
-    MatrixData matrix;
+    session::ShopInput input;
     SolutionFile solution;
     try {
-        matrix = session::ReadMatrixInput(options.matrixPath, session::FormatFromName(options.format));
+        input = session::ReadShopInput(options.matrixPath, session::FormatFromName(options.format));
         try {
             solution = ReadSolutionFile(options.solutionPath);
         } catch (const FileError& e) {
@@ -91,13 +93,17 @@ int Evaluate(const EvaluateOptions& options) {
         return session::kExitBadInput;
     }
 
+    const MatrixData& matrix = input.matrix;
     const BitMatrix bits = BitsOf(matrix);
-    const session::EvaluateReport report =
-        session::EvaluateGrouping(bits, solution.grouping, solution.lines, options.q);
-    if (options.json)
-        std::cout << session::JsonText(session::EvaluateJson(report), 2) << "\n";
-    else
+    const session::EvaluateReport report = session::EvaluateGrouping(
+        bits, solution.grouping, solution.lines, options.q, input.routing ? &*input.routing : nullptr);
+    if (options.json) {
+        nlohmann::ordered_json out = session::EvaluateJson(report);
+        session::AddNamesJson(out, matrix);
+        std::cout << session::JsonText(out, 2) << "\n";
+    } else {
         PrintSummary(options, matrix, report);
+    }
     if (!report.Valid()) {
         if (options.files.Any()) PrintProblem("no picture written: the solution is not valid");
         return session::kExitStopped;
@@ -113,7 +119,9 @@ void AddEvaluateCommand(CLI::App& app, ExitStatus& status) {
     auto options = std::make_shared<EvaluateOptions>();
     CLI::App* cmd = app.add_subcommand(
         "evaluate", "Check a solution file against a matrix file and report its efficacy and other measures");
-    cmd->add_option("MATRIX_FILE", options->matrixPath, "Matrix file (list or grid format)")->required();
+    cmd->add_option("MATRIX_FILE", options->matrixPath,
+                    "Matrix file (list or grid format, or a .csv routing sheet)")
+        ->required();
     cmd->add_option("SOLUTION_FILE", options->solutionPath,
                     "Solution file: one line per cell, machines - parts")
         ->required();
@@ -124,8 +132,9 @@ void AddEvaluateCommand(CLI::App& app, ExitStatus& status) {
                     "Weight of the ones inside the blocks in the grouping efficiency (0 to 1)")
         ->check(CLI::Range(0.0, 1.0))
         ->capture_default_str();
-    cmd->add_option("--format", options->format, "Matrix file format")
-        ->check(CLI::IsMember({"auto", "list", "grid"}))
+    cmd->add_option("--format", options->format,
+                    "Matrix file format (auto reads a .csv file as a routing sheet)")
+        ->check(CLI::IsMember(session::FormatNames()))
         ->capture_default_str();
     cmd->callback([options, &status] { status.code = Evaluate(*options); });
 }

@@ -12,6 +12,7 @@
 #include "form/frm_main.h"
 #include "optimize/optimize.h"
 #include "session/constraint_options.h"
+#include "session/flow_report.h"
 #include "session/input_error.h"
 #include "session/json_text.h"
 #include "session/matrix_input.h"
@@ -51,13 +52,15 @@ std::string Members(const std::vector<int>& members) {
 
 int RunOptimize(const OptimizeCommandOptions& options) {
     optimize::OptimizeOptions settings;
-    MatrixData matrix;
+    session::ShopInput input;
     try {
-        settings = session::OptimizeRequestFrom({options.timeLimit, options.maxIterations, options.seed,
-                                                 options.threads, options.constraints, options.objective},
-                                                session::OptionNames::CommandLine);
-        matrix = session::ReadMatrixInput(options.matrixPath, session::FormatFromName(options.format));
-        session::AttachRouting(settings, nullptr, session::OptionNames::CommandLine);
+        settings = session::OptimizeRequestFrom(
+            {options.timeLimit, options.maxIterations, options.seed, options.threads, options.constraints,
+             options.objective},
+            session::OptionNames::CommandLine);
+        input = session::ReadShopInput(options.matrixPath, session::FormatFromName(options.format));
+        session::AttachRouting(settings, input.routing ? &*input.routing : nullptr,
+                               session::OptionNames::CommandLine);
         session::CheckResultFiles(options.files);
     } catch (const session::InputError& e) {
         PrintProblem(e.what());
@@ -66,7 +69,7 @@ int RunOptimize(const OptimizeCommandOptions& options) {
     const optimize::Constraints& constraints = settings.constraints;
     SilentDialogs dialogs;
     TFrm_Main form(dialogs);
-    form.LoadMatrix(matrix);
+    form.LoadMatrix(input.matrix);
 
     const optimize::OptimizeResult result = optimize::Optimize(form.sourceBits, settings);
     if (!result.feasibility.Ok()) {
@@ -77,13 +80,15 @@ int RunOptimize(const OptimizeCommandOptions& options) {
     form.OfferOptimizerResult(result, constraints);
 
     const Grouping best{result.best.cells, result.best.families};
-    const bool weighted = result.objective != optimize::Objective::Efficacy;
     std::string comment = "cellform-cli optimize " + options.matrixPath + ": efficacy " + form.EfficacyText +
                           "%, seed " + std::to_string(result.seed);
-    if (weighted) comment += ", objective " + std::string(optimize::ObjectiveName(result.objective));
+    if (result.objective != optimize::Objective::Efficacy)
+        comment += ", objective " + std::string(optimize::ObjectiveName(result.objective));
     const bool written =
         ReportWritten(session::WriteResultFiles(options.files, form.sourceBits, best, comment));
 
+    const std::optional<FlowMeasures> flow =
+        input.routing ? std::optional(MeasureFlow(*input.routing, best)) : std::nullopt;
     if (options.json) {
         nlohmann::ordered_json out{
             {"efficacy", form.EfficacyText},
@@ -99,10 +104,8 @@ int RunOptimize(const OptimizeCommandOptions& options) {
             {"constraints", session::ConstraintsJson(constraints)},
             {"objective", optimize::ObjectiveName(result.objective)},
         };
-        if (weighted) {
-            out["intercell_moves"] = result.intercellMoves;
-            out["weighted_efficacy"] = result.weightedEfficacy;
-        }
+        if (flow) session::AddFlowJson(out, &*flow);
+        session::AddNamesJson(out, input.matrix);
         std::cout << session::JsonText(out, 2) << "\n";
         return written ? session::kExitCompleted : session::kExitFailed;
     }
@@ -110,15 +113,14 @@ int RunOptimize(const OptimizeCommandOptions& options) {
               << " parts\n";
     if (const std::string applied = optimize::DescribeConstraints(constraints); !applied.empty())
         std::cout << "Constraints: " << applied << "\n";
-    if (weighted)
-        std::cout << "Objective " << optimize::ObjectiveName(result.objective) << ": "
-                  << result.intercellMoves << " intercell moves, weighted efficacy "
-                  << result.weightedEfficacy << "%\n";
+    if (result.objective != optimize::Objective::Efficacy)
+        std::cout << "Objective: " << optimize::ObjectiveName(result.objective) << "\n";
     std::cout << "Efficacy " << form.EfficacyText << "% (exact " << result.efficacy << "%) with "
               << result.best.cells.size() << " cells\n";
     for (std::size_t k = 0; k < result.best.cells.size(); ++k)
         std::cout << "  " << k + 1 << " : cell (" << Members(result.best.cells[k]) << ")  family ("
                   << Members(result.best.families[k]) << ")\n";
+    if (flow) std::cout << session::FlowSummary(*flow);
     std::cout << "Best found after " << Milliseconds(result.timeToBestMs) << " ms of "
               << Milliseconds(result.elapsedMs) << " ms; " << result.iterations << " iterations, seed "
               << result.seed << ", " << result.threads << (result.threads == 1 ? " thread\n" : " threads\n");
@@ -131,7 +133,9 @@ void AddOptimizeCommand(CLI::App& app, ExitStatus& status) {
     auto options = std::make_shared<OptimizeCommandOptions>();
     CLI::App* cmd =
         app.add_subcommand("optimize", "Search for the highest grouping efficacy (iterated local search)");
-    cmd->add_option("MATRIX_FILE", options->matrixPath, "Matrix file (list or grid format)")->required();
+    cmd->add_option("MATRIX_FILE", options->matrixPath,
+                    "Matrix file (list or grid format, or a .csv routing sheet)")
+        ->required();
     cmd->add_option("--time-limit", options->timeLimit,
                     "Seconds to search, at most " +
                         std::to_string(static_cast<int>(session::kMaxTimeLimitSeconds)) +
@@ -169,14 +173,14 @@ void AddOptimizeCommand(CLI::App& app, ExitStatus& status) {
         ->allow_extra_args(false);
     cmd->add_flag("--residual", options->constraints.residual,
                   "Allow cells with machines only and families with parts only");
-    cmd->add_option(
-           "--objective", options->objective,
-           "What to optimise: efficacy, weighted-efficacy (ones weighted by the parts' volumes) or "
-           "moves (fewest volume-weighted intercell moves; needs a routing sheet and a size limit or "
-           "cell count)")
+    cmd->add_option("--objective", options->objective,
+                    "What to optimise: efficacy, weighted-efficacy (every one weighted by its part's volume) "
+                    "or moves (fewest volume-weighted intercell moves; needs a routing sheet and a size limit "
+                    "or cell count)")
         ->capture_default_str();
-    cmd->add_option("--format", options->format, "Matrix file format")
-        ->check(CLI::IsMember({"auto", "list", "grid"}))
+    cmd->add_option("--format", options->format,
+                    "Matrix file format (auto reads a .csv file as a routing sheet)")
+        ->check(CLI::IsMember(session::FormatNames()))
         ->capture_default_str();
     cmd->callback([options, &status] { status.code = RunOptimize(*options); });
 }

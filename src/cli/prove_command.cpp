@@ -9,6 +9,7 @@
 #include "cli/commands.h"
 #include "cli/terminal.h"
 #include "io/solution_file.h"
+#include "session/flow_report.h"
 #include "session/input_error.h"
 #include "session/json_text.h"
 #include "session/matrix_input.h"
@@ -125,10 +126,13 @@ int RunProveCommand(const ProveCommandOptions& options) {
                                 report.efficacyText + "%, " + prove::ProofStatusName(report.result.status);
     const bool written =
         ReportWritten(session::WriteResultFiles(options.files, bits, report.result.best, comment));
-    if (options.json)
-        std::cout << session::ProveJson(report, options.residual).dump(2) << "\n";
-    else
+    if (options.json) {
+        nlohmann::ordered_json out = session::ProveJson(report, options.residual);
+        session::AddNamesJson(out, matrix);
+        std::cout << out.dump(2) << "\n";
+    } else {
         PrintSummary(options, bits, report);
+    }
     return written ? session::kExitCompleted : session::kExitFailed;
 }
 
@@ -138,7 +142,9 @@ void AddProveCommand(CLI::App& app, ExitStatus& status) {
     auto options = std::make_shared<ProveCommandOptions>();
     CLI::App* cmd = app.add_subcommand(
         "prove", "Prove a grouping optimal, or bound the highest efficacy any grouping can have (MILP, CBC)");
-    cmd->add_option("MATRIX_FILE", options->matrixPath, "Matrix file (list or grid format)")->required();
+    cmd->add_option("MATRIX_FILE", options->matrixPath,
+                    "Matrix file (list or grid format, or a .csv routing sheet)")
+        ->required();
     cmd->add_option("--solution", options->solutionPath,
                     "Solution file to prove (default: the optimiser's best after a short run)");
     cmd->add_flag("--residual", options->residual,
@@ -151,8 +157,9 @@ void AddProveCommand(CLI::App& app, ExitStatus& status) {
     cmd->add_flag("--json", options->json, "Print one JSON object instead of a summary");
     cmd->add_option("--output", options->files.solutionPath,
                     "Write the final grouping to this solution file");
-    cmd->add_option("--format", options->format, "Matrix file format")
-        ->check(CLI::IsMember({"auto", "list", "grid"}))
+    cmd->add_option("--format", options->format,
+                    "Matrix file format (auto reads a .csv file as a routing sheet)")
+        ->check(CLI::IsMember(session::FormatNames()))
         ->capture_default_str();
     cmd->callback([options, &status] { status.code = RunProveCommand(*options); });
 }

@@ -69,7 +69,9 @@ int Solve(const SolveOptions& options) {
 void AddSolveCommand(CLI::App& app, ExitStatus& status) {
     auto options = std::make_shared<SolveOptions>();
     CLI::App* cmd = app.add_subcommand("solve", "Run one Start on a matrix file and report the result");
-    cmd->add_option("MATRIX_FILE", options->matrixPath, "Matrix file (list or grid format)")->required();
+    cmd->add_option("MATRIX_FILE", options->matrixPath,
+                    "Matrix file (list or grid format, or a .csv routing sheet)")
+        ->required();
     cmd->add_option("--threshold", options->settings.thresholds,
                     "Product threshold as typed into ADD (repeat for more than one)")
         ->required()
@@ -88,8 +90,9 @@ void AddSolveCommand(CLI::App& app, ExitStatus& status) {
     cmd->add_option("--output", options->files.solutionPath, "Write the best solution to this solution file");
     cmd->add_option("--picture", options->files.picturePath,
                     "Write the block picture of the best solution (FILE.svg or FILE.png)");
-    cmd->add_option("--format", options->format, "Matrix file format")
-        ->check(CLI::IsMember({"auto", "list", "grid"}))
+    cmd->add_option("--format", options->format,
+                    "Matrix file format (auto reads a .csv file as a routing sheet)")
+        ->check(CLI::IsMember(session::FormatNames()))
         ->capture_default_str();
     cmd->callback([options, &status] { status.code = Solve(*options); });
 }

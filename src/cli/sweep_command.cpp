@@ -212,7 +212,9 @@ void AddSweepCommand(CLI::App& app, ExitStatus& status) {
     auto options = std::make_shared<SweepOptions>();
     CLI::App* cmd =
         app.add_subcommand("sweep", "Run Starts over threshold sets and seeds and report the best");
-    cmd->add_option("MATRIX_FILE", options->matrixPath, "Matrix file (list or grid format)")->required();
+    cmd->add_option("MATRIX_FILE", options->matrixPath,
+                    "Matrix file (list or grid format, or a .csv routing sheet)")
+        ->required();
     cmd->add_option("--thresholds", options->thresholds,
                     "Threshold sets: ';' between sets, ',' inside a set (default: every single threshold "
                     "0.05..0.95 in steps of 0.05 and every pair of them)");
@@ -233,8 +235,9 @@ void AddSweepCommand(CLI::App& app, ExitStatus& status) {
                     "Worker threads, at most " + std::to_string(session::kMaxThreads) +
                         " and never more than the runs (default: all cores)");
     cmd->add_flag("--json", options->json, "Print one JSON object instead of a table");
-    cmd->add_option("--format", options->format, "Matrix file format")
-        ->check(CLI::IsMember({"auto", "list", "grid"}))
+    cmd->add_option("--format", options->format,
+                    "Matrix file format (auto reads a .csv file as a routing sheet)")
+        ->check(CLI::IsMember(session::FormatNames()))
         ->capture_default_str();
     cmd->callback([options, &status] { status.code = Sweep(*options); });
 }

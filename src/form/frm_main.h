@@ -16,7 +16,7 @@
 #include "form/threshold_suggestion.h"
 #include "model/grouping.h"
 #include "optimize/optimize.h"
-#include "prove/prove.h"
+#include "proof/proof.h"
 #include "render/block_picture.h"
 #include "search/search_run.h"
 
@@ -82,7 +82,7 @@ class TFrm_Main : public FormState {
     // run escapes to the dispatcher.
     void Btn_FirstSolClick();
     // The same run, its error returned in the outcome instead of raised.
-    RunOutcome Start();
+    RunOutcome Start(const RunControl& control = {});
     // The same run split for a window that keeps it on a worker, with the same effects in the same
     // order. BeginStart (window thread) locks what the run locks while its cycles run. RunStart is
     // the run itself: it touches the form's state and nothing else (no message box), so the window
@@ -119,6 +119,9 @@ class TFrm_Main : public FormState {
     // The name the save dialog suggests: the name of the matrix file last opened or saved, else
     // "matrix.txt".
     std::string SuggestedMatrixFileName() const;
+    // The name "儲存結果…" suggests: the matrix file's name with "_result" before ".txt" ("result.txt"
+    // when the matrix came from no file).
+    std::string SuggestedResultFileName() const;
     // Replaces the matrix by this one (New matrix with its counts, its entries, one recompute).
     void LoadMatrix(const MatrixData& matrix);
     // The incidence matrix on screen.

@@ -26,6 +26,7 @@ bool TFrm_Main::SaveResultFile(const std::string& path) {
         dialogs.ShowMessage(std::string("無法儲存結果檔案：") + e.what());
         return false;
     }
+    StatusLine.caption = "已儲存結果：" + path;
     return true;
 }
 
@@ -62,7 +63,14 @@ bool TFrm_Main::OpenResultFile(const std::string& path) {
     GroupFinal.visible = true;
     GridFinal.visible = true;
     UpdateResultMenus();
+    StatusLine.caption = "已開啟結果：" + path;
     return true;
+}
+
+std::string TFrm_Main::SuggestedResultFileName() const {
+    const std::filesystem::path matrix = std::filesystem::path(matrixFilePath).filename();
+    const std::string stem = matrix.empty() ? std::string("result") : matrix.stem().string() + "_result";
+    return stem + ".txt";
 }
 
 std::optional<Grouping> TFrm_Main::PictureGrouping(PictureChoice choice) const {
@@ -98,6 +106,7 @@ bool TFrm_Main::SavePictureFile(const std::string& path, PictureChoice choice, c
         dialogs.ShowMessage(std::string("無法儲存分群圖：") + e.what());
         return false;
     }
+    StatusLine.caption = "已儲存分群圖：" + path;
     return true;
 }
 

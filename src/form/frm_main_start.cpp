@@ -23,8 +23,8 @@ const char* StopMessage(RunStatus status) {
     return nullptr;
 }
 
-RunOutcome TFrm_Main::Start() {
-    RunOutcome outcome = RunStart({});
+RunOutcome TFrm_Main::Start(const RunControl& control) {
+    RunOutcome outcome = RunStart(control);
     ShowStartOutcome(outcome);
     return outcome;
 }

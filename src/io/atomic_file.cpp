@@ -100,6 +100,12 @@ void AtomicFileWriter::Write(std::string_view bytes) {
     }
 }
 
+void AtomicFileWriter::StartFlush() noexcept {
+#ifdef __linux__
+    if (fd_ >= 0) ::sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
+#endif
+}
+
 void AtomicFileWriter::Commit() {
     if (fd_ < 0) throw AtomicWriteError(EBADF, ErrnoText(EBADF));
     if (::fsync(fd_) != 0) Fail(errno);

@@ -28,6 +28,9 @@ class AtomicFileWriter {
 
     // Appends bytes to the temporary file. Throws AtomicWriteError.
     void Write(std::string_view bytes);
+    // Starts writing what was written so far to disk without waiting for it, so that Commit has little
+    // left to wait for. Never throws; does nothing where the system offers no such call.
+    void StartFlush() noexcept;
     // Flushes the temporary file to disk and renames it over the target. Throws AtomicWriteError.
     void Commit();
 

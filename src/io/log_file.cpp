@@ -3,6 +3,8 @@
 #include "io/atomic_file.h"
 #include "io/big5.h"
 
+#include <utility>
+
 namespace cellform {
 
 void WriteLogLines(AtomicFileWriter& file, const std::vector<std::string>& lines, std::size_t from) {
@@ -30,6 +32,49 @@ void SaveLog(const std::vector<std::string>& lines, const std::string& path) {
     } catch (const AtomicWriteError& e) {
         throw LogSaveError(path, e.what());
     }
+}
+
+LogFileStream::LogFileStream(std::string path) : path_(std::move(path)) {
+    try {
+        file_ = std::make_unique<AtomicFileWriter>(path_);
+    } catch (const AtomicWriteError&) {
+        file_.reset();
+    }
+}
+
+LogFileStream::~LogFileStream() = default;
+
+void LogFileStream::Write(const std::vector<std::string>& lines) {
+    if (!file_) return;
+    if (lines.size() < written_) {
+        file_.reset();
+        return;
+    }
+    try {
+        WriteLogLines(*file_, lines, written_);
+        written_ = lines.size();
+        file_->StartFlush();
+    } catch (const AtomicWriteError&) {
+        file_.reset();
+    }
+}
+
+void LogFileStream::CatchUp(const std::vector<std::string>& lines) {
+    if (file_ && lines.size() >= written_ + kBatchLines) Write(lines);
+}
+
+void LogFileStream::Commit(const std::vector<std::string>& lines) {
+    Write(lines);
+    if (file_) {
+        try {
+            file_->Commit();
+            file_.reset();
+            return;
+        } catch (const AtomicWriteError&) {
+            file_.reset();
+        }
+    }
+    SaveLog(lines, path_);
 }
 
 }  // namespace cellform

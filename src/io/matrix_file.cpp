@@ -5,6 +5,8 @@
 
 #include "io/atomic_file.h"
 #include "io/bounded_read.h"
+#include "io/routing_file.h"
+#include "io/routing_matrix.h"
 
 namespace cellform {
 
@@ -204,6 +206,7 @@ std::string EntryNotBinaryReason(std::string_view token) {
 }
 
 MatrixData ParseMatrixText(std::string_view text, const std::string& fileName, MatrixFormat format) {
+    if (format == MatrixFormat::Routing) return MatrixOfRouting(ParseRoutingText(text, fileName));
     const Parser parser(fileName);
     if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
     if (text.starts_with("\xFF\xFE") || text.starts_with("\xFE\xFF"))
@@ -216,7 +219,12 @@ MatrixData ParseMatrixText(std::string_view text, const std::string& fileName, M
 }
 
 MatrixData ReadMatrixFile(const std::string& path, MatrixFormat format) {
+    if (ReadsAsRouting(path, format)) return MatrixOfRouting(ReadRoutingFile(path));
     return ParseMatrixText(ReadBoundedFile(path, kMaxMatrixFileBytes), path, format);
+}
+
+bool ReadsAsRouting(const std::string& path, MatrixFormat format) {
+    return format == MatrixFormat::Routing || (format == MatrixFormat::Auto && IsRoutingPath(path));
 }
 
 BitMatrix BitsOf(const MatrixData& matrix) {

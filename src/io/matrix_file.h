@@ -21,14 +21,22 @@ struct MatrixData {
     int parts = 0;
     // entries[(part - 1) * machines + (machine - 1)] is 1 when the part uses the machine.
     std::vector<std::uint8_t> entries;
+    // The machines' and parts' names where the matrix came with them (a routing sheet):
+    // machineNames[k - 1] names machine k. Each list is empty or holds one name per machine or part.
+    std::vector<std::string> machineNames{};
+    std::vector<std::string> partNames{};
 
+    bool HasNames() const { return !machineNames.empty() || !partNames.empty(); }
     bool At(int machine, int part) const {
         return entries[static_cast<std::size_t>(part - 1) * machines + (machine - 1)] != 0;
     }
     bool operator==(const MatrixData&) const = default;
 };
 
-enum class MatrixFormat { Auto, List, Grid };
+// Auto reads a path ending in ".csv" as a routing sheet and any other text as a list or a grid,
+// whichever its first data line shows; Routing reads a routing sheet (io/routing_file.h) as the 0/1
+// matrix of its machines and parts, with their names.
+enum class MatrixFormat { Auto, List, Grid, Routing };
 
 // A matrix file that cannot be read or is malformed: "FILE:LINE: reason" or "FILE: reason".
 using MatrixFileError = FileError;
@@ -50,13 +58,16 @@ constexpr bool CountInRange(long long count) {
 // The largest matrix file read: more than a 2000 x 2000 matrix takes in either format.
 inline constexpr std::size_t kMaxMatrixFileBytes = std::size_t{64} << 20;
 
-// Reads the matrix from a text, refusing it at its first bad line.
+// Reads the matrix from a text, refusing it at its first bad line. Auto reads a list or a grid.
 MatrixData ParseMatrixText(std::string_view text, const std::string& fileName,
                            MatrixFormat format = MatrixFormat::Auto);
 // Reads a regular file, a pipe or FIFO, or a character device, at most kMaxMatrixFileBytes of it:
 // anything longer is refused, as are folders and other kinds of file. A FIFO that no program writes
-// to reads as empty (never waits for a writer to appear). Throws MatrixFileError.
+// to reads as empty (never waits for a writer to appear). A routing sheet (MatrixFormat::Routing, or
+// Auto and a path ending in ".csv") is read as its matrix with names. Throws MatrixFileError.
 MatrixData ReadMatrixFile(const std::string& path, MatrixFormat format = MatrixFormat::Auto);
+// True when ReadMatrixFile reads the path in this format as a routing sheet.
+bool ReadsAsRouting(const std::string& path, MatrixFormat format);
 // The matrix as bits.
 BitMatrix BitsOf(const MatrixData& matrix);
 // The list format, starting with one '#' comment line.

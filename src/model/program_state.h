@@ -40,6 +40,9 @@ struct ProgramState {
     // most a run's log may hold.
     std::size_t logBytes = 0;
     std::size_t logLimitBytes = kMaxLogBytes;
+    // False for a run whose log no one reads (a sweep's): its lines are counted against the bound
+    // as usual but not kept.
+    bool logLinesKept = true;
 
     // --- The working tables ---
     Table GridSource;  // the incidence matrix

@@ -8,7 +8,7 @@
 #include <map>
 #include <set>
 
-#include "model/routing_flow.h"
+#include "model/flow_measures.h"
 #include "optimize/index.h"
 #include "optimize/objective.h"
 
@@ -104,7 +104,7 @@ Problem MakeProblem(const Routing& routing, const Solution& design) {
     for (int k = 0; k < cells; ++k)
         pr.voids += static_cast<std::int64_t>(cellSize[Ix(k)]) * pr.familySize[Ix(k)];
     pr.voids -= pr.inside;
-    pr.movesBefore = IntercellMoves(routing, pr.machineCell);
+    pr.movesBefore = MeasureFlow(routing, Grouping{design.cells, design.families}).intercellMoves;
     return pr;
 }
 
@@ -330,11 +330,9 @@ DuplicationAdvice AdviseDuplication(const Routing& routing, const Solution& desi
     advice.candidates = std::move(ranked);
     // The design with the copies, measured anew.
     advice.design = ApplyCopies(routing, design, advice.chosen);
-    std::vector<int> cellOf(Ix(advice.design.routing.Machines()), -1);
-    for (std::size_t k = 0; k < advice.design.solution.cells.size(); ++k)
-        for (int m : advice.design.solution.cells[k])
-            cellOf[Ix(m - 1)] = static_cast<int>(k);
-    advice.movesAfter = IntercellMoves(advice.design.routing, cellOf);
+    advice.movesAfter = MeasureFlow(advice.design.routing,
+                                    Grouping{advice.design.solution.cells, advice.design.solution.families})
+                            .intercellMoves;
     advice.exceptionalAfter += advice.exceptionalBefore;
     std::int64_t inside = pr.inside, voids = pr.voids;
     for (const MachineCopy& c : advice.chosen)

@@ -6,11 +6,13 @@
 #include <optional>
 #include <thread>
 
-#include "model/routing_flow.h"
+#include "model/flow_measures.h"
 #include "optimize/cell_state.h"
+#include "optimize/construction.h"
 #include "optimize/flow_construction.h"
 #include "optimize/index.h"
-#include "optimize/neighbourhood.h"
+#include "optimize/local_search.h"
+#include "optimize/perturbation.h"
 #include "optimize/rules.h"
 #include "optimize/unit_moves.h"
 #include "optimize/weights.h"
@@ -443,16 +445,11 @@ OptimizeResult Optimize(const BitMatrix& matrix, const OptimizeOptions& options)
     OptimizeResult result = Run(matrix, options);
     if (options.objective == Objective::Efficacy || !result.feasibility.Ok() || result.best.cells.empty())
         return result;
-    std::vector<int> machineCell(Ix(matrix.Machines()), -1), partCell(Ix(matrix.Parts()), -1);
-    for (std::size_t k = 0; k < result.best.cells.size(); ++k) {
-        for (int m : result.best.cells[k])
-            machineCell[Ix(m - 1)] = static_cast<int>(k);
-        for (int p : result.best.families[k])
-            partCell[Ix(p - 1)] = static_cast<int>(k);
-    }
     if (options.routing.Parts() == matrix.Parts() && options.routing.Machines() == matrix.Machines()) {
-        result.intercellMoves = IntercellMoves(options.routing, machineCell);
-        result.weightedEfficacy = 100.0 * WeightedEfficacy(options.routing, machineCell, partCell);
+        const FlowMeasures flow =
+            MeasureFlow(options.routing, Grouping{result.best.cells, result.best.families});
+        result.intercellMoves = flow.intercellMoves;
+        result.weightedEfficacy = flow.weightedEfficacyPercent;
     } else {
         // No routing: every volume 1, no sequences.
         result.weightedEfficacy = result.efficacy;

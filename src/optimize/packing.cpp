@@ -134,14 +134,17 @@ class Packer {
         std::vector<int>& choices = choices_[i];  // level i's own list: deeper levels use theirs
         Choose(i, u, size, opened, choices);
         for (int g : choices) {
+            // The group's shortfall below the minimum before and after the unit joins it: the
+            // deficit changes by their difference, and changes back when the unit leaves.
             const std::int64_t before = std::max(0, plan_.lo - load_[Ix(g)]);
+            const std::int64_t after = std::max(0, plan_.lo - load_[Ix(g)] - size);
             load_[Ix(g)] += size;
-            deficit_ += std::max(0, plan_.lo - load_[Ix(g)]) - before;
+            deficit_ += after - before;
             groupOfUnit_[Ix(u)] = g;
             if (Place(i + 1, g == opened ? opened + 1 : opened)) return true;
             groupOfUnit_[Ix(u)] = -1;
             load_[Ix(g)] -= size;
-            deficit_ += before - std::max(0, plan_.lo - load_[Ix(g)]);
+            deficit_ += before - after;
             if (gaveUp_) return false;
         }
         return false;

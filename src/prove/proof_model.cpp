@@ -16,7 +16,7 @@
 
 #include "prove/biclique_cuts.h"
 #include "prove/grouping_from_pairs.h"
-#include "prove/engine_error.h"
+#include "proof/engine_error.h"
 #include "prove/step_gain.h"
 
 namespace cellform::prove {

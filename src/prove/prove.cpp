@@ -75,14 +75,6 @@ Clock::duration FirstSearchTime(double timeLimitSeconds) {
 
 }  // namespace
 
-bool FitsProof(const BitMatrix& matrix) {
-    return static_cast<long long>(matrix.Machines()) * matrix.Parts() <= kMaxProofPairs;
-}
-
-const char* ProofStatusName(ProofStatus status) {
-    return status == ProofStatus::Optimal ? "optimal" : "bounded";
-}
-
 ProveResult Prove(const BitMatrix& matrix, const Grouping& incumbent, const ProveOptions& options) {
     if (!FitsProof(matrix)) throw std::invalid_argument("the matrix is too large to prove");
     if (!FitsVariant(matrix, incumbent, options.residual))

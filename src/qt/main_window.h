@@ -2,43 +2,30 @@
 // The desktop window: real widgets at the places of the design, drawing the headless form. Every
 // event a control handles goes to its handler through the form's dispatcher; after every handler
 // the window brings each widget in line with the form. The window itself decides nothing.
-#include <QElapsedTimer>
+//
+// The widgets and their binding to the form are made by FormBinder and BuildPanels; the background
+// work (Start, "進階最佳化…", "證明最佳性…", "門檻值建議…") runs one job at a time through a
+// WorkerRunner, whose progress and finished signals the window draws.
 #include <QFileDialog>
 #include <QMainWindow>
-#include <QTimer>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
-#include <utility>
-#include <vector>
 
 #include "form/frm_main.h"
-#include "prove/prove.h"
 #include "qt/override_cursor.h"
 #include "qt/qt_dialogs.h"
-#include "search/search_run.h"
+#include "qt/window_panels.h"
+#include "qt/worker_runner.h"
 
-class QAction;
 class QMenu;
-class QLabel;
-class QGroupBox;
-class QLineEdit;
-class QListWidget;
-class QPlainTextEdit;
-class QPushButton;
-class QDialog;
-class QProgressBar;
+class QSettings;
 
 namespace cellform::qt {
 
-class GridView;
-class LogView;
-class OptimizerRunner;
+class FormBinder;
 class PictureWindow;
-class BackgroundJob;
-class SweepRunner;
 class WorkProgressDialog;
 
 class MainWindow : public QMainWindow {
@@ -60,25 +47,32 @@ class MainWindow : public QMainWindow {
     // Opens a matrix file as "開啟矩陣…" does once a file is chosen; returns whether it was opened.
     bool OpenMatrixFile(const QString& path);
     // The picture window once "檢視分群圖…" has opened it, else nullptr.
-    PictureWindow* Pictures() { return pictureWindow_; }
+    PictureWindow* Pictures() { return pictureWindow_.get(); }
 
-    // How long "進階最佳化…" searches; 0 or less searches until Cancel.
     // The time limit the settings dialog of "進階最佳化…" offers next (the form remembers it).
     void SetOptimizeSeconds(double seconds);
-    bool OptimizerRunning() const { return optimizer_ != nullptr; }
-    bool ProofRunning() const { return prover_ != nullptr; }
-    bool SuggestionRunning() const { return sweeper_ != nullptr; }
+    bool OptimizerRunning() const { return RunningJob(Job::Optimize); }
+    bool ProofRunning() const { return RunningJob(Job::Prove); }
+    bool SuggestionRunning() const { return RunningJob(Job::Suggest); }
     // A Start is running on its worker: until it ends the window leaves the form alone.
-    bool StartRunning() const { return starter_ != nullptr; }
+    bool StartRunning() const { return RunningJob(Job::Start); }
 
-    // Width and height of the client area below the menu bar.
-    static constexpr int kClientWidth = 932;
-    static constexpr int kClientHeight = 697;
+    // The window's size, position and last folders are read from `settings` now and written to it
+    // when the window closes. Without a call nothing is read or written (as in tests).
+    void UseSettings(std::unique_ptr<QSettings> settings);
+
+    // Width and height of the client area below the menu bar at the window's design size.
+    static constexpr int kClientWidth = kDesignClientSize.width();
+    static constexpr int kClientHeight = kDesignClientSize.height();
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
   private:
+    enum class Job { None, Start, Optimize, Prove, Suggest };
+    bool RunningJob(Job job) const { return job_ != nullptr && jobKind_ == job; }
+
     void BuildMenus();
     // The status line below the client area: what the last file command did.
     void BuildStatusLine();
@@ -92,104 +86,53 @@ class MainWindow : public QMainWindow {
     void OpenResult();
     void SaveResult();
     void ShowPicture();
+
+    // Runs `work` as the one background job, with `dialog` showing its progress (after showAfterMs):
+    // `draw` on every progress signal and on Cancel, `finish` once it has ended (with what it threw and
+    // whether it was cancelled).
+    void RunJob(Job job, WorkerRunner::Work work, WorkProgressDialog& dialog,
+                int showAfterMs, std::function<void()> draw, std::function<void(std::exception_ptr, bool cancelled)> finish);
+    // The progress dialog of a job, made on first use; its Cancel cancels the job running.
+    WorkProgressDialog& ProgressDialog(Job job);
+    bool JobCancelled() const;
+
     // "開始": the search run on a worker thread, with the busy pointer and a progress dialog (cycle,
     // best efficacy so far, elapsed time, Cancel) while it runs. The run owns the form meanwhile:
-    // the views keep what they showed, and no handler runs, until FinishSearch draws what it left.
+    // the views keep what they showed, and no handler runs, until it has ended.
     void StartSearch();
-    void UpdateSearchProgress();
-    void FinishSearch();
     // The tables and the log keep what they show without reading the form, and read it again.
     void FreezeViews();
     void ThawViews();
-    // "進階最佳化…": the optimiser on a worker thread from the incumbent, with a progress dialog.
+    // "進階最佳化…": the optimiser on a worker thread from the incumbent.
     void StartOptimizer();
-    void UpdateOptimizerProgress();
-    void FinishOptimizer();
-    void BuildProgressDialog();
-    // "證明最佳性…": the proof of the best solution on a worker thread, with a progress dialog
-    // (incumbent, bound, elapsed, Cancel); the verdict is shown beside the best efficacy.
+    // "證明最佳性…": the proof of the best solution on a worker thread; the verdict is shown beside
+    // the best efficacy.
     void StartProof();
-    void UpdateProofProgress();
-    void FinishProof();
-    // "門檻值建議…": the threshold sweep on worker threads with a progress dialog; when it ends the
-    // form offers the best completing sets.
+    // "門檻值建議…": the threshold sweep on worker threads; when it ends the form offers the best
+    // completing sets.
     void StartThresholdSuggestion();
-    void UpdateSweepProgress();
-    void FinishThresholdSuggestion();
-    void BuildWindow(QWidget* client);
-    // The body panel, built panel by panel, and the widgets each binds to a control of the form.
-    void BuildProcessBody(QWidget* body);
-    void BuildProblemPanels(QWidget* body);
-    QGroupBox* BuildControlPanel(QWidget* body);
-    QGroupBox* BuildFinalPanel(QWidget* body);
-    void BuildLogPanel(QWidget* body);
-    // A memo widget with the lines it shows, shared with its binder.
-    using MemoView = std::pair<QPlainTextEdit*, std::shared_ptr<std::vector<std::string>>>;
-    QLabel* AddLabel(QWidget* parent, const char* name, const Control& control, int x, int y, int w, int h,
-                     int px, QColor color, Qt::Alignment align = Qt::AlignLeft);
-    QGroupBox* AddGroupBox(QWidget* parent, const char* name, const Control& control, int x, int y, int w,
-                           int h, int px);
-    QPushButton* AddButton(QWidget* parent, const char* name, const Control& control, int x, int y, int w,
-                           int h, void (TFrm_Main::*handler)());
-    QLineEdit* AddEdit(QWidget* parent, const char* name, Control& control, int x, int y, int px,
-                       QColor color, void (TFrm_Main::*handler)());
-    MemoView AddMemo(QWidget* parent, const char* name, const Memo& m, int x, int y, int w, int h, int px);
-    QListWidget* AddList(QWidget* parent, const char* name, const ListBox& box, int x, int y, int w, int h);
-    void BuildMessagePanel(QWidget* client);
-    QAction* AddAction(QMenu* menu, const char* name, const Control& control, void (TFrm_Main::*handler)());
-    GridView* AddGrid(QWidget* parent, const char* name, Table& table, int x, int y, int w, int h,
-                      QColor header, QColor body, int columnWidth, bool rangeSelect);
+
+    // Places the widgets for the client area's size.
+    void LayOut();
 
     QtDialogs dialogs_;
     std::unique_ptr<TFrm_Main> form_;
-    // One entry per widget: brings that widget in line with its control of the form.
-    std::vector<std::function<void()>> binders_;
-    bool refreshing_ = false;
+    std::unique_ptr<FormBinder> binder_;
+    PanelWidgets panels_;
+    QWidget* client_ = nullptr;
     bool closed_ = false;
-    QLabel* msgOkLabel_ = nullptr;
     QMenu* sourceMenu_ = nullptr;
     QString resultFolder_;
-    PictureWindow* pictureWindow_ = nullptr;
+    std::unique_ptr<PictureWindow> pictureWindow_;
+    std::unique_ptr<QSettings> settings_;
 
-    std::unique_ptr<OptimizerRunner> optimizer_;
-    double optimizeSeconds_ = kDefaultOptimizeSeconds;  // of the run going on
-    QDialog* progress_ = nullptr;
-    QLabel* progressBest_ = nullptr;
-    QLabel* progressElapsed_ = nullptr;
-    QProgressBar* progressBar_ = nullptr;
-    QTimer progressTimer_;
-    QElapsedTimer optimizeClock_;
-
-    // What the proof's worker reports, read by the window under the lock.
-    struct ProofState {
-        std::mutex mutex;
-        std::optional<prove::ProveProgress> progress;
-        prove::ProveResult result;
-    };
-    std::unique_ptr<BackgroundJob> prover_;
-    std::shared_ptr<ProofState> proof_;
-    WorkProgressDialog* proofProgress_ = nullptr;
-    QTimer proofTimer_;
-
-    // What the Start's worker reports, read by the window under the lock.
-    struct StartState {
-        std::mutex mutex;
-        RunProgress progress;
-        RunOutcome outcome;
-    };
-    std::unique_ptr<BackgroundJob> starter_;
-    std::shared_ptr<StartState> start_;
+    std::unique_ptr<WorkerRunner> job_;
+    Job jobKind_ = Job::None;
     WorkProgressDialog* startProgress_ = nullptr;
-    QTimer startTimer_;
-    QTimer startShowTimer_;
-    QElapsedTimer startClock_;
-    std::optional<OverrideCursor> busy_;
-    std::vector<GridView*> grids_;
-    LogView* log_ = nullptr;
-
-    std::unique_ptr<SweepRunner> sweeper_;
+    WorkProgressDialog* optimizeProgress_ = nullptr;
+    WorkProgressDialog* proofProgress_ = nullptr;
     WorkProgressDialog* sweepProgress_ = nullptr;
-    QTimer sweepTimer_;
+    std::optional<OverrideCursor> busy_;
 };
 
 }  // namespace cellform::qt

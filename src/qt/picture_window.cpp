@@ -11,8 +11,8 @@
 #include <QStandardItemModel>
 #include <QVBoxLayout>
 #include <cmath>
+#include <utility>
 
-#include "qt/main_window.h"
 #include "qt/picture_view.h"
 #include "render/qt/picture_painter.h"
 
@@ -29,12 +29,16 @@ QPushButton* AddButton(QHBoxLayout* row, const char* name, const QString& text) 
 
 }  // namespace
 
-PictureWindow::PictureWindow(MainWindow& main)
-    : QDialog(&main), main_(main), choice_(new QComboBox), view_(new PictureView), zoomLabel_(new QLabel) {
+PictureWindow::PictureWindow(const TFrm_Main& form, RunHandler run, std::function<bool()> formBusy)
+    : QWidget(nullptr, Qt::Window),
+      form_(form),
+      run_(std::move(run)),
+      formBusy_(std::move(formBusy)),
+      choice_(new QComboBox),
+      view_(new PictureView),
+      zoomLabel_(new QLabel) {
     setObjectName("PictureWindow");
     setWindowTitle("分群圖");
-    setSizeGripEnabled(true);
-    setModal(false);
     resize(760, 620);
 
     auto* layout = new QVBoxLayout(this);
@@ -72,8 +76,8 @@ PictureChoice PictureWindow::Choice() const {
 
 void PictureWindow::Reload() {
     // While a Start runs its worker owns the form; the window reloads the picture once it has ended.
-    if (main_.StartRunning()) return;
-    const TFrm_Main& form = main_.Form();
+    if (formBusy_()) return;
+    const TFrm_Main& form = form_;
     // The initial solution is offered only when there is one to draw.
     const bool initial = form.PictureGrouping(PictureChoice::Initial).has_value();
     if (!initial && choice_->currentIndex() == 1) {
@@ -117,7 +121,7 @@ void PictureWindow::SavePicture() {
     folder_ = QFileInfo(path).absolutePath();
     const std::string file = QFile::encodeName(path).toStdString();
     const PictureChoice choice = Choice();
-    main_.Run([&file, choice](TFrm_Main& form) { form.SavePictureFile(file, choice, EncodePngBytes); });
+    run_([&file, choice](TFrm_Main& form) { form.SavePictureFile(file, choice, EncodePngBytes); });
 }
 
 }  // namespace cellform::qt

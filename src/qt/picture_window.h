@@ -2,7 +2,10 @@
 // "檢視分群圖…": a resizable window with the block picture of the best solution or of the initial
 // solution of the last Start, zoom buttons, a scrolling view and "另存圖檔…" (PNG or SVG). What it
 // shows comes from the form; it is drawn again whenever the window refreshes and the solution changed.
-#include <QDialog>
+// It is an ordinary top-level window of its own: it neither stays above the main window nor is
+// minimised with it.
+#include <QWidget>
+#include <functional>
 #include <optional>
 
 #include "form/frm_main.h"
@@ -13,13 +16,15 @@ class QLabel;
 
 namespace cellform::qt {
 
-class MainWindow;
 class PictureView;
 
-class PictureWindow : public QDialog {
+class PictureWindow : public QWidget {
     Q_OBJECT
   public:
-    explicit PictureWindow(MainWindow& main);
+    // Runs a handler of the form through the main window's dispatcher (the save goes through it).
+    using RunHandler = std::function<bool(const std::function<void(TFrm_Main&)>&)>;
+    // `formBusy` tells when a worker owns the form: the picture is then left as it is.
+    PictureWindow(const TFrm_Main& form, RunHandler run, std::function<bool()> formBusy);
 
     // Brings the picture in line with the form: the choices it offers and the picture of the chosen one.
     void Reload();
@@ -33,7 +38,9 @@ class PictureWindow : public QDialog {
     void SavePicture();
     void ShowZoom(double zoom);
 
-    MainWindow& main_;
+    const TFrm_Main& form_;
+    RunHandler run_;
+    std::function<bool()> formBusy_;
     QComboBox* choice_;
     PictureView* view_;
     QLabel* zoomLabel_;

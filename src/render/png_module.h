@@ -2,7 +2,7 @@
 // PNG pictures for programs that link no Qt: the PNG writer (render/qt/png_bytes) is built as a
 // module of its own, loaded on the first PNG written, so that a run that writes none starts without
 // Qt. The module is looked for beside the program (or the Python module) that runs this code, then
-// in the install tree's library folder relative to it; never anywhere a user or the environment names.
+// in the install tree's library folder relative to it; never anywhere a user or the environment names (io/module_file.h).
 #include <string>
 
 #include "render/block_picture.h"

@@ -34,7 +34,7 @@ void PushLogLine(SearchWindow& window, std::string line) {
     if (cost > state.logLimitBytes - std::min(state.logBytes, state.logLimitBytes))
         throw LogLimitError(state.logLimitBytes);
     state.logBytes += cost;
-    window.LogLines().push_back(std::move(line));
+    if (state.logLinesKept) window.LogLines().push_back(std::move(line));
 }
 
 }  // namespace

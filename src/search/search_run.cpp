@@ -1,7 +1,9 @@
 #include "search/search_run.h"
 
 #include <exception>
+#include <optional>
 
+#include "io/log_file.h"
 #include "model/group_list.h"
 #include "model/number_text.h"
 #include "model/tabu_list.h"
@@ -40,11 +42,15 @@ bool CancelRequested(const RunControl& control) {
 
 // Cycles of machine and part relocation passes until a cycle leaves the efficacy text unchanged, or
 // until the control's cancel flag stops them before a pass. Returns false when they were stopped.
-bool RunCycles(SearchWindow& window, int iterations, RunStats& stats, const RunControl& control) {
+// The log file, when there is one, is written batch by batch as the passes add lines, so that little is
+// left to write once they end.
+bool RunCycles(SearchWindow& window, int iterations, RunStats& stats, const RunControl& control,
+               LogFileStream* logFile) {
     ProgramState& state = window.Program();
     std::string previous = "0.00";
     RunProgress progress;
     const auto report = [&] {
+        if (logFile) logFile->CatchUp(window.LogLines());
         if (!control.onProgress) return;
         progress.cycle = stats.cycles;
         if (progress.efficacyText != state.EfficacyText) progress.efficacyText = state.EfficacyText;
@@ -109,10 +115,12 @@ void Run(SearchWindow& window, std::uint32_t seed, const std::function<std::uint
     window.ShowBestEfficacy(state.EfficacyText);
     window.SetRunControlsEnabled(false);
     const std::uint32_t startTick = tickCount();
+    std::optional<LogFileStream> logFile;
+    if (!window.LogFilePath().empty()) logFile.emplace(window.LogFilePath());
 
     // Cycles. A failure inside a pass leaves no control locked and no tabu entry behind.
     try {
-        if (!RunCycles(window, iterations, outcome.stats, control)) {
+        if (!RunCycles(window, iterations, outcome.stats, control, logFile ? &*logFile : nullptr)) {
             // Stopped between passes: the tabu lists are emptied as at the end of a batch.
             EmptyTabu(state.CellTabuList);
             EmptyTabu(state.PartTabuList);
@@ -130,7 +138,7 @@ void Run(SearchWindow& window, std::uint32_t seed, const std::function<std::uint
         tickCount() - startTick;  // modulo 2^32: a wrapped counter still subtracts right
     window.ShowTimeTaken(outcome.stats.elapsedMs);
     window.SetRunControlsEnabled(true);
-    if (!window.LogFilePath().empty()) SaveLog(window.LogLines(), window.LogFilePath());
+    if (logFile) logFile->Commit(window.LogLines());
 }
 
 }  // namespace

@@ -1,10 +1,13 @@
 #include "session/evaluate_report.h"
 
+#include "session/flow_report.h"
+
 namespace cellform::session {
 
 EvaluateReport EvaluateGrouping(const BitMatrix& matrix, const Grouping& grouping,
-                                const std::vector<int>& cellLines, double q) {
+                                const std::vector<int>& cellLines, double q, const Routing* routing) {
     EvaluateReport report;
+    report.routed = routing != nullptr;
     const int machines = matrix.Machines();
     const int parts = matrix.Parts();
     const std::vector<GroupingFault> faults = GroupingFaults(grouping, machines, parts);
@@ -14,6 +17,7 @@ EvaluateReport EvaluateGrouping(const BitMatrix& matrix, const Grouping& groupin
     if (!report.Valid()) return report;
     report.variant = VariantOf(grouping);
     report.measures = MeasureGrouping(matrix, grouping, q);
+    if (routing != nullptr) report.flow = MeasureFlow(*routing, grouping);
     return report;
 }
 
@@ -36,6 +40,7 @@ nlohmann::ordered_json EvaluateJson(const EvaluateReport& report) {
                                 "group_capability_index", "ones_inside", "exceptional", "voids", "cells"})
             out[key] = nullptr;
     }
+    if (report.routed) AddFlowJson(out, report.flow ? &*report.flow : nullptr);
     out["fault_count"] = report.faultCount;
     out["faults"] = report.faults;
     return out;

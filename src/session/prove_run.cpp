@@ -6,6 +6,7 @@
 #include "form/optimize_settings.h"
 #include "model/grouping_measures.h"
 #include "optimize/optimize.h"
+#include "proof/prove_module.h"
 #include "session/input_error.h"
 #include "session/option_values.h"
 
@@ -78,7 +79,7 @@ ProveReport RunProve(const BitMatrix& matrix, const std::optional<Grouping>& sta
     options.residual = request.residual;
     options.cancel = cancel;
     options.onProgress = std::move(onProgress);
-    report.result = prove::Prove(matrix, incumbent, options);
+    report.result = prove::ProveInModule(matrix, incumbent, options);
     report.efficacyText = MeasureGrouping(matrix, report.result.best).efficacyText;
     return report;
 }

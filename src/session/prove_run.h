@@ -9,7 +9,7 @@
 
 #include "model/bit_matrix.h"
 #include "model/grouping.h"
-#include "prove/prove.h"
+#include "proof/proof.h"
 
 namespace cellform::session {
 

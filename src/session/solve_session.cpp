@@ -35,6 +35,7 @@ Session::Session(const MatrixData& matrix, const SolveSettings& settings)
     // The log is saved at the end of a completed run, so a path that cannot be written is refused first.
     if (settings.keepLog) CheckOutputPath("--log-file", settings.logFilePath);
     form.logFilePath = settings.keepLog ? settings.logFilePath : std::string();
+    form.logLinesKept = settings.keepLogLines;
 }
 
 void Session::AddThresholds(const std::vector<std::string>& thresholds) {
@@ -83,8 +84,8 @@ void Session::SetParameter(Control TFrm_Main::*field, void (TFrm_Main::*change)(
     if (!form.Btn_FirstSol.enabled) throw InputError(what + "not a whole number of at least 1");
 }
 
-RunOutcome RunStart(Session& session) {
-    return session.form.Start();
+RunOutcome RunStart(Session& session, const RunControl& control) {
+    return session.form.Start(control);
 }
 
 }  // namespace cellform::session

@@ -23,6 +23,9 @@ struct SolveSettings {
     std::string logFilePath = "Debug.txt";
     // False: the run saves no log file (logFilePath is ignored).
     bool keepLog = true;
+    // False: the run keeps no log lines either (they are counted against the log's bound as usual), for
+    // runs whose log no one reads.
+    bool keepLogLines = true;
 };
 
 // A threshold text that ADD dropped without a message, and why; `count`: how often it was given.
@@ -60,7 +63,7 @@ class Session {
                       const std::string& text);
 };
 
-// Presses Start: the run's outcome as the form returns it.
-RunOutcome RunStart(Session& session);
+// Presses Start: the run's outcome as the form returns it. `control` may stop it at its next pass.
+RunOutcome RunStart(Session& session, const RunControl& control = {});
 
 }  // namespace cellform::session

@@ -15,6 +15,8 @@ SweepPlan ThresholdSuggestionPlan(const TFrm_Main& form) {
     plan.settings.iterations = form.Edit_Iteration.caption;
     // The sweep's runs save no log, so the window's own log file is left alone.
     plan.settings.keepLog = false;
+    // Nor does anyone read their log lines: each run keeps only what the chooser takes from it.
+    plan.settings.keepLogLines = false;
     return plan;
 }
 

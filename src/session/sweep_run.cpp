@@ -48,7 +48,8 @@ std::string HundredthsThreshold(int hundredths) {
     return "0." + std::string(2 - std::min<std::size_t>(2, digits.size()), '0') + digits;
 }
 
-SweepRun RunOne(const SweepPlan& plan, std::size_t index) {
+// One run of the sweep; a run that `cancel` stopped before it ended counts as one that never ran.
+SweepRun RunOne(const SweepPlan& plan, std::size_t index, const std::atomic<bool>* cancel) {
     const std::size_t set = index / plan.seeds.size();
     SweepRun run;
     run.ran = true;
@@ -59,7 +60,10 @@ SweepRun RunOne(const SweepPlan& plan, std::size_t index) {
     settings.seed = run.seed;
     try {
         Session session(plan.matrix, settings);
-        const RunOutcome outcome = RunStart(session);
+        RunControl control;
+        control.cancel = cancel;
+        const RunOutcome outcome = RunStart(session, control);
+        if (outcome.status == RunStatus::Cancelled) return {};
         run.status = outcome.status;
         run.message = RunMessage(outcome);
         run.stats = outcome.stats;
@@ -163,7 +167,8 @@ std::vector<SweepRun> RunSweep(const SweepPlan& plan, int threads, const SweepPr
     auto cancelled = [cancel] { return cancel != nullptr && cancel->load(std::memory_order_relaxed); };
     auto work = [&] {
         for (std::size_t i = next.fetch_add(1); i < total && !cancelled(); i = next.fetch_add(1)) {
-            runs[i] = RunOne(plan, i);
+            runs[i] = RunOne(plan, i, cancel);
+            if (!runs[i].ran) continue;
             const std::lock_guard lock(reportMutex);
             ++done;
             if (progress) progress(done, runs[i]);

@@ -68,7 +68,8 @@ using SweepProgress = std::function<void(std::size_t done, const SweepRun& run)>
 int DefaultSweepThreads();
 
 // Runs every set with every seed; the result at index set * seeds + seed position. Once `cancel` is
-// set no further run starts (runs under way finish), and the runs left out keep ran == false.
+// set no further run starts and the runs under way stop at their next pass; the runs left out or
+// stopped keep ran == false.
 std::vector<SweepRun> RunSweep(const SweepPlan& plan, int threads, const SweepProgress& progress = {},
                                const std::atomic<bool>* cancel = nullptr);
 

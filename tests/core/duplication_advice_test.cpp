@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-#include "model/routing_flow.h"
+#include "model/flow_measures.h"
 #include "optimize/duplication_advice.h"
 #include "optimize/random.h"
 
@@ -18,16 +18,8 @@ using optimize::DuplicationOptions;
 using optimize::MachineCopy;
 using optimize::Solution;
 
-std::vector<int> CellOf(const Solution& s, int machines) {
-    std::vector<int> cellOf(static_cast<std::size_t>(machines), -1);
-    for (std::size_t k = 0; k < s.cells.size(); ++k)
-        for (int m : s.cells[k])
-            cellOf[static_cast<std::size_t>(m - 1)] = static_cast<int>(k);
-    return cellOf;
-}
-
 double MovesOf(const optimize::DesignWithCopies& d) {
-    return IntercellMoves(d.routing, CellOf(d.solution, d.routing.Machines()));
+    return MeasureFlow(d.routing, Grouping{d.solution.cells, d.solution.families}).intercellMoves;
 }
 
 // A tiny shop: machines dealt round-robin into `cells` cells, parts into families, random routes.

@@ -4,10 +4,12 @@
 // cells; on a routing with planted cells the planted design is matched or beaten.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
-#include "model/routing_flow.h"
+#include "io/routing_matrix.h"
+#include "model/flow_measures.h"
 #include "optimize/cell_state.h"
 #include "optimize/feasibility.h"
 #include "optimize/optimize.h"
@@ -39,6 +41,27 @@ Routing RandomRouting(int machines, int parts, std::uint64_t seed) {
     for (int m = 1; m <= machines; ++m)
         r.sequences[static_cast<std::size_t>(rng.Below(parts))].push_back(m);
     return r;
+}
+
+// The routing's measures of a design given as each element's cell (0-based).
+FlowMeasures Flow(const Routing& r, const std::vector<int>& machineCell, const std::vector<int>& partCell) {
+    int cells = 0;
+    for (int k : machineCell)
+        cells = std::max(cells, k + 1);
+    for (int k : partCell)
+        cells = std::max(cells, k + 1);
+    Grouping g;
+    g.cells.resize(static_cast<std::size_t>(cells));
+    g.families.resize(static_cast<std::size_t>(cells));
+    for (std::size_t m = 0; m < machineCell.size(); ++m)
+        g.cells[static_cast<std::size_t>(machineCell[m])].push_back(static_cast<int>(m) + 1);
+    for (std::size_t p = 0; p < partCell.size(); ++p)
+        g.families[static_cast<std::size_t>(partCell[p])].push_back(static_cast<int>(p) + 1);
+    return MeasureFlow(r, g);
+}
+
+BitMatrix RoutingBits(const Routing& r) {
+    return testing::Bits(MatrixOfRouting(r));
 }
 
 // The weighted operations of parts inside their own cell: the tie-break of the moves objective.
@@ -79,16 +102,16 @@ BestKey Enumerate(const Routing& r, const Constraints& c, Objective objective, i
                 if (!rules.Holds(a)) continue;
                 BestKey key;
                 if (objective == Objective::Moves) {
-                    key.first = IntercellMoves(r, a.machineCell);
+                    key.first = Flow(r, a.machineCell, a.partCell).intercellMoves;
                     key.second = InsideOperations(r, a.machineCell, a.partCell);
                 } else {
-                    key.first = WeightedEfficacy(r, a.machineCell, a.partCell);
+                    key.first = Flow(r, a.machineCell, a.partCell).weightedEfficacyPercent;
                 }
                 const bool better =
                     objective == Objective::Moves
                         ? key.first < best.first - 1e-9 ||
                               (std::fabs(key.first - best.first) <= 1e-9 && key.second > best.second + 1e-9)
-                        : key.first > best.first + 1e-12;
+                        : key.first > best.first + 1e-10;
                 if (!any || better) best = key;
                 any = true;
             } while (next(a.partCell));
@@ -131,7 +154,7 @@ TEST(WeightedObjectives, EqualTheOptimumOfEveryDesignOnTinyRoutings) {
             o.objective = tc.objective;
             o.routing = r;
             o.constraints = tc.constraints;
-            const optimize::OptimizeResult result = optimize::Optimize(RoutingMatrix(r), o);
+            const optimize::OptimizeResult result = optimize::Optimize(RoutingBits(r), o);
             ASSERT_TRUE(result.feasibility.Ok()) << result.feasibility.message;
             std::vector<int> machineCell(static_cast<std::size_t>(tc.machines)),
                 partCell(static_cast<std::size_t>(tc.parts));
@@ -144,10 +167,10 @@ TEST(WeightedObjectives, EqualTheOptimumOfEveryDesignOnTinyRoutings) {
             const BestKey best = Enumerate(r, tc.constraints, tc.objective, tc.maxCells);
             if (tc.objective == Objective::Moves) {
                 EXPECT_DOUBLE_EQ(result.intercellMoves, best.first);
-                EXPECT_DOUBLE_EQ(result.intercellMoves, IntercellMoves(r, machineCell));
+                EXPECT_DOUBLE_EQ(result.intercellMoves, Flow(r, machineCell, partCell).intercellMoves);
                 EXPECT_NEAR(InsideOperations(r, machineCell, partCell), best.second, 1e-9);
             } else {
-                EXPECT_NEAR(result.weightedEfficacy, 100.0 * best.first, 1e-9);
+                EXPECT_NEAR(result.weightedEfficacy, best.first, 1e-9);
             }
         }
     }
@@ -156,9 +179,9 @@ TEST(WeightedObjectives, EqualTheOptimumOfEveryDesignOnTinyRoutings) {
 TEST(WeightedObjectives, WeightedEfficacyWithEqualVolumesIsTheEfficacy) {
     const Routing r = RandomRouting(8, 12, 7);
     optimize::OptimizeOptions o = testing::Bounded(200, 1, 3);
-    const optimize::OptimizeResult plain = optimize::Optimize(RoutingMatrix(r), o);
+    const optimize::OptimizeResult plain = optimize::Optimize(RoutingBits(r), o);
     o.objective = Objective::WeightedEfficacy;  // no routing: every volume 1
-    const optimize::OptimizeResult weighted = optimize::Optimize(RoutingMatrix(r), o);
+    const optimize::OptimizeResult weighted = optimize::Optimize(RoutingBits(r), o);
     EXPECT_TRUE(weighted.ratio == plain.ratio);
     EXPECT_DOUBLE_EQ(weighted.weightedEfficacy, weighted.efficacy);
 }
@@ -172,7 +195,7 @@ TEST(WeightedObjectives, MovesWithoutABoundOnTheCellsAreRefused) {
         o.objective = Objective::Moves;
         o.routing = r;
         o.constraints = c;
-        const optimize::OptimizeResult result = optimize::Optimize(RoutingMatrix(r), o);
+        const optimize::OptimizeResult result = optimize::Optimize(RoutingBits(r), o);
         EXPECT_EQ(result.feasibility.issue, optimize::ConstraintIssue::MovesNeedBound);
         EXPECT_TRUE(result.feasibility.Impossible());
         EXPECT_TRUE(result.best.cells.empty());
@@ -184,7 +207,7 @@ TEST(WeightedObjectives, MovesWithoutABoundOnTheCellsAreRefused) {
 
 TEST(WeightedObjectives, IncrementalCountsEqualTheRoutingsOwnMeasures) {
     const Routing r = RandomRouting(9, 14, 5);
-    const BitMatrix matrix = RoutingMatrix(r);
+    const BitMatrix matrix = RoutingBits(r);
     for (Objective objective : {Objective::Moves, Objective::WeightedEfficacy}) {
         optimize::Incidence inc = optimize::MakeIncidence(matrix);
         inc.weights = optimize::MakeWeights(inc, objective, r);
@@ -208,27 +231,13 @@ TEST(WeightedObjectives, IncrementalCountsEqualTheRoutingsOwnMeasures) {
         }
         const optimize::Score score = state.CurrentScore();
         if (objective == Objective::Moves) {
-            EXPECT_NEAR(-score.value, IntercellMoves(r, state.MachineCells()), 1e-9);
+            EXPECT_NEAR(-score.value, Flow(r, state.MachineCells(), state.PartCells()).intercellMoves, 1e-9);
             EXPECT_NEAR(score.tie, InsideOperations(r, state.MachineCells(), state.PartCells()), 1e-9);
         } else {
-            EXPECT_NEAR(score.value, WeightedEfficacy(r, state.MachineCells(), state.PartCells()), 1e-12);
+            EXPECT_NEAR(100.0 * score.value,
+                        Flow(r, state.MachineCells(), state.PartCells()).weightedEfficacyPercent, 1e-9);
         }
     }
-}
-
-TEST(RoutingFlow, MovesAndWeightedEfficacyByHand) {
-    // Part 1 (volume 10): M1 > M2 > M3 > M1; part 2 (volume 5): M3 > M4. Cells {M1, M2}, {M3, M4};
-    // part 1 in cell 1, part 2 in cell 2. Part 1 leaves its cell at M2 > M3 and comes back at
-    // M3 > M1: 2 moves of 10; part 2 stays: 20 moves of (3 * 10 + 1 * 5) = 35.
-    const Routing r{{"M1", "M2", "M3", "M4"}, {"P1", "P2"}, {10.0, 5.0}, {{1, 2, 3, 1}, {3, 4}}, {}, {}};
-    EXPECT_DOUBLE_EQ(IntercellMoves(r, {0, 0, 1, 1}), 20.0);
-    EXPECT_DOUBLE_EQ(TotalMoves(r), 35.0);
-    // Ones: part 1 uses M1..M3 (3 x 10), part 2 M3, M4 (2 x 5): 40. Inside: 2 x 10 + 2 x 5 = 30, no
-    // voids: 30 / 40.
-    EXPECT_DOUBLE_EQ(WeightedEfficacy(r, {0, 0, 1, 1}, {0, 1}), 0.75);
-    // One cell: no moves; part 2's block then holds M1, M2 as voids: 40 / (40 + 2 x 5 + 1 x 10).
-    EXPECT_DOUBLE_EQ(IntercellMoves(r, {0, 0, 0, 0}), 0.0);
-    EXPECT_DOUBLE_EQ(WeightedEfficacy(r, {0, 0, 0, 0}, {0, 0}), 40.0 / 60.0);
 }
 
 TEST(WeightedObjectives, MatchOrBeatThePlantedDesign) {
@@ -238,14 +247,14 @@ TEST(WeightedObjectives, MatchOrBeatThePlantedDesign) {
     po.cells = 5;
     po.seed = 4;
     const planted::PlantedRouting p = planted::MakePlantedRouting(po);
-    const double plantedMoves = IntercellMoves(p.routing, p.machineCell);
+    const double plantedMoves = Flow(p.routing, p.machineCell, p.partCell).intercellMoves;
     for (const Constraints& c :
          {Constraints{.maxMachines = p.largestCell}, Constraints{.minCells = 5, .maxCells = 5}}) {
         optimize::OptimizeOptions o = testing::Bounded(100, 1);
         o.objective = Objective::Moves;
         o.routing = p.routing;
         o.constraints = c;
-        const optimize::OptimizeResult result = optimize::Optimize(RoutingMatrix(p.routing), o);
+        const optimize::OptimizeResult result = optimize::Optimize(RoutingBits(p.routing), o);
         ASSERT_TRUE(result.feasibility.Ok());
         EXPECT_LE(result.intercellMoves, plantedMoves);
     }

@@ -46,6 +46,10 @@ words=$(PATH="$prefix/bin:$PATH" bash -c '
     echo "${COMPREPLY[*]}"')
 expect "completion of 'cellform-cli so'" "solve" "$words"
 
+# The program loads the proof module from the installed library folder.
+bin/cellform-cli prove share/cellform/sample_5x7.txt --solution share/cellform/sample_5x7_solution.txt >/dev/null ||
+    fail "cellform-cli prove (the proof module)"
+
 if [ "$window" = 1 ]; then
     expect "cellform --version" "cellform $version" \
         "$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM bin/cellform --version)"

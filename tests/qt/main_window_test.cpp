@@ -27,9 +27,10 @@ class MainWindowTest : public WindowTestCase {
         MainWindow& w = *window_;
         QCOMPARE(w.windowTitle(), QString("Frm_Main"));
         QCOMPARE(w.centralWidget()->size(), QSize(932, 697));
-        QCOMPARE(w.minimumSize(), w.maximumSize());
+        // The design size is the smallest the window takes; it grows beyond it (maximise included).
+        QCOMPARE(w.centralWidget()->minimumSize(), QSize(932, 697));
+        QVERIFY(w.maximumSize().width() > 932 && w.maximumSize().height() > 736);
         QVERIFY(w.windowFlags() & Qt::WindowCloseButtonHint);
-        QVERIFY(!(w.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
 
         for (const char* shown :
              {"GroupBox3", "GroupBox1", "Btn_add1", "Btn_reset1", "Mem_Pth", "Label4", "Label5", "Label6",

@@ -6,7 +6,7 @@
 
 #include "io/atomic_file.h"
 #include "io/solution_file.h"
-#include "model/routing_flow.h"
+#include "model/flow_measures.h"
 #include "planted_routing.h"
 
 int main(int argc, char** argv) {
@@ -38,20 +38,18 @@ int main(int argc, char** argv) {
         return 2;
     }
     const planted::PlantedRouting p = planted::MakePlantedRouting(o);
+    const Grouping design{planted::PlantedCells(p.machineCell, o.cells),
+                          planted::PlantedCells(p.partCell, o.cells)};
     try {
         WriteFileAtomically(output, planted::RoutingSheetText(p.routing));
-        if (!solution.empty())
-            WriteSolutionFile(solution,
-                              Grouping{planted::PlantedCells(p.machineCell, o.cells),
-                                       planted::PlantedCells(p.partCell, o.cells)},
-                              "planted design of " + output);
+        if (!solution.empty()) WriteSolutionFile(solution, design, "planted design of " + output);
     } catch (const std::exception& e) {
         std::cerr << "planted_routing: " << e.what() << "\n";
         return 1;
     }
+    const FlowMeasures flow = MeasureFlow(p.routing, design);
     std::cout << output << ": " << o.machines << " machines, " << o.parts << " parts, " << o.cells
               << " planted cells of at most " << p.largestCell << " machines; the planted design has "
-              << IntercellMoves(p.routing, p.machineCell) << " intercell moves of " << TotalMoves(p.routing)
-              << "\n";
+              << flow.intercellMoves << " intercell moves of " << flow.moves << "\n";
     return 0;
 }

@@ -1,0 +1,488 @@
+#include "io/routing_file.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+#include "io/bounded_read.h"
+#include "io/csv_records.h"
+#include "model/limits.h"
+
+namespace cellform {
+
+namespace {
+
+std::string Lower(std::string_view text) {
+    std::string out(text);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
+// The length of the UTF-8 sequence starting at text[i], or 0 when it is not one.
+std::size_t Utf8Length(std::string_view text, std::size_t i) {
+    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+    const unsigned char b = byte(i);
+    if (b < 0x80) return 1;
+    std::size_t length = 0;
+    unsigned char low = 0x80, high = 0xBF;
+    if (b >= 0xC2 && b <= 0xDF) {
+        length = 2;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+        length = 3;
+        if (b == 0xE0) low = 0xA0;
+        if (b == 0xED) high = 0x9F;
+    } else if (b >= 0xF0 && b <= 0xF4) {
+        length = 4;
+        if (b == 0xF0) low = 0x90;
+        if (b == 0xF4) high = 0x8F;
+    } else {
+        return 0;
+    }
+    if (i + length > text.size()) return 0;
+    if (byte(i + 1) < low || byte(i + 1) > high) return 0;
+    for (std::size_t k = 2; k < length; ++k)
+        if (byte(i + k) < 0x80 || byte(i + k) > 0xBF) return 0;
+    return length;
+}
+
+// Why a text cannot be a machine or part name, or nullopt when it can.
+std::optional<std::string> NameFault(std::string_view name) {
+    if (name.empty()) return "is empty";
+    if (name.size() > kMaxNameBytes) return "is longer than " + std::to_string(kMaxNameBytes) + " bytes";
+    for (std::size_t i = 0; i < name.size();) {
+        const auto b = static_cast<unsigned char>(name[i]);
+        if (b < 0x20 || b == 0x7F) return "holds a line break or another control character";
+        const std::size_t length = Utf8Length(name, i);
+        if (length == 0) return "is not UTF-8 text (save the sheet as UTF-8)";
+        i += length;
+    }
+    return std::nullopt;
+}
+
+// A number written in decimal (digits, an optional point and exponent, an optional leading '-');
+// nullopt for anything else, infinities and NaN included.
+std::optional<double> DecimalNumber(std::string_view text) {
+    if (text.empty() || text.size() > 64) return std::nullopt;
+    if (text.find_first_not_of("0123456789.eE+-") != std::string_view::npos) return std::nullopt;
+    double value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+// A whole number of at most nine digits.
+std::optional<long long> WholeNumber(std::string_view text) {
+    if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string_view::npos)
+        return std::nullopt;
+    long long value = 0;
+    for (char c : text)
+        value = value * 10 + (c - '0');
+    return value;
+}
+
+std::string NumberText(double value) {
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, result.ptr);
+}
+
+std::string Ordinal(int n) {
+    const int tens = n % 100;
+    const int units = n % 10;
+    const char* suffix = (tens >= 11 && tens <= 13) ? "th"
+                         : units == 1               ? "st"
+                         : units == 2               ? "nd"
+                         : units == 3               ? "rd"
+                                                    : "th";
+    return std::to_string(n) + suffix;
+}
+
+// The positions (0-based) of the recognised columns of a header row; -1 where absent.
+struct Columns {
+    int part = -1, machine = -1, operation = -1, volume = -1, route = -1;
+    int cost = -1, copies = -1;
+    std::vector<std::string> names;  // every column's name as written
+};
+
+// One operation as read: its sequence number (or row order) and its machine.
+struct Operation {
+    long long order = 0;
+    int machine = 0;
+    int line = 0;
+};
+
+struct PartState {
+    std::vector<Operation> operations;
+    std::optional<double> volume;
+    int volumeLine = 0;
+    std::string volumeText;
+    int line = 0;  // where the part first appears
+};
+
+class RoutingParser {
+  public:
+    explicit RoutingParser(const std::string& file) : file_(file) {}
+
+    [[noreturn]] void Fail(int line, const std::string& reason) const {
+        throw FileError(file_, line, reason);
+    }
+
+    [[noreturn]] void FailAt(const CsvField& field, const std::string& reason) const {
+        std::string where = "column " + std::to_string(field.column);
+        if (field.column - 1 < static_cast<int>(columns_.names.size()))
+            where += " (" + columns_.names[static_cast<std::size_t>(field.column - 1)] + ")";
+        throw FileError(file_, field.line, where + ": " + reason);
+    }
+
+    Routing Parse(std::string_view text) {
+        if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+        if (text.starts_with("\xFF\xFE") || text.starts_with("\xFE\xFF"))
+            Fail(1, "UTF-16 text is not supported; save the sheet as UTF-8 (CSV UTF-8)");
+        CsvRecords records(text, DetectCsvDelimiter(text), file_, kMaxRoutingColumns);
+        std::vector<CsvField> record;
+        if (!records.Next(record)) Fail(0, "the file holds no routing sheet (it is empty)");
+        ReadHeader(record, records.Line());
+        bool machineSheet = false;
+        bool anyRow = false;
+        while (records.Next(record)) {
+            if (IsMachineSheetHeader(record)) {
+                ReadMachineSheetHeader(record, records.Line());
+                machineSheet = true;
+                break;
+            }
+            CheckWidth(record, records.Line());
+            anyRow = true;
+            if (columns_.route >= 0)
+                ReadRouteRow(record);
+            else
+                ReadOperationRow(record);
+        }
+        if (!anyRow) Fail(records.Line(), "the sheet has a header but no rows of parts");
+        CheckCount(routing_.Machines(), "machine");
+        CheckCount(routing_.Parts(), "part");
+        Finish();
+        if (machineSheet) {
+            routing_.machineCosts.assign(static_cast<std::size_t>(routing_.Machines()), 0.0);
+            routing_.maxCopies.assign(static_cast<std::size_t>(routing_.Machines()), 1);
+            std::vector<int> listedOn(static_cast<std::size_t>(routing_.Machines()), 0);
+            while (records.Next(record)) {
+                CheckWidth(record, records.Line());
+                ReadMachineRow(record, listedOn);
+            }
+        }
+        return std::move(routing_);
+    }
+
+  private:
+    void CheckCount(int count, const char* what) const {
+        if (count < kMinCount)
+            Fail(0, "the sheet has " + std::to_string(count) + " " + what + (count == 1 ? "" : "s") +
+                        "; a routing needs at least " + std::to_string(kMinCount));
+    }
+
+    void CheckWidth(const std::vector<CsvField>& record, int line) const {
+        if (record.size() > columns_.names.size())
+            Fail(line, "the row has " + std::to_string(record.size()) + " fields, the header " +
+                           std::to_string(columns_.names.size()) +
+                           " (a name holding the separator must be in double quotes)");
+    }
+
+    // Names every column of a header row and finds the recognised ones among `known`.
+    void NameColumns(const std::vector<CsvField>& record, int line,
+                     const std::vector<std::pair<const char*, int Columns::*>>& known) {
+        columns_ = Columns{};
+        for (const CsvField& field : record) {
+            const std::string name = Lower(field.text);
+            columns_.names.push_back(field.text);
+            for (const auto& [word, member] : known) {
+                if (name != word) continue;
+                if (columns_.*member >= 0)
+                    Fail(line, "the header names column '" + std::string(word) + "' twice (columns " +
+                                   std::to_string(columns_.*member + 1) + " and " +
+                                   std::to_string(field.column) + ")");
+                columns_.*member = field.column - 1;
+            }
+        }
+    }
+
+    void ReadHeader(const std::vector<CsvField>& record, int line) {
+        NameColumns(record, line,
+                    {{"part", &Columns::part},
+                     {"machine", &Columns::machine},
+                     {"operation", &Columns::operation},
+                     {"volume", &Columns::volume},
+                     {"route", &Columns::route}});
+        const char* forms = " (expected part,machine[,operation][,volume] or part,volume,route)";
+        if (columns_.part < 0) Fail(line, std::string("the header has no 'part' column") + forms);
+        if (columns_.machine < 0 && columns_.route < 0)
+            Fail(line, std::string("the header has neither a 'machine' nor a 'route' column") + forms);
+        if (columns_.machine >= 0 && columns_.route >= 0)
+            Fail(line, std::string("the header has both a 'machine' and a 'route' column") + forms);
+        if (columns_.route >= 0 && columns_.operation >= 0)
+            Fail(line, "an 'operation' column goes with a 'machine' column, not with 'route'");
+    }
+
+    static bool IsMachineSheetHeader(const std::vector<CsvField>& record) {
+        bool machine = false, cost = false;
+        for (const CsvField& field : record) {
+            const std::string name = Lower(field.text);
+            if (name == "machine")
+                machine = true;
+            else if (name == "cost")
+                cost = true;
+            else if (!name.empty() && name != "copies")
+                return false;
+        }
+        return machine && cost;
+    }
+
+    void ReadMachineSheetHeader(const std::vector<CsvField>& record, int line) {
+        NameColumns(record, line,
+                    {{"machine", &Columns::machine}, {"cost", &Columns::cost}, {"copies", &Columns::copies}});
+    }
+
+    // The field of a column in a record: nullptr when the column is absent or the row ends before it.
+    static const CsvField* FieldOf(const std::vector<CsvField>& record, int column) {
+        return column >= 0 && column < static_cast<int>(record.size())
+                   ? &record[static_cast<std::size_t>(column)]
+                   : nullptr;
+    }
+
+    const std::string& Name(const std::vector<CsvField>& record, int column, int line, const char* what) {
+        const CsvField* field = FieldOf(record, column);
+        if (field == nullptr || field->text.empty()) {
+            CsvField where;
+            where.line = line;
+            where.column = column + 1;
+            FailAt(where, std::string("the ") + what + " name is empty");
+        }
+        if (const auto fault = NameFault(field->text))
+            FailAt(*field, std::string("the ") + what + " name " + QuotedToken(field->text) + " " + *fault);
+        return field->text;
+    }
+
+    int MachineNumber(const std::string& name, const CsvField& field) {
+        const auto [it, added] = machineIndex_.try_emplace(name, routing_.Machines() + 1);
+        if (added) {
+            if (routing_.Machines() == kMaxCount)
+                FailAt(field, "machine " + QuotedToken(name) + " would be the " + Ordinal(kMaxCount + 1) +
+                                  " machine; a routing holds at most " + std::to_string(kMaxCount));
+            routing_.machineNames.push_back(name);
+        }
+        return it->second;
+    }
+
+    PartState& Part(const std::string& name, const CsvField& field, bool mustBeNew) {
+        const auto [it, added] = partIndex_.try_emplace(name, routing_.Parts() + 1);
+        if (added) {
+            if (routing_.Parts() == kMaxCount)
+                FailAt(field, "part " + QuotedToken(name) + " would be the " + Ordinal(kMaxCount + 1) +
+                                  " part; a routing holds at most " + std::to_string(kMaxCount));
+            routing_.partNames.push_back(name);
+            parts_.emplace_back();
+            parts_.back().line = field.line;
+        } else if (mustBeNew) {
+            FailAt(field, "part " + QuotedToken(name) + " is listed twice (first on line " +
+                              std::to_string(parts_[static_cast<std::size_t>(it->second - 1)].line) + ")");
+        }
+        return parts_[static_cast<std::size_t>(it->second - 1)];
+    }
+
+    void ReadVolume(const std::vector<CsvField>& record, const std::string& partName, PartState& part) {
+        const CsvField* field = FieldOf(record, columns_.volume);
+        if (field == nullptr || field->text.empty()) return;
+        const std::optional<double> value = DecimalNumber(field->text);
+        if (!value) FailAt(*field, "volume " + QuotedToken(field->text) + " is not a number");
+        if (*value < 0) FailAt(*field, "volume " + QuotedToken(field->text) + " is negative");
+        if (*value > kMaxVolume)
+            FailAt(*field, "volume " + QuotedToken(field->text) + " is above " + NumberText(kMaxVolume));
+        if (part.volume && *part.volume != *value)
+            FailAt(*field, "part " + QuotedToken(partName) + " has two volumes: " + QuotedToken(field->text) +
+                               " here and " + QuotedToken(part.volumeText) + " on line " +
+                               std::to_string(part.volumeLine));
+        if (!part.volume) {
+            part.volume = *value;
+            part.volumeLine = field->line;
+            part.volumeText = field->text;
+        }
+    }
+
+    void ReadOperationRow(const std::vector<CsvField>& record) {
+        const int line = record.front().line;
+        const std::string& partName = Name(record, columns_.part, line, "part");
+        PartState& part = Part(partName, record[static_cast<std::size_t>(columns_.part)], false);
+        const std::string& machineName = Name(record, columns_.machine, line, "machine");
+        const int machine = MachineNumber(machineName, record[static_cast<std::size_t>(columns_.machine)]);
+        long long order = static_cast<long long>(part.operations.size());
+        if (columns_.operation >= 0) {
+            const CsvField* field = FieldOf(record, columns_.operation);
+            if (field == nullptr || field->text.empty()) {
+                CsvField where;
+                where.line = line;
+                where.column = columns_.operation + 1;
+                FailAt(where, "the operation number is empty");
+            }
+            const std::optional<long long> number = WholeNumber(field->text);
+            if (!number)
+                FailAt(*field, "operation " + QuotedToken(field->text) +
+                                   " is not a whole number from 0 to 999999999");
+            for (const Operation& earlier : part.operations)
+                if (earlier.order == *number)
+                    FailAt(*field, "part " + QuotedToken(partName) + " has operation " +
+                                       std::to_string(*number) + " twice (first on line " +
+                                       std::to_string(earlier.line) + ")");
+            order = *number;
+        }
+        part.operations.push_back(Operation{order, machine, line});
+        ReadVolume(record, partName, part);
+    }
+
+    void ReadRouteRow(const std::vector<CsvField>& record) {
+        const int line = record.front().line;
+        const std::string& partName = Name(record, columns_.part, line, "part");
+        PartState& part = Part(partName, record[static_cast<std::size_t>(columns_.part)], true);
+        ReadVolume(record, partName, part);
+        const CsvField* field = FieldOf(record, columns_.route);
+        if (field == nullptr || field->text.empty()) {
+            CsvField where;
+            where.line = line;
+            where.column = columns_.route + 1;
+            FailAt(where, "the route of part " + QuotedToken(partName) + " is empty");
+        }
+        const std::string_view route = field->text;
+        std::size_t start = 0;
+        for (int position = 1;; ++position) {
+            const std::size_t end = std::min(route.find('>', start), route.size());
+            std::string_view step = route.substr(start, end - start);
+            while (!step.empty() && (step.front() == ' ' || step.front() == '\t'))
+                step.remove_prefix(1);
+            while (!step.empty() && (step.back() == ' ' || step.back() == '\t'))
+                step.remove_suffix(1);
+            if (step.empty())
+                FailAt(*field, "machine " + std::to_string(position) + " of the route " + QuotedToken(route) +
+                                   " is empty");
+            if (const auto fault = NameFault(step))
+                FailAt(*field, "machine name " + QuotedToken(step) + " " + *fault);
+            const int machine = MachineNumber(std::string(step), *field);
+            part.operations.push_back(Operation{position, machine, line});
+            if (end == route.size()) break;
+            start = end + 1;
+        }
+    }
+
+    void ReadMachineRow(const std::vector<CsvField>& record, std::vector<int>& listedOn) {
+        const int line = record.front().line;
+        const std::string& name = Name(record, columns_.machine, line, "machine");
+        const CsvField& nameField = record[static_cast<std::size_t>(columns_.machine)];
+        const auto it = machineIndex_.find(name);
+        if (it == machineIndex_.end())
+            FailAt(nameField, "machine " + QuotedToken(name) + " is in no part's routing");
+        const std::size_t k = static_cast<std::size_t>(it->second - 1);
+        if (listedOn[k] != 0)
+            FailAt(nameField, "machine " + QuotedToken(name) + " is listed twice (first on line " +
+                                  std::to_string(listedOn[k]) + ")");
+        listedOn[k] = line;
+        const CsvField* cost = FieldOf(record, columns_.cost);
+        if (cost == nullptr || cost->text.empty()) {
+            CsvField where;
+            where.line = line;
+            where.column = columns_.cost + 1;
+            FailAt(where, "the cost of machine " + QuotedToken(name) + " is empty");
+        }
+        const std::optional<double> value = DecimalNumber(cost->text);
+        if (!value) FailAt(*cost, "cost " + QuotedToken(cost->text) + " is not a number");
+        if (*value < 0) FailAt(*cost, "cost " + QuotedToken(cost->text) + " is negative");
+        if (*value > kMaxMachineCost)
+            FailAt(*cost, "cost " + QuotedToken(cost->text) + " is above " + NumberText(kMaxMachineCost));
+        routing_.machineCosts[k] = *value;
+        routing_.maxCopies[k] = 0;
+        if (const CsvField* copies = FieldOf(record, columns_.copies);
+            copies != nullptr && !copies->text.empty()) {
+            const std::optional<long long> number = WholeNumber(copies->text);
+            if (!number || *number < 1 || *number > kMaxCount)
+                FailAt(*copies, "copies " + QuotedToken(copies->text) + " is not a whole number from 1 to " +
+                                    std::to_string(kMaxCount));
+            routing_.maxCopies[k] = static_cast<int>(*number);
+        }
+    }
+
+    // Orders each part's operations and fills in the volumes and sequences.
+    void Finish() {
+        for (PartState& part : parts_) {
+            std::stable_sort(part.operations.begin(), part.operations.end(),
+                             [](const Operation& a, const Operation& b) { return a.order < b.order; });
+            std::vector<int> sequence;
+            sequence.reserve(part.operations.size());
+            for (const Operation& op : part.operations)
+                sequence.push_back(op.machine);
+            routing_.sequences.push_back(std::move(sequence));
+            routing_.volumes.push_back(part.volume.value_or(1.0));
+        }
+    }
+
+    const std::string& file_;
+    Columns columns_;
+    Routing routing_;
+    std::vector<PartState> parts_;
+    std::unordered_map<std::string, int> machineIndex_;
+    std::unordered_map<std::string, int> partIndex_;
+};
+
+// A field as CSV writes it: in double quotes when it holds a comma, a quote, a line break or blanks
+// at either end.
+std::string CsvText(std::string_view text) {
+    const bool quote = text.find_first_of(",\";\t\r\n") != std::string_view::npos ||
+                       (!text.empty() && (text.front() == ' ' || text.back() == ' '));
+    if (!quote) return std::string(text);
+    std::string out = "\"";
+    for (char c : text) {
+        if (c == '"') out += '"';
+        out += c;
+    }
+    return out + "\"";
+}
+
+}  // namespace
+
+Routing ParseRoutingText(std::string_view text, const std::string& fileName) {
+    return RoutingParser(fileName).Parse(text);
+}
+
+Routing ReadRoutingFile(const std::string& path) {
+    return ParseRoutingText(ReadBoundedFile(path, kMaxRoutingFileBytes), path);
+}
+
+bool IsRoutingPath(std::string_view path) {
+    return path.size() >= 4 && Lower(path.substr(path.size() - 4)) == ".csv";
+}
+
+std::string FormatRoutingSheet(const Routing& routing) {
+    std::string out = "part,machine,operation,volume\n";
+    for (int p = 0; p < routing.Parts(); ++p) {
+        const std::string part = CsvText(routing.partNames[static_cast<std::size_t>(p)]);
+        const std::string volume = NumberText(routing.volumes[static_cast<std::size_t>(p)]);
+        int operation = 0;
+        for (int machine : routing.sequences[static_cast<std::size_t>(p)]) {
+            ++operation;
+            out += part + "," + CsvText(routing.machineNames[static_cast<std::size_t>(machine - 1)]) + "," +
+                   std::to_string(operation * 10) + "," + (operation == 1 ? volume : "") + "\n";
+        }
+    }
+    if (routing.HasCosts()) {
+        out += "\nmachine,cost,copies\n";
+        for (int m = 0; m < routing.Machines(); ++m) {
+            const auto k = static_cast<std::size_t>(m);
+            if (routing.maxCopies[k] == 1 && routing.machineCosts[k] == 0) continue;
+            out += CsvText(routing.machineNames[k]) + "," + NumberText(routing.machineCosts[k]) + "," +
+                   (routing.maxCopies[k] > 0 ? std::to_string(routing.maxCopies[k]) : "") + "\n";
+        }
+    }
+    return out;
+}
+
+}  // namespace cellform

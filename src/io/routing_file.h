@@ -1,0 +1,49 @@
+#pragma once
+// Routing sheets: CSV exports of a shop's planning system. A header row names the columns
+// (case-insensitive, in any order; other columns are ignored), in one of two forms:
+//   part,machine[,operation][,volume]   one row per operation; without `operation` (a whole number
+//                                       0 or more) the operations of a part follow row order; the
+//                                       volume may stand on any or all of a part's rows, the same
+//                                       value each time
+//   part[,volume],route                 one row per part, the route being machine names separated
+//                                       by '>' ("Saw > CNC-Lathe-2 > Drill")
+// A volume is a number 0 or more (parts per period; 1 when not given). An optional machine sheet may
+// follow in the same file, from a row that holds the column names `machine`, `cost` and optionally
+// `copies`: one row per machine with what a second one costs and the most machines of it a design
+// may hold; a machine the sheet leaves out cannot be copied (copies 1, cost 0).
+// Fields are separated by commas (semicolons or tabs when the header row holds no comma); double
+// quotes enclose fields holding the separator, quotes ("") or line breaks; a UTF-8 byte order mark
+// and CR LF line ends are read as well. Machines and parts are numbered from 1 in the order they
+// first appear. Every fault is refused with a FileError naming the file, the line and the column.
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "io/file_error.h"
+#include "model/routing.h"
+
+namespace cellform {
+
+using RoutingFileError = FileError;
+
+// The largest routing sheet read.
+inline constexpr std::size_t kMaxRoutingFileBytes = std::size_t{64} << 20;
+// The largest volume a part may have, and the largest cost of a machine.
+inline constexpr double kMaxVolume = 1e12;
+inline constexpr double kMaxMachineCost = 1e15;
+// The longest machine or part name, in bytes.
+inline constexpr std::size_t kMaxNameBytes = 256;
+// The most fields a row may hold.
+inline constexpr int kMaxRoutingColumns = 1000;
+
+// Reads a routing sheet from a text, refusing it at its first fault.
+Routing ParseRoutingText(std::string_view text, const std::string& fileName);
+// Reads a routing sheet file, at most kMaxRoutingFileBytes of it (see ReadBoundedFile).
+Routing ReadRoutingFile(const std::string& path);
+// True when the path ends in ".csv" (any case): the ending of a routing sheet.
+bool IsRoutingPath(std::string_view path);
+// The sheet in the part,machine,operation,volume form (and its machine sheet, when it has costs),
+// which ParseRoutingText reads back as the same routing.
+std::string FormatRoutingSheet(const Routing& routing);
+
+}  // namespace cellform

@@ -1,0 +1,13 @@
+#include "proof/proof.h"
+
+namespace cellform::prove {
+
+bool FitsProof(const BitMatrix& matrix) {
+    return static_cast<long long>(matrix.Machines()) * matrix.Parts() <= kMaxProofPairs;
+}
+
+const char* ProofStatusName(ProofStatus status) {
+    return status == ProofStatus::Optimal ? "optimal" : "bounded";
+}
+
+}  // namespace cellform::prove

@@ -1,0 +1,67 @@
+#include "session/flow_report.h"
+
+#include <cmath>
+#include <iomanip>
+#include <sstream>
+
+namespace cellform::session {
+
+std::string MovesText(double moves) {
+    std::ostringstream out;
+    out << std::fixed << std::setprecision(4) << moves;
+    std::string text = out.str();
+    text.erase(text.find_last_not_of('0') + 1);
+    if (text.back() == '.') text.pop_back();
+    return text;
+}
+
+void AddFlowJson(nlohmann::ordered_json& out, const FlowMeasures* flow) {
+    if (flow == nullptr) {
+        for (const char* key :
+             {"intercell_moves", "inside_moves_share", "weighted_efficacy", "moves", "cell_flow", "flow"})
+            out[key] = nullptr;
+        return;
+    }
+    out["intercell_moves"] = flow->intercellMoves;
+    out["inside_moves_share"] = flow->insideMovesSharePercent;
+    out["weighted_efficacy"] = flow->weightedEfficacyPercent;
+    out["moves"] = flow->moves;
+    nlohmann::ordered_json cells = nlohmann::ordered_json::array();
+    for (std::size_t c = 0; c < flow->cells.size(); ++c) {
+        double in = 0, outgoing = 0;
+        for (std::size_t other = 0; other < flow->cells.size(); ++other) {
+            if (other == c) continue;
+            in += flow->flow[other][c];
+            outgoing += flow->flow[c][other];
+        }
+        cells.push_back({{"machines", flow->cells[c].machines},
+                         {"parts", flow->cells[c].parts},
+                         {"internal_moves", flow->cells[c].internalMoves},
+                         {"moves_in", in},
+                         {"moves_out", outgoing}});
+    }
+    out["cell_flow"] = std::move(cells);
+    out["flow"] = flow->flow;
+}
+
+void AddNamesJson(nlohmann::ordered_json& out, const MatrixData& matrix) {
+    if (!matrix.HasNames()) return;
+    out["machine_names"] = matrix.machineNames;
+    out["part_names"] = matrix.partNames;
+}
+
+std::string FlowSummary(const FlowMeasures& flow) {
+    std::ostringstream out;
+    out << "  intercell moves         " << MovesText(flow.intercellMoves) << " of " << MovesText(flow.moves)
+        << " (weighted by volume)\n";
+    out << "  moves inside cells      " << MovesText(flow.insideMovesSharePercent) << "%\n";
+    out << "  weighted efficacy       " << MovesText(flow.weightedEfficacyPercent) << "%\n";
+    for (std::size_t c = 0; c < flow.cells.size(); ++c)
+        out << "  cell " << c + 1 << ": " << flow.cells[c].machines
+            << (flow.cells[c].machines == 1 ? " machine, " : " machines, ") << flow.cells[c].parts
+            << (flow.cells[c].parts == 1 ? " part" : " parts") << ", internal flow "
+            << MovesText(flow.cells[c].internalMoves) << "\n";
+    return out.str();
+}
+
+}  // namespace cellform::session

@@ -1,0 +1,77 @@
+// cellform-cli on routing sheets: the flow measures and the names in evaluate and optimize.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "cli_runner.h"
+
+namespace cellform {
+namespace {
+
+using testing::CliResult;
+using testing::CliRunner;
+using testing::ReadBytes;
+
+const std::string kRoutings = CELLFORM_ROUTINGS_DIR;
+const std::string kExample = kRoutings + "/worked_example.csv";
+const std::string kExampleSolution = kRoutings + "/worked_example_solution.txt";
+
+TEST(RoutingCli, EvaluateGivesTheFlowAndTheNames) {
+    const CliRunner cli;
+    const CliResult r = cli.Run({"evaluate", kExample, kExampleSolution, "--json"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto j = nlohmann::json::parse(r.out);
+    EXPECT_EQ(j["efficacy"], "72.58");
+    EXPECT_EQ(j["intercell_moves"], 238.0);
+    EXPECT_DOUBLE_EQ(j["inside_moves_share"].get<double>(), 100.0 * 653 / 891);
+    EXPECT_DOUBLE_EQ(j["weighted_efficacy"].get<double>(), 100.0 * 1118 / 1486);
+    EXPECT_EQ(j["cell_flow"][1], nlohmann::json::parse(R"({"machines": 3, "parts": 7, "internal_moves": 248.0,
+                                                           "moves_in": 135.0, "moves_out": 18.0})"));
+    EXPECT_EQ(j["machine_names"],
+              nlohmann::json::parse(R"(["Saw","Lathe","Grinder","Drill","Mill","Tap","Press","Welder"])"));
+    EXPECT_EQ(j["part_names"][19], "B-305");
+
+    const CliResult text = cli.Run({"evaluate", kExample, kExampleSolution});
+    EXPECT_NE(text.out.find("  intercell moves         238 of 891 (weighted by volume)\n"
+                            "  moves inside cells      73.2884%\n"
+                            "  weighted efficacy       75.2355%\n"
+                            "  cell 1: 3 machines, 7 parts, internal flow 215\n"),
+              std::string::npos)
+        << text.out;
+}
+
+TEST(RoutingCli, FlowKeysAreNullForAnInvalidSolutionAndAbsentForAMatrix) {
+    const CliRunner cli;
+    const auto bad = cli.Write("bad.txt", "1 2 3 4 5 6 7 - 1 2 3\n8 - 4\n");
+    const CliResult r = cli.Run({"evaluate", kExample, bad.string(), "--json"});
+    EXPECT_EQ(r.status, 1);
+    const auto j = nlohmann::json::parse(r.out);
+    EXPECT_TRUE(j["intercell_moves"].is_null());
+    EXPECT_TRUE(j["flow"].is_null());
+
+    const auto matrix = cli.Write("m.txt", "2 2\n1 1\n2 2\n");
+    const auto solution = cli.Write("s.txt", "1 - 1\n2 - 2\n");
+    const auto plain =
+        nlohmann::json::parse(cli.Run({"evaluate", matrix.string(), solution.string(), "--json"}).out);
+    EXPECT_FALSE(plain.contains("intercell_moves"));
+    EXPECT_FALSE(plain.contains("machine_names"));
+}
+
+TEST(RoutingCli, OptimizeReportsTheFlowOfItsBestAndFormatRoutingReadsAnyName) {
+    const CliRunner cli;
+    const auto sheet = cli.Write("shop.txt", ReadBytes(kExample));
+    const CliResult r = cli.Run({"optimize", sheet.string(), "--format", "routing", "--max-iterations", "50",
+                                 "--threads", "1", "--json"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto j = nlohmann::json::parse(r.out);
+    for (const char* key : {"intercell_moves", "inside_moves_share", "weighted_efficacy", "cell_flow",
+                            "machine_names", "part_names"})
+        EXPECT_TRUE(j.contains(key)) << key;
+    EXPECT_EQ(j["cell_flow"].size(), j["cells"].size());
+
+    const CliResult refused = cli.Run({"optimize", sheet.string(), "--max-iterations", "5"});
+    EXPECT_EQ(refused.status, 2);  // read as a list or grid without --format routing
+}
+
+}  // namespace
+}  // namespace cellform

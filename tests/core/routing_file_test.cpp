@@ -1,0 +1,199 @@
+#include "io/routing_file.h"
+
+#include <gtest/gtest.h>
+
+#include "io/routing_matrix.h"
+#include "session/input_error.h"
+#include "session/matrix_input.h"
+#include "test_support.h"
+
+namespace cellform {
+namespace {
+
+using testing::ScratchDir;
+
+// Parts P1 (volume 5: Saw > Lathe > Saw) and P2 (volume 1: Lathe > Drill).
+Routing SmallRouting() {
+    Routing r;
+    r.machineNames = {"Saw", "Lathe", "Drill"};
+    r.partNames = {"P1", "P2"};
+    r.volumes = {5, 1};
+    r.sequences = {{1, 2, 1}, {2, 3}};
+    return r;
+}
+
+Routing WithCosts(Routing r, std::vector<double> costs, std::vector<int> copies) {
+    r.machineCosts = std::move(costs);
+    r.maxCopies = std::move(copies);
+    return r;
+}
+
+TEST(RoutingFile, ReadsBothFormsAndTheMachineSheet) {
+    const Routing small = SmallRouting();
+    Routing quoted = small;
+    quoted.machineNames[1] = "CNC, \"Lathe\" 2";
+    quoted.partNames[0] = "Bracket Ø12";
+    const struct {
+        const char* name;
+        std::string text;
+        Routing expected;
+    } cases[] = {
+        {"operation rows in row order",
+         "part,machine,volume\nP1,Saw,5\nP1,Lathe,5\nP1,Saw,\nP2,Lathe,\nP2,Drill,\n", small},
+        {"operation numbers, rows out of order, columns in any order, other columns ignored",
+         "Volume,Operation,Machine,Note,PART\n,20,Lathe,x,P1\n1,10,Lathe,,P2\n5,10,Saw,,P1\n,30,Saw,,P1\n,"
+         "20,Drill,,P2\n",
+         [] {
+             Routing r = SmallRouting();
+             r.machineNames = {"Lathe", "Saw", "Drill"};
+             r.sequences = {{2, 1, 2}, {1, 3}};
+             return r;
+         }()},
+        {"route rows", "part,volume,route\nP1,5,Saw>Lathe>Saw\nP2,,Lathe > Drill\n", small},
+        {"BOM, CR LF, blank rows, semicolons",
+         "\xEF\xBB\xBFpart;volume;route\r\n\r\nP1;5;Saw>Lathe>Saw\r\n;;\r\nP2;1;Lathe>Drill\r\n", small},
+        {"quotes: separator, doubled quote and UTF-8 inside",
+         "part,machine,volume\n\"Bracket Ø12\",Saw,5\n\"Bracket Ø12\",\"CNC, \"\"Lathe\"\" 2\",5\n"
+         "\"Bracket Ø12\",Saw,5\nP2, \"CNC, \"\"Lathe\"\" 2\" ,1\nP2,Drill,1\n",
+         quoted},
+        {"machine sheet after the rows",
+         "part,volume,route\nP1,5,Saw>Lathe>Saw\nP2,1,Lathe>Drill\n\nMachine,Copies,Cost\nDrill,,2500.5\nSaw,"
+         "2,100\n",
+         WithCosts(small, {100, 0, 2500.5}, {2, 1, 0})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ParseRoutingText(c.text, "shop.csv"), c.expected);
+    }
+}
+
+TEST(RoutingFile, EachFaultNamesFileLineAndColumn) {
+    std::string tooManyMachines = "part,machine\n";
+    for (int m = 1; m <= kMaxCount + 1; ++m)
+        tooManyMachines += "P" + std::to_string(m % 2) + ",M" + std::to_string(m) + "\n";
+    std::string tooManyParts = "part,route\n";
+    for (int p = 1; p <= kMaxCount + 1; ++p)
+        tooManyParts += "P" + std::to_string(p) + ",A>B\n";
+    const struct {
+        const char* name;
+        std::string text;
+        const char* message;
+    } cases[] = {
+        {"empty file", "", "shop.csv: the file holds no routing sheet (it is empty)"},
+        {"header only", "part,machine\n", "shop.csv:1: the sheet has a header but no rows of parts"},
+        {"no part column", "item,machine\nP1,A\n",
+         "shop.csv:1: the header has no 'part' column (expected part,machine[,operation][,volume] or "
+         "part,volume,route)"},
+        {"neither machine nor route", "part,volume\nP1,2\n",
+         "shop.csv:1: the header has neither a 'machine' nor a 'route' column (expected "
+         "part,machine[,operation][,volume] or part,volume,route)"},
+        {"column twice", "part,machine,Part\nP1,A,P1\n",
+         "shop.csv:1: the header names column 'part' twice (columns 1 and 3)"},
+        {"two volumes", "part,machine,volume\nP1,A,5\nP2,B,1\nP1,B,6\n",
+         "shop.csv:4: column 3 (volume): part 'P1' has two volumes: '6' here and '5' on line 2"},
+        {"negative volume", "part,volume,route\nP1,-3,A>B\n",
+         "shop.csv:2: column 2 (volume): volume '-3' is negative"},
+        {"non-numeric volume", "part,machine,volume\nP1,A,\"12 pcs\"\n",
+         "shop.csv:2: column 3 (volume): volume '12 pcs' is not a number"},
+        {"infinite volume", "part,volume,route\nP1,inf,A>B\n",
+         "shop.csv:2: column 2 (volume): volume 'inf' is not a number"},
+        {"empty part name", "part,machine\nP1,A\n,B\n",
+         "shop.csv:3: column 1 (part): the part name is empty"},
+        {"empty machine name, row too short", "part,machine\nP1\n",
+         "shop.csv:2: column 2 (machine): the machine name is empty"},
+        {"empty machine in a route", "part,route\nP1,A>>B\n",
+         "shop.csv:2: column 2 (route): machine 2 of the route 'A>>B' is empty"},
+        {"empty route", "part,volume,route\nP1,2,\n",
+         "shop.csv:2: column 3 (route): the route of part 'P1' is empty"},
+        {"duplicate operation numbers", "part,machine,operation\nP1,A,10\nP1,B,20\nP1,C,10\n",
+         "shop.csv:4: column 3 (operation): part 'P1' has operation 10 twice (first on line 2)"},
+        {"operation not a number", "part,machine,operation\nP1,A,1.5\n",
+         "shop.csv:2: column 3 (operation): operation '1.5' is not a whole number from 0 to 999999999"},
+        {"part routed twice", "part,route\nP1,A>B\nP2,B\nP1,A\n",
+         "shop.csv:4: column 1 (part): part 'P1' is listed twice (first on line 2)"},
+        {"unquoted comma in a name", "part,machine\nP1,CNC, Lathe\n",
+         "shop.csv:2: the row has 3 fields, the header 2 (a name holding the separator must be in double "
+         "quotes)"},
+        {"quote never closed", "part,machine\nP1,\"Lathe\nP2,A\n",
+         "shop.csv:2: column 2: the quoted field that starts here is never closed"},
+        {"text after a closing quote", "part,machine\nP1,\"Lathe\"2\n",
+         "shop.csv:2: column 2: text after the closing quote of a quoted field (a quote inside a quoted "
+         "field is written twice: \"\")"},
+        {"line break inside a name", "part,machine\n\"P\n1\",A\n",
+         "shop.csv:2: column 1 (part): the part name 'P\\x0A1' holds a line break or another control "
+         "character"},
+        {"not UTF-8", "part,machine\nP1,Dr\xE9hbank\n",
+         "shop.csv:2: column 2 (machine): the machine name 'Dr\\xE9hbank' is not UTF-8 text (save the sheet "
+         "as UTF-8)"},
+        {"one machine", "part,machine\nP1,A\nP2,A\n",
+         "shop.csv: the sheet has 1 machine; a routing needs at least 2"},
+        {"more than 2000 machines", tooManyMachines,
+         "shop.csv:2002: column 2 (machine): machine 'M2001' would be the 2001st machine; a routing holds at "
+         "most 2000"},
+        {"more than 2000 parts", tooManyParts,
+         "shop.csv:2002: column 1 (part): part 'P2001' would be the 2001st part; a routing holds at most "
+         "2000"},
+        {"UTF-16", std::string("\xFF\xFEp\0", 4),
+         "shop.csv:1: UTF-16 text is not supported; save the sheet as UTF-8 (CSV UTF-8)"},
+        {"machine sheet: unknown machine", "part,route\nP1,A>B\nP2,B\nmachine,cost\nC,10\n",
+         "shop.csv:5: column 1 (machine): machine 'C' is in no part's routing"},
+        {"machine sheet: negative cost", "part,route\nP1,A>B\nP2,B\nmachine,cost\nA,-1\n",
+         "shop.csv:5: column 2 (cost): cost '-1' is negative"},
+        {"machine sheet: machine twice", "part,route\nP1,A>B\nP2,B\nmachine,cost\nA,1\nA,2\n",
+         "shop.csv:6: column 1 (machine): machine 'A' is listed twice (first on line 5)"},
+        {"machine sheet: bad copies", "part,route\nP1,A>B\nP2,B\nmachine,cost,copies\nA,1,0\n",
+         "shop.csv:5: column 3 (copies): copies '0' is not a whole number from 1 to 2000"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            ParseRoutingText(c.text, "shop.csv");
+            ADD_FAILURE() << "accepted";
+        } catch (const RoutingFileError& e) {
+            EXPECT_EQ(std::string(e.what()), c.message);
+            EXPECT_EQ(e.file, "shop.csv");
+        }
+    }
+}
+
+TEST(RoutingFile, WritesASheetThatReadsBackTheSameRouting) {
+    Routing r = WithCosts(SmallRouting(), {100, 0, 2.5}, {2, 1, 0});
+    r.machineNames[1] = "CNC, \"Lathe\" 2";
+    r.volumes[1] = 0.125;
+    EXPECT_EQ(ParseRoutingText(FormatRoutingSheet(r), "again.csv"), r);
+}
+
+TEST(RoutingFile, GivesTheZeroOneMatrixWithNames) {
+    const MatrixData m = MatrixOfRouting(SmallRouting());
+    EXPECT_EQ(m.machines, 3);
+    EXPECT_EQ(m.parts, 2);
+    EXPECT_EQ(m.entries, (std::vector<std::uint8_t>{1, 1, 0, 0, 1, 1}));
+    EXPECT_EQ(m.machineNames, (std::vector<std::string>{"Saw", "Lathe", "Drill"}));
+    EXPECT_EQ(m.partNames, (std::vector<std::string>{"P1", "P2"}));
+}
+
+TEST(RoutingFile, ACsvFileIsReadAsARoutingWhereverAMatrixIsRead) {
+    const ScratchDir dir("routing_input");
+    const std::string sheet = "part,volume,route\nP1,5,Saw>Lathe>Saw\nP2,1,Lathe>Drill\n";
+    const auto csv = dir.Write("shop.CSV", sheet);
+    const auto txt = dir.Write("shop.txt", sheet);
+    EXPECT_EQ(ReadMatrixFile(csv.string()), MatrixOfRouting(SmallRouting()));
+    EXPECT_EQ(session::ReadMatrixInput(txt.string(), session::FormatFromName("routing")),
+              MatrixOfRouting(SmallRouting()));
+    const session::ShopInput input = session::ReadShopInput(csv.string(), MatrixFormat::Auto);
+    ASSERT_TRUE(input.routing.has_value());
+    EXPECT_EQ(*input.routing, SmallRouting());
+    EXPECT_EQ(input.matrix, MatrixOfRouting(SmallRouting()));
+    EXPECT_FALSE(session::ReadShopInput(dir.Write("m.txt", "2 2\n1 1\n2 2\n").string(), MatrixFormat::Auto)
+                     .routing.has_value());
+    try {
+        session::ReadShopInput(dir.Write("bad.csv", "part,route\nP1,\n").string(), MatrixFormat::Auto);
+        ADD_FAILURE() << "accepted";
+    } catch (const session::InputError& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  (dir / "bad.csv").string() + ":2: column 2 (route): the route of part 'P1' is empty");
+    }
+}
+
+}  // namespace
+}  // namespace cellform
