@@ -20,4 +20,5 @@ inline Side PartSide(const Incidence& inc) {
     return {inc.parts, inc.partStart, inc.partMachines};
 }
 
+
 }  // namespace cellform::optimize
