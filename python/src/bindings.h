@@ -10,5 +10,6 @@ void AddOptimizeFunction(pybind11::module_& module);  // optimize
 void AddProveFunction(pybind11::module_& module);     // prove
 void AddSolveFunction(pybind11::module_& module);     // solve
 void AddPictureFunction(pybind11::module_& module);   // picture
+void AddDuplicationFunction(pybind11::module_& module);  // duplication_advice
 
 }  // namespace cellform::python

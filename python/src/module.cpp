@@ -32,4 +32,5 @@ ValueError with the message cellform-cli prints for it.
     AddProveFunction(m);
     AddSolveFunction(m);
     AddPictureFunction(m);
+    AddDuplicationFunction(m);
 }

@@ -10,6 +10,7 @@
 #include "model/grouping_measures.h"
 #include "optimize/optimize.h"
 #include "python_errors.h"
+#include "routing_object.h"
 #include "session/optimize_request.h"
 #include "solution_object.h"
 
@@ -21,7 +22,7 @@ namespace {
 
 SolutionObject Optimize(const py::handle& matrix, const py::object& timeLimit, const py::object& seed,
                         const py::object& threads, const py::object& maxIterations,
-                        const py::kwargs& kwargs) {
+                        const py::object& objective, const py::kwargs& kwargs) {
     // The arguments as the texts of cellform-cli optimize's options, checked by the same request
     // reader with the same reasons.
     session::OptimizeRequestTexts texts;
@@ -30,7 +31,10 @@ SolutionObject Optimize(const py::handle& matrix, const py::object& timeLimit, c
     if (!timeLimit.is_none()) texts.timeLimit = NumberText("time_limit", timeLimit, false);
     texts.seed = NumberText("seed", seed, true);
     texts.threads = NumberText("threads", threads, true);
+    if (!py::isinstance<py::str>(objective)) throw py::type_error("objective must be a str");
+    texts.objective = objective.cast<std::string>();
     optimize::OptimizeOptions options = session::OptimizeRequestFrom(texts, session::OptionNames::Python);
+    session::AttachRouting(options, RoutingOf(matrix), session::OptionNames::Python);
 
     auto bits = std::make_shared<const BitMatrix>(BitsFromPython(matrix));
     optimize::OptimizeResult result;
@@ -54,6 +58,11 @@ SolutionObject Optimize(const py::handle& matrix, const py::object& timeLimit, c
     solution.seed = result.seed;
     solution.threads = result.threads;
     solution.constraints = options.constraints;
+    solution.objective = std::string(optimize::ObjectiveName(result.objective));
+    if (result.objective != optimize::Objective::Efficacy) {
+        solution.intercellMoves = result.intercellMoves;
+        solution.weightedEfficacy = result.weightedEfficacy;
+    }
     solution.matrix = std::move(bits);
     return solution;
 }
@@ -62,7 +71,8 @@ SolutionObject Optimize(const py::handle& matrix, const py::object& timeLimit, c
 
 void AddOptimizeFunction(py::module_& m) {
     m.def("optimize", &Optimize, py::arg("matrix"), py::arg("time_limit") = py::none(), py::arg("seed") = 1,
-          py::arg("threads") = 0, py::arg("max_iterations") = py::none(), R"doc(
+          py::arg("threads") = 0, py::arg("max_iterations") = py::none(), py::arg("objective") = "efficacy",
+          R"doc(
 Searches for the grouping of highest efficacy (iterated local search over every cell count) and
 returns it as a Solution with efficacy, efficacy_text, time_to_best, elapsed, iterations, seed and
 threads.
@@ -83,6 +93,14 @@ residual=True allows cells of machines only and families of parts only. A value 
 raises ValueError (TypeError for a wrong type) and so does a set no grouping can keep, with the
 message cellform-cli prints; a set the search could not decide before the time limit (or within its
 steps, without one) raises RuntimeError. Solution.constraints echoes what was kept.
+
+objective: what the search maximises, as cellform-cli optimize --objective: 'efficacy' (the
+default), 'weighted-efficacy' (every one weighted by its part's volume; the same as the efficacy
+for a matrix, whose volumes are all 1) or 'moves' (the fewest volume-weighted intercell moves,
+parts where most of their operations are; needs operation sequences, so a routing sheet, and a
+size limit or a cell count: max_machines=, max_parts=, cells= or min_cells= of 2 or more). A name
+it does not know, or moves without what they need, raises ValueError. Solution.objective,
+intercell_moves and weighted_efficacy report it.
 
 The GIL is released while the search runs; Ctrl-C stops it and raises KeyboardInterrupt.
 )doc");

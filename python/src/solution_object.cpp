@@ -164,6 +164,15 @@ are ``None``.
                 return ToPython(session::ConstraintsJson(*s.constraints));
             },
             "The constraints the run kept, as the dict of cellform-cli optimize --json's 'constraints'.")
+        .def_property_readonly(
+            "objective", [](const SolutionObject& s) { return s.objective; },
+            "What the run optimised: 'efficacy', 'weighted-efficacy' or 'moves'.")
+        .def_property_readonly(
+            "intercell_moves", [](const SolutionObject& s) { return s.intercellMoves; },
+            "Volume-weighted intercell moves (None unless optimize ran a weighted objective).")
+        .def_property_readonly(
+            "weighted_efficacy", [](const SolutionObject& s) { return s.weightedEfficacy; },
+            "Volume-weighted grouping efficacy in percent (None unless optimize ran a weighted objective).")
         .def("__repr__", &Repr)
         .def(
             "__eq__",

@@ -27,6 +27,9 @@ struct SolutionObject {
     std::optional<std::uint64_t> seed;
     std::optional<int> threads;
     std::optional<optimize::Constraints> constraints;  // what the run kept
+    std::optional<std::string> objective;              // what the run optimised
+    // Under a weighted objective: the volume-weighted intercell moves and efficacy (percent).
+    std::optional<double> intercellMoves, weightedEfficacy;
     // The matrix the solution was found or measured for; null when it was read or built alone.
     std::shared_ptr<const BitMatrix> matrix;
 };

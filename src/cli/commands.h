@@ -14,5 +14,6 @@ void AddSweepCommand(CLI::App& app, ExitStatus& status);
 void AddOptimizeCommand(CLI::App& app, ExitStatus& status);
 void AddEvaluateCommand(CLI::App& app, ExitStatus& status);
 void AddProveCommand(CLI::App& app, ExitStatus& status);
+void AddDuplicateCommand(CLI::App& app, ExitStatus& status);
 
 }  // namespace cellform::cli

@@ -29,6 +29,7 @@ int main(int argc, char** argv) {
     cellform::cli::AddOptimizeCommand(app, status);
     cellform::cli::AddEvaluateCommand(app, status);
     cellform::cli::AddProveCommand(app, status);
+    cellform::cli::AddDuplicateCommand(app, status);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

@@ -36,6 +36,7 @@ struct OptimizeCommandOptions {
     bool json = false;
     session::ResultFiles files;
     session::ConstraintOptions constraints;
+    std::string objective = "efficacy";
 };
 
 double Milliseconds(double ms) {
@@ -54,9 +55,12 @@ int RunOptimize(const OptimizeCommandOptions& options) {
     session::ShopInput input;
     try {
         settings = session::OptimizeRequestFrom(
-            {options.timeLimit, options.maxIterations, options.seed, options.threads, options.constraints},
+            {options.timeLimit, options.maxIterations, options.seed, options.threads, options.constraints,
+             options.objective},
             session::OptionNames::CommandLine);
         input = session::ReadShopInput(options.matrixPath, session::FormatFromName(options.format));
+        session::AttachRouting(settings, input.routing ? &*input.routing : nullptr,
+                               session::OptionNames::CommandLine);
         session::CheckResultFiles(options.files);
     } catch (const session::InputError& e) {
         PrintProblem(e.what());
@@ -76,8 +80,10 @@ int RunOptimize(const OptimizeCommandOptions& options) {
     form.OfferOptimizerResult(result, constraints);
 
     const Grouping best{result.best.cells, result.best.families};
-    const std::string comment = "cellform-cli optimize " + options.matrixPath + ": efficacy " +
-                                form.EfficacyText + "%, seed " + std::to_string(result.seed);
+    std::string comment = "cellform-cli optimize " + options.matrixPath + ": efficacy " + form.EfficacyText +
+                          "%, seed " + std::to_string(result.seed);
+    if (result.objective != optimize::Objective::Efficacy)
+        comment += ", objective " + std::string(optimize::ObjectiveName(result.objective));
     const bool written =
         ReportWritten(session::WriteResultFiles(options.files, form.sourceBits, best, comment));
 
@@ -96,6 +102,7 @@ int RunOptimize(const OptimizeCommandOptions& options) {
             {"seed", result.seed},
             {"threads", result.threads},
             {"constraints", session::ConstraintsJson(constraints)},
+            {"objective", optimize::ObjectiveName(result.objective)},
         };
         if (flow) session::AddFlowJson(out, &*flow);
         session::AddNamesJson(out, input.matrix);
@@ -106,6 +113,8 @@ int RunOptimize(const OptimizeCommandOptions& options) {
               << " parts\n";
     if (const std::string applied = optimize::DescribeConstraints(constraints); !applied.empty())
         std::cout << "Constraints: " << applied << "\n";
+    if (result.objective != optimize::Objective::Efficacy)
+        std::cout << "Objective: " << optimize::ObjectiveName(result.objective) << "\n";
     std::cout << "Efficacy " << form.EfficacyText << "% (exact " << result.efficacy << "%) with "
               << result.best.cells.size() << " cells\n";
     for (std::size_t k = 0; k < result.best.cells.size(); ++k)
@@ -164,6 +173,11 @@ void AddOptimizeCommand(CLI::App& app, ExitStatus& status) {
         ->allow_extra_args(false);
     cmd->add_flag("--residual", options->constraints.residual,
                   "Allow cells with machines only and families with parts only");
+    cmd->add_option("--objective", options->objective,
+                    "What to optimise: efficacy, weighted-efficacy (every one weighted by its part's volume) "
+                    "or moves (fewest volume-weighted intercell moves; needs a routing sheet and a size limit "
+                    "or cell count)")
+        ->capture_default_str();
     cmd->add_option("--format", options->format,
                     "Matrix file format (auto reads a .csv file as a routing sheet)")
         ->check(CLI::IsMember(session::FormatNames()))

@@ -11,11 +11,21 @@
 // Moving part p from cell s to t changes inside by partUse(p,t) - partUse(p,s) and area by
 // machines_t - machines_s; a machine move is the mirror image. Applying a move updates the other
 // side's use counts along the moved element's ones only.
+//
+// Under a weighted objective the state keeps the same counts with every one weighted (see Weights),
+// the volume of each family, and for Moves each machine's flow towards every cell, so that a move's
+// change of the objective is known in constant time as well:
+//   wPartUse(p, k)    = weights of part p's ones on machines of cell k
+//   wMachineUse(m, k) = weights of machine m's ones of parts of family k
+//   link(m, k)        = flow between machine m and the machines of cell k
+//   cut               = the flow between cells: the intercell moves
 #include <cstdint>
 #include <vector>
 
 #include "model/bit_matrix.h"
+#include "optimize/objective.h"
 #include "optimize/solution.h"
+#include "optimize/weights.h"
 
 namespace cellform::optimize {
 
@@ -30,6 +40,7 @@ struct Incidence {
     std::vector<int> partStart,
         partMachines;  // machines of part p: partMachines[partStart[p]..partStart[p+1])
     std::vector<int> machineStart, machineParts;  // parts of machine m
+    Weights weights;                              // the objective's weights (none for efficacy)
 };
 
 Incidence MakeIncidence(const BitMatrix& matrix);
@@ -68,6 +79,14 @@ class CellState {
     void MovePart(int p, int t);
     void MoveMachine(int m, int t);
 
+    // The score of the run's objective (see Score), and a single element's move to cell t valued
+    // by its change of the weighted keys (meaningful under a weighted objective).
+    Score CurrentScore() const;
+    Gain MoveGain(Element side, int e, int t) const;
+    // Under Moves: the intercell moves and the weight of the ones inside the blocks.
+    double Cut() const { return cut_; }
+    double WeightedInside() const { return wInside_; }
+
     // The same for either side: an element's cell, the members of a cell on that side and on the
     // other, the ones of element e towards cell k (PartUse or MachineUse), and a move.
     int CellOf(Element side, int e) const { return side == Element::Machine ? MachineCell(e) : PartCell(e); }
@@ -97,6 +116,15 @@ class CellState {
     std::vector<int> machineCell_, partCell_;
     std::vector<int> machineCount_, partCount_;
     std::vector<int> partUse_, machineUse_;
+    // Under a weighted objective only (see the top of this file).
+    const Weights* weights_ = nullptr;
+    double wInside_ = 0.0, wArea_ = 0.0, cut_ = 0.0;
+    std::vector<double> volumeIn_, wPartUse_, wMachineUse_, link_;
+
+    void StartWeighted();
+    void MovePartWeighted(int p, int s, int t);
+    void MoveMachineWeighted(int m, int s, int t);
+    double WeightedEfficacy(double inside, double area) const;
 };
 
 }  // namespace cellform::optimize

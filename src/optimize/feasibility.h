@@ -22,6 +22,7 @@ enum class ConstraintIssue {
     TooManyRequired,   // the minimum sizes need more machines (or parts) than there are
     NoGrouping,        // the pairs, sizes and cell counts have no solution together
     Undecided,         // no solution was found before the search had to end, and none is ruled out
+    MovesNeedBound,    // minimising moves without a size limit or a cell count (one cell has none)
 };
 
 struct Feasibility {

@@ -6,6 +6,7 @@
 
 #include "optimize/index.h"
 #include "optimize/unit_moves.h"
+#include "optimize/weighted_moves.h"
 
 namespace cellform::optimize {
 
@@ -109,7 +110,10 @@ void LocalSearch(const Incidence& inc, CellState& state, const Rules& rules, Rng
     std::iota(parts.begin(), parts.end(), 0);
     std::iota(machines.begin(), machines.end(), 0);
     const bool residual = rules.Residual();
+    const bool weighted = inc.weights.Active();
     auto pass = [&](bool partSide, const std::vector<int>& order) {
+        if (weighted)
+            return ImproveWeighted(state, rules, partSide ? Element::Part : Element::Machine, order, units);
         if (units) return ImproveUnits(state, rules, partSide ? Element::Part : Element::Machine, order);
         return partSide ? ImproveParts(state, order, inc, residual)
                         : ImproveMachines(state, order, inc, residual);

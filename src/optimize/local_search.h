@@ -21,7 +21,8 @@ bool ImproveMachines(CellState& state, const std::vector<int>& order, const Inci
 // Alternates passes over all parts and all machines (each repeated until it moves nothing) until
 // neither side moves: no single move improves the efficacy then. Each pass visits the elements in
 // a fresh random order. Under limits the passes move whole units where the rules allow (see
-// ImproveUnits). Stops early, leaving a valid state, when `stop` says so.
+// ImproveUnits); under a weighted objective the passes are ImproveWeighted's, which improve that
+// objective instead. Stops early, leaving a valid state, when `stop` says so.
 void LocalSearch(const Incidence& incidence, CellState& state, const Rules& rules, Rng& rng,
                  const StopCheck& stop);
 

@@ -6,13 +6,16 @@
 #include <optional>
 #include <thread>
 
+#include "model/flow_measures.h"
 #include "optimize/cell_state.h"
-#include "optimize/index.h"
 #include "optimize/construction.h"
+#include "optimize/flow_construction.h"
+#include "optimize/index.h"
 #include "optimize/local_search.h"
 #include "optimize/perturbation.h"
 #include "optimize/rules.h"
 #include "optimize/unit_moves.h"
+#include "optimize/weights.h"
 
 namespace cellform::optimize {
 
@@ -28,7 +31,7 @@ double MsSince(Clock::time_point start) {
 struct SharedBest {
     std::mutex mutex;
     bool any = false;
-    Ratio best;
+    Score best;
     double timeToBestMs = 0.0;
     // When the best was reached, in nanoseconds after the start, for the stall rule; -1 before.
     std::atomic<std::int64_t> bestAtNs{-1};
@@ -36,18 +39,19 @@ struct SharedBest {
     Clock::time_point start;
     const std::function<void(const ProgressInfo&)>* onProgress = nullptr;
 
-    void Offer(Ratio r, int cells) {
+    void Offer(const Score& score, int cells) {
         std::lock_guard lock(mutex);
-        if (any && !(r > best)) return;
+        if (any && !(score > best)) return;
         any = true;
-        best = r;
+        best = score;
+        const Ratio r = score.ratio;
         const Clock::duration since = Clock::now() - start;
         timeToBestMs = std::chrono::duration<double, std::milli>(since).count();
         bestAtNs.store(std::chrono::duration_cast<std::chrono::nanoseconds>(since).count(),
                        std::memory_order_relaxed);
         if (r.num == r.den) perfect.store(true, std::memory_order_relaxed);
         if (onProgress != nullptr && *onProgress)
-            (*onProgress)(ProgressInfo{r, r.Percent(), cells, timeToBestMs});
+            (*onProgress)(ProgressInfo{r, r.Percent(), score, cells, timeToBestMs});
     }
 };
 
@@ -89,6 +93,9 @@ std::vector<int> ExploredCellCounts(int maxCells) {
     ks.push_back(maxCells);
     return ks;
 }
+
+// Cell counts the first constructions build under the moves objective.
+constexpr std::size_t kMovesCellCounts = 3;
 
 class Worker {
   public:
@@ -136,8 +143,8 @@ class Worker {
             CellState work = Perturb(current, stall);
             LocalSearch(inc_, work, rules_, rng_, stop_);
             Count(work);
-            const Ratio before = current.Efficacy();
-            const Ratio after = work.Efficacy();
+            const Score before = current.CurrentScore();
+            const Score after = work.CurrentScore();
             if (after > before)
                 stall = 0;
             else
@@ -147,7 +154,7 @@ class Worker {
     }
 
     bool found = false;
-    Ratio best;
+    Score best;
     Assignment bestAssignment;
     long long iterations = 0;
 
@@ -155,7 +162,8 @@ class Worker {
     bool Continue() const {
         if (quota_ > 0 && iterations >= quota_) return false;
         if (quota_ < 0) return false;
-        if (found && best.num == best.den) return false;  // 100 % cannot be improved
+        // 100 % cannot be improved, under any objective: every operation is inside its cell.
+        if (found && best.ratio.num == best.ratio.den) return false;
         if (iterations == 0 && index_ == 0) return true;  // always deliver one solution
         if (options_.maxIterations == 0 && shared_.perfect.load(std::memory_order_relaxed)) return false;
         return !stop_();
@@ -164,6 +172,15 @@ class Worker {
     // The explored cell counts that admit a solution; at least the smallest such count.
     std::vector<int> CellCountsToBuild() const {
         std::vector<int> ks;
+        if (options_.objective == Objective::Moves) {
+            // Joining two cells never adds a move, so the fewest cells the rules allow come first,
+            // then a few larger counts of the grid (splits and merges reach the others).
+            for (int k = 1; ks.empty() && k <= maxCells_; ++k)
+                if (rules_.Allows(k)) ks.push_back(k);
+            for (int k : ExploredCellCounts(constructible_))
+                if (ks.size() < kMovesCellCounts && k > ks.front() && rules_.Allows(k)) ks.push_back(k);
+            return ks;
+        }
         for (int k : ExploredCellCounts(constructible_))
             if (rules_.Allows(k)) ks.push_back(k);
         for (int k = 1; ks.empty() && k <= maxCells_; ++k)
@@ -177,17 +194,21 @@ class Worker {
         if (cells > std::min(inc_.machines, inc_.parts)) return MakeState(inc_, rules_.Template(cells));
         const bool residual = rules_.Residual();
         Assignment a;
-        switch (((kind % 3) + 3) % 3) {
-            case 0:
-                a = ConstructFromMachineSeeds(inc_, cells, rng_, residual);
-                break;
-            case 1:
-                a = ConstructFromPartSeeds(inc_, cells, rng_, residual);
-                break;
-            default:
-                a = ConstructRandom(inc_, cells, rng_, residual);
-                break;
-        }
+        if (options_.objective == Objective::Moves && ((kind % 3) + 3) % 3 != 2) {
+            // Two constructions in three follow the flow between machines.
+            a = ConstructFromFlow(inc_, cells, rules_.Plan(Element::Machine).hi, rng_, residual);
+        } else
+            switch (((kind % 3) + 3) % 3) {
+                case 0:
+                    a = ConstructFromMachineSeeds(inc_, cells, rng_, residual);
+                    break;
+                case 1:
+                    a = ConstructFromPartSeeds(inc_, cells, rng_, residual);
+                    break;
+                default:
+                    a = ConstructRandom(inc_, cells, rng_, residual);
+                    break;
+            }
         if (rules_.Limited()) {
             std::optional<Assignment> kept = rules_.Repair(inc_, std::move(a));
             a = kept ? std::move(*kept) : rules_.Template(cells);
@@ -211,7 +232,7 @@ class Worker {
     // One iteration done: record the solution in the elite of its K and as the worker's best.
     void Count(const CellState& state) {
         ++iterations;
-        const Ratio r = state.Efficacy();
+        const Score r = state.CurrentScore();
         Elite& e = elite_[Ix(state.CellCount())];
         if (!e.has || r > e.ratio) {
             e.has = true;
@@ -285,7 +306,7 @@ class Worker {
 
     struct Elite {
         bool has = false;
-        Ratio ratio;
+        Score ratio;
         Assignment assignment;
     };
 
@@ -305,11 +326,16 @@ class Worker {
 
 }  // namespace
 
-OptimizeResult Optimize(const BitMatrix& matrix, const OptimizeOptions& options) {
+namespace {
+
+// The run itself; Optimize adds the weighted measures of its best.
+OptimizeResult Run(const BitMatrix& matrix, const OptimizeOptions& options) {
     const Clock::time_point start = Clock::now();
-    const Incidence incidence = MakeIncidence(matrix);
+    Incidence incidence = MakeIncidence(matrix);
+    incidence.weights = MakeWeights(incidence, options.objective, options.routing);
     OptimizeResult result;
     result.seed = options.seed;
+    result.objective = options.objective;
     int threads =
         options.threads > 0 ? options.threads : static_cast<int>(std::thread::hardware_concurrency());
     threads = std::clamp(threads, 1, kMaxThreads);
@@ -321,6 +347,14 @@ OptimizeResult Optimize(const BitMatrix& matrix, const OptimizeOptions& options)
     if (incidence.machines < 1 || incidence.parts < 1) {
         result.elapsedMs = MsSince(start);
         return result;  // nothing to group
+    }
+    if (options.objective == Objective::Moves && !BoundsCells(options.constraints)) {
+        result.feasibility = Feasibility{
+            ConstraintIssue::MovesNeedBound,
+            "minimising intercell moves needs a size limit (most machines per cell or parts per family) "
+            "or a cell count of at least 2: in one cell there are no moves"};
+        result.elapsedMs = MsSince(start);
+        return result;
     }
     SharedBest shared;
     shared.start = start;
@@ -398,10 +432,28 @@ OptimizeResult Optimize(const BitMatrix& matrix, const OptimizeOptions& options)
     }
     CellState state = MakeState(incidence, chosen->bestAssignment);
     result.best = state.ToSolution();
-    result.ratio = chosen->best;
-    result.efficacy = chosen->best.Percent();
+    result.ratio = chosen->best.ratio;
+    result.efficacy = chosen->best.ratio.Percent();
     result.timeToBestMs = shared.timeToBestMs;
     result.elapsedMs = MsSince(start);
+    return result;
+}
+
+}  // namespace
+
+OptimizeResult Optimize(const BitMatrix& matrix, const OptimizeOptions& options) {
+    OptimizeResult result = Run(matrix, options);
+    if (options.objective == Objective::Efficacy || !result.feasibility.Ok() || result.best.cells.empty())
+        return result;
+    if (options.routing.Parts() == matrix.Parts() && options.routing.Machines() == matrix.Machines()) {
+        const FlowMeasures flow =
+            MeasureFlow(options.routing, Grouping{result.best.cells, result.best.families});
+        result.intercellMoves = flow.intercellMoves;
+        result.weightedEfficacy = flow.weightedEfficacyPercent;
+    } else {
+        // No routing: every volume 1, no sequences.
+        result.weightedEfficacy = result.efficacy;
+    }
     return result;
 }
 

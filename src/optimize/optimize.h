@@ -1,7 +1,7 @@
 #pragma once
 // The optimiser: an iterated local search for the cell formation problem that maximises grouping
-// efficacy over solutions of K cells (each with at least one machine and one part, cell i serving
-// family i) for every K from 1 to min(machines, parts).
+// efficacy (or another objective, see objective.h) over solutions of K cells (each with at least one machine
+// and one part, cell i serving family i) for every K from 1 to min(machines, parts).
 //
 // Each worker thread runs independently from its own seed and shares only its best solution:
 //  1. it improves the given start solutions, then one construction for every K;
@@ -29,8 +29,10 @@
 #include <vector>
 
 #include "model/bit_matrix.h"
+#include "model/routing.h"
 #include "optimize/constraints.h"
 #include "optimize/feasibility.h"
+#include "optimize/objective.h"
 #include "optimize/solution.h"
 #include "optimize/stall_rule.h"
 
@@ -41,6 +43,7 @@ namespace cellform::optimize {
 struct ProgressInfo {
     Ratio ratio;            // the efficacy as an exact fraction
     double efficacy = 0.0;  // percent, exact
+    Score score;            // the objective's score (see Score)
     int cells = 0;
     double elapsedMs = 0.0;
 };
@@ -59,18 +62,29 @@ struct OptimizeOptions {
     int threads = 0;
     std::vector<Solution> starts;  // optional start solutions (repaired when not valid)
     Constraints constraints;       // none: the plain problem
-    StallRule stall;               // optional early end when the best stops improving
+    // What the run maximises. The weighted objectives read the volumes and (Moves) the operation
+    // sequences of `routing`, numbered as the matrix's machines and parts; without a routing every
+    // volume is 1 and there are no moves. Moves is refused (ConstraintIssue::MovesNeedBound) unless
+    // the constraints bound the cells (BoundsCells).
+    Objective objective = Objective::Efficacy;
+    Routing routing;
+    StallRule stall;  // optional early end when the best stops improving
     const std::atomic<bool>* cancel = nullptr;
     std::function<void(const ProgressInfo&)> onProgress;
 };
 
 struct OptimizeResult {
-    Feasibility feasibility;   // not Ok: nothing ran, because no solution keeps the constraints or
-                               // none was found before the run had to end (Undecided)
-    Solution best;             // valid under the constraints, cells ordered by their smallest machine
-                               // (cells without machines last), members ascending
-    Ratio ratio;               // exact efficacy of best
-    double efficacy = 0.0;     // percent, exact (not rounded)
+    Feasibility feasibility;  // not Ok: nothing ran, because no solution keeps the constraints or
+                              // none was found before the run had to end (Undecided)
+    Solution best;            // valid under the constraints, cells ordered by their smallest machine
+                              // (cells without machines last), members ascending
+    Ratio ratio;              // exact efficacy of best
+    double efficacy = 0.0;    // percent, exact (not rounded)
+    Objective objective = Objective::Efficacy;
+    // Under a weighted objective, of best: the volume-weighted intercell moves (0 without
+    // sequences) and the volume-weighted efficacy in percent, both counted from the routing anew.
+    double intercellMoves = 0.0;
+    double weightedEfficacy = 0.0;
     long long iterations = 0;  // over all threads
     double elapsedMs = 0.0;
     double timeToBestMs = 0.0;  // when the best efficacy was first reached

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <limits>
+#include <optional>
+#include <string>
 
 #include "session/input_error.h"
 #include "session/option_values.h"
@@ -28,7 +30,28 @@ optimize::OptimizeOptions OptimizeRequestFrom(const OptimizeRequestTexts& texts,
     options.threads =
         static_cast<int>(WholeOption(python ? "threads" : "--threads", texts.threads, 0, kMaxThreads));
     options.constraints = ConstraintsFrom(texts.constraints, names);
+    const std::string objectiveName = python ? "objective" : "--objective";
+    const std::optional<optimize::Objective> objective = optimize::ObjectiveFromName(texts.objective);
+    if (!objective)
+        throw InputError(objectiveName + " '" + texts.objective +
+                         "' is not one of efficacy, weighted-efficacy, moves");
+    options.objective = *objective;
+    if (options.objective == optimize::Objective::Moves && !optimize::BoundsCells(options.constraints))
+        throw InputError(objectiveName + " moves needs a size limit or a cell count (" +
+                         (python ? "max_machines=, max_parts=, cells= or min_cells= of 2 or more"
+                                 : "--max-machines, --max-parts, --cells or --min-cells of 2 or more") +
+                         "): in one cell there are no intercell moves");
     return options;
+}
+
+void AttachRouting(optimize::OptimizeOptions& options, const Routing* routing, OptionNames names) {
+    if (routing != nullptr) {
+        options.routing = *routing;
+        return;
+    }
+    if (options.objective == optimize::Objective::Moves)
+        throw InputError(std::string(names == OptionNames::Python ? "objective" : "--objective") +
+                         " moves needs a routing sheet: a matrix has no operation sequences");
 }
 
 }  // namespace cellform::session

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "model/routing.h"
 #include "optimize/optimize.h"
 #include "session/constraint_options.h"
 
@@ -19,13 +20,20 @@ struct OptimizeRequestTexts {
     std::string seed = "1";
     std::string threads = "0";
     ConstraintOptions constraints;
+    std::string objective = "efficacy";  // "efficacy", "weighted-efficacy" or "moves"
 };
 
 // The optimiser's settings, every value read as the option readers read it, in this order: the
 // iteration bound, the time limit, the seed, the threads and the constraints. An iteration bound
 // alone runs without a time limit, so that the result depends on nothing but the seed and the
-// thread count; a time limit of 0 means none and needs an iteration bound. Throws InputError naming
+// thread count; a time limit of 0 means none and needs an iteration bound. The objective is read
+// last: moves need a size limit or a cell count (one cell has no moves). Throws InputError naming
 // the option as `names` calls it.
 optimize::OptimizeOptions OptimizeRequestFrom(const OptimizeRequestTexts& texts, OptionNames names);
+
+// The routing the input gave (none for a matrix file) joined to the request: the weighted
+// objectives read its volumes and sequences. Moves without a routing are refused (InputError): a
+// matrix has no operation sequences.
+void AttachRouting(optimize::OptimizeOptions& options, const Routing* routing, OptionNames names);
 
 }  // namespace cellform::session

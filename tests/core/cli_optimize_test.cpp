@@ -50,6 +50,16 @@ const RefusedOptions kRefused[] = {
     {"together_and_apart",
      {"--together", "P1,P2", "--apart", "P2,P1"},
      "P2-P1 apart: the together pairs join P2 and P1"},
+    {"objective_unknown",
+     {"--objective", "speed"},
+     "--objective 'speed' is not one of efficacy, weighted-efficacy, moves"},
+    {"moves_without_a_bound",
+     {"--objective", "moves", "--max-cells", "3"},
+     "--objective moves needs a size limit or a cell count (--max-machines, --max-parts, --cells or "
+     "--min-cells of 2 or more): in one cell there are no intercell moves"},
+    {"moves_of_a_matrix",
+     {"--objective", "moves", "--cells", "2"},
+     "--objective moves needs a routing sheet: a matrix has no operation sequences"},
 };
 
 void PrintTo(const RefusedOptions& c, std::ostream* os) {
@@ -86,6 +96,18 @@ int CellOf(const nlohmann::json& groups, int member) {
     return -1;
 }
 
+TEST(OptimizeObjective, WeightedEfficacyOfAMatrixIsItsEfficacy) {
+    // A matrix has no volumes: every part counts once, and there are no sequences to move along.
+    CliRunner cli;
+    const CliResult r = cli.Run({"optimize", kStandard5x7, "--max-iterations", "20", "--threads", "1",
+                                 "--json", "--objective", "weighted-efficacy"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const nlohmann::json j = nlohmann::json::parse(r.out);
+    EXPECT_EQ(j["objective"], "weighted-efficacy");
+    EXPECT_DOUBLE_EQ(j["weighted_efficacy"].get<double>(), j["efficacy_exact"].get<double>());
+    EXPECT_EQ(j["intercell_moves"], 0.0);
+}
+
 TEST(OptimizeConstraintOptions, AppliedAndEchoed) {
     CliRunner cli;
     const CliResult r = cli.Run({"optimize", kStandard40x100, "--max-iterations", "60", "--threads", "1",
@@ -107,6 +129,8 @@ TEST(OptimizeConstraintOptions, AppliedAndEchoed) {
         {"residual", false},
     };
     EXPECT_EQ(j["constraints"], expected);
+    EXPECT_EQ(j["objective"], "efficacy");
+    EXPECT_FALSE(j.contains("intercell_moves"));
     ASSERT_EQ(j["blocks"], 5);
     for (const auto& cell : j["cells"])
         EXPECT_LE(cell.size(), 10u);

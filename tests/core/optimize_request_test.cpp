@@ -52,7 +52,35 @@ TEST(OptimizeRequest, ValuesAreReadByTheOptionReaders) {
               "--threads '257': out of range; expected a whole number from 0 to 256");
     session::ConstraintOptions noCells;
     noCells.cells = 0;
-    EXPECT_NE(Refusal({std::nullopt, std::nullopt, "1", "0", noCells}, OptionNames::Python).find("cells"), std::string::npos);
+    EXPECT_NE(Refusal({std::nullopt, std::nullopt, "1", "0", noCells}, OptionNames::Python).find("cells"),
+              std::string::npos);
+}
+
+TEST(OptimizeRequest, TheObjectiveIsReadByNameAndMovesNeedABoundOnTheCells) {
+    OptimizeRequestTexts texts;
+    EXPECT_EQ(OptimizeRequestFrom(texts, OptionNames::Python).objective, optimize::Objective::Efficacy);
+    texts.objective = "weighted-efficacy";
+    EXPECT_EQ(OptimizeRequestFrom(texts, OptionNames::Python).objective,
+              optimize::Objective::WeightedEfficacy);
+    texts.objective = "moves";
+    EXPECT_EQ(Refusal(texts, OptionNames::Python),
+              "objective moves needs a size limit or a cell count (max_machines=, max_parts=, cells= or "
+              "min_cells= of 2 or more): in one cell there are no intercell moves");
+    texts.constraints.maxMachines = 4;
+    optimize::OptimizeOptions options = OptimizeRequestFrom(texts, OptionNames::Python);
+    EXPECT_EQ(options.objective, optimize::Objective::Moves);
+    try {
+        session::AttachRouting(options, nullptr, OptionNames::Python);
+        ADD_FAILURE() << "moves without a routing";
+    } catch (const session::InputError& e) {
+        EXPECT_STREQ(e.what(), "objective moves needs a routing sheet: a matrix has no operation sequences");
+    }
+    const Routing routing{{"A"}, {"P"}, {3.0}, {{1}}, {}, {}};
+    session::AttachRouting(options, &routing, OptionNames::Python);
+    EXPECT_EQ(options.routing, routing);
+    texts.objective = "Moves";
+    EXPECT_EQ(Refusal(texts, OptionNames::CommandLine),
+              "--objective 'Moves' is not one of efficacy, weighted-efficacy, moves");
 }
 
 }  // namespace

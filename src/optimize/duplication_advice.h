@@ -1,0 +1,64 @@
+#pragma once
+// Which machines to buy twice for a design: every machine that parts of another cell use is a
+// candidate copy in that cell (see machine_copies.h). A candidate alone is valued by the
+// volume-weighted intercell moves it saves, the exceptional elements it removes (the ones of the
+// parts of that family on the machine) and the efficacy after it, at its cost from the machine
+// sheet (1 each without one), and the candidates are ranked by saving per cost.
+//
+// Savings interact along a route (a part that leaves its cell for two machines saves nothing until
+// both are copied, and a copy can even add a move where a part's route stayed in another cell), so
+// the copies to buy are chosen as a set: the one that saves the most moves within the budget, the
+// most copies in all and the copies each machine allows (machine sheet), then the cheapest, then
+// the one that removes the most exceptional elements, then the one with fewest copies.
+//  - Exact, by enumerating every set, when there are at most kExactCandidates candidates.
+//  - Beyond, a heuristic: starting from no copy, repeatedly buy the candidate, or the group of
+//    candidates one part needs to stay in its cell, that saves the most moves per cost and keeps
+//    the limits, while some saves any; then drop every copy whose removal does not lower the
+//    saving, until none does. The result says which was used.
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "model/routing.h"
+#include "optimize/machine_copies.h"
+#include "optimize/solution.h"
+
+namespace cellform::optimize {
+
+// The most candidates whose sets are enumerated (2^24 sets, well under a second).
+inline constexpr int kExactCandidates = 24;
+
+struct CopyValue {
+    MachineCopy copy;
+    double cost = 0.0;
+    double movesSaved = 0.0;     // volume-weighted, with this copy alone (negative: it adds moves)
+    int exceptionalRemoved = 0;  // ones of family `cell` on the machine
+    double efficacyAfter = 0.0;  // percent, with this copy alone
+    double savingPerCost = 0.0;  // movesSaved / cost; infinite for a free copy that saves moves
+};
+
+enum class SetChoice { Exact, Heuristic };
+
+struct DuplicationOptions {
+    std::optional<double> budget;  // none: no bound on the cost
+    std::optional<int> maxCopies;  // none: no bound on the number of copies
+};
+
+struct DuplicationAdvice {
+    bool costsGiven = false;            // from the machine sheet; else every copy costs 1
+    std::vector<CopyValue> candidates;  // by saving per cost, then moves saved, machine, cell
+    SetChoice choice = SetChoice::Exact;
+    std::vector<MachineCopy> chosen;  // in the order of the candidates
+    double cost = 0.0;
+    double movesBefore = 0.0, movesAfter = 0.0;
+    std::int64_t exceptionalBefore = 0, exceptionalAfter = 0;
+    double efficacyBefore = 0.0, efficacyAfter = 0.0;  // percent
+    DesignWithCopies design;                           // the routing and the design with the chosen copies
+};
+
+// `design` must be a partition of the routing's machines and parts into cells (cell i serving
+// family i); a negative budget or copy count allows nothing.
+DuplicationAdvice AdviseDuplication(const Routing& routing, const Solution& design,
+                                    const DuplicationOptions& options);
+
+}  // namespace cellform::optimize

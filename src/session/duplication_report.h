@@ -1,0 +1,49 @@
+#pragma once
+// Machine duplication advice as every front end asks for it and reports it: the budget and the most
+// copies read once (as cellform-cli duplicate's --budget and --max-copies, or Python's budget= and
+// max_copies=), the design checked against the routing, and the advice as JSON and as lines for a
+// person.
+#include <nlohmann/json.hpp>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "model/grouping.h"
+#include "model/routing.h"
+#include "optimize/duplication_advice.h"
+#include "session/constraint_options.h"
+
+namespace cellform::session {
+
+struct DuplicationRequestTexts {
+    std::optional<std::string> budget;     // a decimal >= 0; none: no bound
+    std::optional<std::string> maxCopies;  // a whole number >= 0; none: no bound
+};
+
+// The options; InputError naming the option for a value that cannot be read.
+optimize::DuplicationOptions DuplicationOptionsFrom(const DuplicationRequestTexts& texts, OptionNames names);
+
+// The advice for a design of the routing; InputError "not a solution of this routing: FAULT" when
+// the design is no partition of its machines and parts (`cellLines`: the line of each cell in its
+// file, for the message).
+optimize::DuplicationAdvice AdviseDuplicationFor(const Routing& routing, const Grouping& design,
+                                                 const optimize::DuplicationOptions& options,
+                                                 const std::vector<int>& cellLines = {});
+
+// Keys: budget, max_copies, costs ("machine sheet" or "1 per copy"), set_choice ("exact" or
+// "heuristic"), candidates (each machine, machine_name, cell, cost, moves_saved,
+// exceptional_removed, efficacy_after, saving_per_cost: null for a free copy), chosen (machine,
+// machine_name, cell, copy: the copy's name, copy_machine: its number in the new design), cost,
+// moves_before, moves_after, exceptional_before, exceptional_after, efficacy_before,
+// efficacy_after, and the design with the copies: cells, families, machine_names.
+nlohmann::ordered_json DuplicationJson(const optimize::DuplicationAdvice& advice, const Routing& routing,
+                                       const optimize::DuplicationOptions& options);
+
+// The same for a person: the ranking, the chosen set and what it changes.
+std::string DuplicationSummary(const optimize::DuplicationAdvice& advice, const Routing& routing);
+
+// "exact" or "heuristic".
+const char* SetChoiceName(optimize::SetChoice choice);
+
+}  // namespace cellform::session

@@ -1,0 +1,55 @@
+// planted_routing: writes a routing sheet with planted cells (see planted_routing.h), and on request
+// the planted design as a solution file, and prints the planted design's intercell moves.
+#include <CLI/CLI.hpp>
+
+#include <iostream>
+
+#include "io/atomic_file.h"
+#include "io/solution_file.h"
+#include "model/flow_measures.h"
+#include "planted_routing.h"
+
+int main(int argc, char** argv) {
+    using namespace cellform;
+    planted::PlantedRoutingOptions o;
+    std::string output, solution;
+    CLI::App app("Write a routing sheet (part,volume,route) with planted cells");
+    app.add_option("OUTPUT", output, "The routing sheet to write (.csv)")->required();
+    app.add_option("--machines", o.machines, "Machines")->check(CLI::Range(1, 2000))->capture_default_str();
+    app.add_option("--parts", o.parts, "Parts")->check(CLI::Range(1, 2000))->capture_default_str();
+    app.add_option("--cells", o.cells, "Planted cells")->check(CLI::Range(1, 2000))->capture_default_str();
+    app.add_option("--min-operations", o.minOperations, "Fewest operations of a part")
+        ->check(CLI::Range(1, 100))
+        ->capture_default_str();
+    app.add_option("--max-operations", o.maxOperations, "Most operations of a part")
+        ->check(CLI::Range(1, 100))
+        ->capture_default_str();
+    app.add_option("--exceptional", o.exceptional, "Chance that an operation leaves the part's home cell")
+        ->check(CLI::Range(0.0, 1.0))
+        ->capture_default_str();
+    app.add_option("--max-volume", o.maxVolume, "Volumes are whole numbers from 1 to this")
+        ->check(CLI::Range(1, 1000000))
+        ->capture_default_str();
+    app.add_option("--seed", o.seed, "Seed of the generator")->capture_default_str();
+    app.add_option("--solution", solution, "Also write the planted design to this solution file");
+    CLI11_PARSE(app, argc, argv);
+    if (o.cells > o.machines || o.minOperations > o.maxOperations) {
+        std::cerr << "planted_routing: need cells <= machines and min-operations <= max-operations\n";
+        return 2;
+    }
+    const planted::PlantedRouting p = planted::MakePlantedRouting(o);
+    const Grouping design{planted::PlantedCells(p.machineCell, o.cells),
+                          planted::PlantedCells(p.partCell, o.cells)};
+    try {
+        WriteFileAtomically(output, planted::RoutingSheetText(p.routing));
+        if (!solution.empty()) WriteSolutionFile(solution, design, "planted design of " + output);
+    } catch (const std::exception& e) {
+        std::cerr << "planted_routing: " << e.what() << "\n";
+        return 1;
+    }
+    const FlowMeasures flow = MeasureFlow(p.routing, design);
+    std::cout << output << ": " << o.machines << " machines, " << o.parts << " parts, " << o.cells
+              << " planted cells of at most " << p.largestCell << " machines; the planted design has "
+              << flow.intercellMoves << " intercell moves of " << flow.moves << "\n";
+    return 0;
+}
