@@ -73,6 +73,7 @@ optimize::OptimizeOptions TFrm_Main::BeginOptimize(const OptimizeSettings& setti
     options.timeLimitSeconds = settings.timeLimitSeconds;
     if (settings.timeLimitSeconds > 0) options.stall = kOptimizeStallRule;
     options.constraints = settings.constraints;
+    options.compiled = settings.compiled;
     optimizeConstraints_ = settings.constraints;
     options.seed = static_cast<std::uint64_t>(clocks.calendarSeconds());
     if (!BestCells.groups.empty() && !BestFamilies.groups.empty())

@@ -110,11 +110,13 @@ SettingsCheck ReadOptimizeSettings(const OptimizeSettingsFields& f, int machines
     c.residual = f.residual;
     // Only a set proven impossible is refused here; one the check could not decide within its steps
     // goes to the run, whose time limit gives the search longer.
-    if (const optimize::Feasibility feasible = optimize::CheckFeasible(c, machines, parts);
-        feasible.Impossible()) {
-        check.message = feasible.message;
+    auto compiled = std::make_shared<const optimize::CompiledConstraints>(
+        optimize::CompileConstraints(c, machines, parts));
+    if (compiled->feasibility.Impossible()) {
+        check.message = compiled->feasibility.message;
         return check;
     }
+    if (compiled->feasibility.Ok()) s.compiled = std::move(compiled);
     check.settings = std::move(s);
     return check;
 }

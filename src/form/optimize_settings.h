@@ -3,10 +3,12 @@
 // session) and as the optimiser takes them. Reading the fields decides everything: a field that
 // cannot be read, or constraints that no grouping of this matrix can keep, give one message that
 // names the field or the constraint, and nothing runs.
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "optimize/constraints.h"
+#include "optimize/feasibility.h"
 #include "optimize/stall_rule.h"
 
 namespace cellform {
@@ -49,6 +51,9 @@ inline constexpr const char* kResidual = "允許殘餘Cell(只有機器或只有
 struct OptimizeSettings {
     double timeLimitSeconds = kDefaultOptimizeSeconds;
     optimize::Constraints constraints;
+    // The constraints as the check compiled them for the matrix when it found a solution; the run
+    // uses them rather than compiling them again.
+    std::shared_ptr<const optimize::CompiledConstraints> compiled;
 };
 
 struct SettingsCheck {

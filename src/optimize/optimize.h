@@ -26,6 +26,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "model/bit_matrix.h"
@@ -62,6 +63,10 @@ struct OptimizeOptions {
     int threads = 0;
     std::vector<Solution> starts;  // optional start solutions (repaired when not valid)
     Constraints constraints;       // none: the plain problem
+    // The constraints already compiled for this matrix (CompileConstraints on its machine and part
+    // counts, feasible), so that a caller that checked them does not have their packings searched a
+    // second time; null, not feasible or for other counts: the run compiles `constraints` itself.
+    std::shared_ptr<const CompiledConstraints> compiled;
     // What the run maximises. The weighted objectives read the volumes and (Moves) the operation
     // sequences of `routing`, numbered as the matrix's machines and parts; without a routing every
     // volume is 1 and there are no moves. Moves is refused (ConstraintIssue::MovesNeedBound) unless
