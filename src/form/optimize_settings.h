@@ -53,7 +53,7 @@ struct OptimizeSettings {
     optimize::Constraints constraints;
     // The constraints as the check compiled them for the matrix when it found a solution; the run
     // uses them rather than compiling them again.
-    std::shared_ptr<const optimize::CompiledConstraints> compiled;
+    std::shared_ptr<const optimize::CompiledConstraints> compiled{};
 };
 
 struct SettingsCheck {

@@ -66,7 +66,7 @@ struct OptimizeOptions {
     // The constraints already compiled for this matrix (CompileConstraints on its machine and part
     // counts, feasible), so that a caller that checked them does not have their packings searched a
     // second time; null, not feasible or for other counts: the run compiles `constraints` itself.
-    std::shared_ptr<const CompiledConstraints> compiled;
+    std::shared_ptr<const CompiledConstraints> compiled{};
     // What the run maximises. The weighted objectives read the volumes and (Moves) the operation
     // sequences of `routing`, numbered as the matrix's machines and parts; without a routing every
     // volume is 1 and there are no moves. Moves is refused (ConstraintIssue::MovesNeedBound) unless

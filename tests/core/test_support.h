@@ -88,7 +88,9 @@ inline std::string TestNameOf(const std::string& text) {
 
 // The path of one of the standard benchmark matrices.
 inline std::string StandardInstance(const std::string& file) {
-    return std::string(CELLFORM_INSTANCES_DIR) + "/standard/" + file;
+    std::string path = CELLFORM_INSTANCES_DIR;
+    path.append("/standard/").append(file);
+    return path;
 }
 
 inline std::string ReadBytes(const std::filesystem::path& path) {
