@@ -69,6 +69,7 @@ int main(int argc, char** argv) {
     Settle(500);
     std::printf("controls back %lld ms after Cancel (ADD enabled: %s)\n", static_cast<long long>(back),
                 enabled ? "yes" : "no");
-    std::printf("resident: before %.0f MB, at Cancel %.0f MB, after %.0f MB\n", before, atCancel, ResidentMB());
+    std::printf("resident: before %.0f MB, at Cancel %.0f MB, after %.0f MB\n", before, atCancel,
+                ResidentMB());
     return 0;
 }

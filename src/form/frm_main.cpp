@@ -167,7 +167,7 @@ void TFrm_Main::AddThreshold(ThresholdList& list, Memo& memo, const char* title)
     const bool repeated = ContainsThreshold(list, value);
     InsertShownThreshold(list, memo, answer);
     if (list.count != before) return;
-    const char* reason = value > 1.0f                    ? "大於1"
+    const char* reason = value > 1.0f                     ? "大於1"
                          : value == 1.0f || value == 0.0f ? "等於邊界值1或0"
                          : repeated                       ? "已在清單中"
                                                           : "無法加入";

@@ -2,12 +2,12 @@
 
 #include <QApplication>
 #include <QLibraryInfo>
-#include <QTranslator>
-#include <memory>
 #include <QPalette>
 #include <QStringList>
 #include <QStyleFactory>
+#include <QTranslator>
 #include <QWidget>
+#include <memory>
 
 namespace cellform::qt {
 
@@ -54,8 +54,8 @@ void ApplyApplicationLook() {
 
 bool LoadTranslations() {
     auto translator = std::make_unique<QTranslator>();
-    if (!translator->load(QLocale(QLocale::Chinese, QLocale::TraditionalChineseScript, QLocale::Taiwan), "qtbase",
-                          "_", QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    if (!translator->load(QLocale(QLocale::Chinese, QLocale::TraditionalChineseScript, QLocale::Taiwan),
+                          "qtbase", "_", QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         return false;
     // The application owns it from here.
     translator->setParent(QCoreApplication::instance());

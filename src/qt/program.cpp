@@ -94,7 +94,8 @@ int RunProgram(const QStringList& arguments) {
     try {
         MainWindow window;
         // The window's size, position and folders between sessions; a screenshot run leaves them alone.
-        if (options->screenshot.isEmpty()) window.UseSettings(std::make_unique<QSettings>("cellform", "cellform"));
+        if (options->screenshot.isEmpty())
+            window.UseSettings(std::make_unique<QSettings>("cellform", "cellform"));
         // A screenshot run has nobody to answer a dialog.
         if (!options->screenshot.isEmpty()) window.Dialogs().SetInteractive(false);
         ApplyStartOptions(window, *options);

@@ -57,14 +57,15 @@ class WindowGrowthTest : public WindowTestCase {
         }
         QCOMPARE(grown["GroupBox3"].size(), before["GroupBox3"].size());
         QCOMPARE(grown["GroupBox3"].right(), before["GroupBox3"].right() + 600);
-        const QStringList panels{"GridSource", "GridFamily", "GroupBox3", "GridFS", "List_Part",
+        const QStringList panels{"GridSource", "GridFamily", "GroupBox3", "GridFS",    "List_Part",
                                  "List_Cell",  "GroupFinal", "Mem_Debug", "Lbl_SpTime"};
         for (const QString& a : panels)
             for (const QString& b : panels)
                 QVERIFY2(a == b || !grown[a].intersects(grown[b]), qPrintable(a + " / " + b));
         // The grid shows more of the matrix.
         auto* source = Get<GridView>("GridSource");
-        QVERIFY(source->columnAt(grown["GridSource"].width() - 30) > source->columnAt(before["GridSource"].width() - 30));
+        QVERIFY(source->columnAt(grown["GridSource"].width() - 30) >
+                source->columnAt(before["GridSource"].width() - 30));
 
         ResizeClient(design);
         QCOMPARE(Geometries(), before);
@@ -118,7 +119,8 @@ class WindowGrowthTest : public WindowTestCase {
             script_->Type(typed);
             QTest::mouseClick(Get<QPushButton>("Btn_add1"), Qt::LeftButton);
             QVERIFY(script_->Done());
-            const QString expected = *reason ? QString("未加入門檻值「%1」：%2").arg(typed, reason) : QString();
+            const QString expected =
+                *reason ? QString("未加入門檻值「%1」：%2").arg(typed, reason) : QString();
             QCOMPARE(Text("StatusLine"), expected);
         }
     }
