@@ -15,7 +15,7 @@ install(FILES packaging/cellform-cli.bash RENAME cellform-cli
         DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions COMPONENT programs)
 install(FILES data/sample_5x7.txt data/sample_5x7_solution.txt data/sample_6x8_grid.txt
         DESTINATION ${CMAKE_INSTALL_DATADIR}/cellform COMPONENT data)
-install(DIRECTORY data/instances DESTINATION ${CMAKE_INSTALL_DATADIR}/cellform COMPONENT data)
+install(DIRECTORY data/instances data/routings DESTINATION ${CMAKE_INSTALL_DATADIR}/cellform COMPONENT data)
 
 if(CELLFORM_BUILD_QT)
   install(TARGETS cellform RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT programs)

@@ -7,7 +7,7 @@ CELLFORM_PACKAGES=(
   g++ cmake make pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libcli11-dev nlohmann-json3-dev coinor-libcbc-dev ccache
-  qt6-base-dev libgl-dev fonts-wqy-microhei fonts-dejavu-core
+  qt6-base-dev qt6-translations-l10n libgl-dev fonts-wqy-microhei fonts-dejavu-core
   xvfb xauth
   clang libclang-rt-14-dev
   pybind11-dev python3-dev python3-numpy python3-pytest

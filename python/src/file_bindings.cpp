@@ -4,13 +4,16 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <system_error>
 
 #include "array_matrix.h"
 #include "bindings.h"
+#include "io/routing_matrix.h"
 #include "io/solution_file.h"
 #include "python_errors.h"
+#include "routing_object.h"
 #include "session/matrix_input.h"
 #include "session/option_values.h"
 #include "solution_object.h"
@@ -43,14 +46,25 @@ void WriteMatrix(const fs::path& path, const py::handle& matrix, const std::stri
     WriteOutput([&] { WriteMatrixFile(path.string(), data, comment); });
 }
 
-SolutionObject ReadSolution(const fs::path& path) {
+// The matrix whose names a solution file is read or written with: a Routing's, or none.
+std::optional<MatrixData> NamedBy(const py::handle& routing) {
+    if (routing.is_none()) return std::nullopt;
+    const Routing* r = RoutingOf(routing);
+    if (r == nullptr) throw py::type_error("routing must be a cellform.Routing or None");
+    return MatrixOfRouting(*r);
+}
+
+SolutionObject ReadSolution(const fs::path& path, const py::handle& routing) {
     RequireFile(path);
+    const std::optional<MatrixData> named = NamedBy(routing);
     SolutionObject solution;
-    solution.grouping = ReadSolutionFile(path.string()).grouping;
+    solution.grouping = ReadSolutionFile(path.string(), named ? &*named : nullptr).grouping;
     return solution;
 }
 
-void WriteSolution(const fs::path& path, const py::handle& solution, const std::string& comment) {
+void WriteSolution(const fs::path& path, const py::handle& solution, const std::string& comment,
+                   const py::handle& routing) {
+    const std::optional<MatrixData> named = NamedBy(routing);
     const Grouping grouping = GroupingFromPython(solution);
     const SolutionObject* made =
         py::isinstance<SolutionObject>(solution) ? &solution.cast<const SolutionObject&>() : nullptr;
@@ -58,7 +72,8 @@ void WriteSolution(const fs::path& path, const py::handle& solution, const std::
         RequireSolutionOf(*made->matrix, grouping);
     else
         RequireSolutionOfSomeMatrix(grouping);
-    WriteOutput([&] { WriteSolutionFile(path.string(), grouping, comment); });
+    if (named) RequireSolutionOf(BitsOf(*named), grouping);
+    WriteOutput([&] { WriteSolutionFile(path.string(), grouping, comment, named ? &*named : nullptr); });
 }
 
 }  // namespace
@@ -77,15 +92,17 @@ Raises FileNotFoundError for a missing file and ValueError naming the file and l
 Saves a matrix (array of 0 and 1, parts as rows, machines as columns) in the list format with one
 '#' comment line. The file is written whole through a temporary file or not at all (OSError).
 )doc");
-    m.def("read_solution", &ReadSolution, py::arg("path"), R"doc(
+    m.def("read_solution", &ReadSolution, py::arg("path"), py::arg("routing") = py::none(), R"doc(
 Reads a solution file (one cell per line: machine numbers, ' - ', part numbers) into a Solution.
-Whether it fits a matrix is checked by the functions that take both.
+Whether it fits a matrix is checked by the functions that take both. Machines and parts given by name
+(in double quotes) are looked up in the routing's names.
 )doc");
     m.def("write_solution", &WriteSolution, py::arg("path"), py::arg("solution"), py::arg("comment") = "",
-          R"doc(
+          py::arg("routing") = py::none(), R"doc(
 Saves a Solution or a pair (cells, families) as a solution file, whole or not at all. The solution
 must be a partition of its matrix (for one made by optimize) or of machines and parts 1 to the largest
-numbers it names; otherwise ValueError names the first fault.
+numbers it names; otherwise ValueError names the first fault. With a routing, the solution must be
+one of the routing and its machines and parts are written by name.
 )doc");
 }
 

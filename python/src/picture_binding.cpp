@@ -5,10 +5,13 @@
 #include <optional>
 
 #include "arguments.h"
+#include "array_matrix.h"
 #include "bindings.h"
+#include "io/routing_matrix.h"
 #include "python_errors.h"
 #include "render/picture_format.h"
 #include "render/png_module.h"
+#include "routing_object.h"
 #include "session/result_files.h"
 
 namespace cellform::python {
@@ -18,14 +21,26 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void Picture(const py::handle& matrix, const py::handle& solution, const fs::path& path) {
-    const BitMatrix bits = BitsFromPython(matrix);
-    const Grouping grouping = ValidGrouping(bits, solution);
+void CheckPicturePath(const fs::path& path) {
     const std::optional<render::PictureFormat> format = render::PictureFormatOf(path.string());
     if (!format) RaiseValueError("picture '" + path.string() + "': the name must end in .svg or .png");
     if (*format == render::PictureFormat::Png && !render::PngPicturesBuilt())
         RaiseValueError("picture '" + path.string() + "': this build writes SVG pictures only");
-    WriteOutput([&] { session::WritePicture(path.string(), bits, grouping); });
+}
+
+void Picture(const py::handle& matrix, const py::handle& solution, const fs::path& path) {
+    const MatrixData data = MatrixFromArray(matrix);
+    const BitMatrix bits = BitsOf(data);
+    const Grouping grouping = ValidGrouping(bits, solution);
+    CheckPicturePath(path);
+    WriteOutput([&] { session::WritePicture(path.string(), bits, grouping, &data); });
+}
+
+void FlowPicture(const RoutingObject& routing, const py::handle& solution, const fs::path& path) {
+    const BitMatrix bits = BitsOf(MatrixOfRouting(routing.routing));
+    const Grouping grouping = ValidGrouping(bits, solution);
+    CheckPicturePath(path);
+    WriteOutput([&] { session::WriteFlowPicture(path.string(), routing.routing, grouping); });
 }
 
 }  // namespace
@@ -33,7 +48,11 @@ void Picture(const py::handle& matrix, const py::handle& solution, const fs::pat
 void AddPictureFunction(py::module_& m) {
     m.def("picture", &Picture, py::arg("matrix"), py::arg("solution"), py::arg("path"), R"doc(
 Writes the block-diagonal picture of a solution of the matrix, as SVG or PNG by the file name's
-extension, whole or not at all.
+extension, whole or not at all. Of a Routing, the axes show the machine and part names.
+)doc");
+    m.def("flow_picture", &FlowPicture, py::arg("routing"), py::arg("solution"), py::arg("path"), R"doc(
+Writes the flow between the cells of a solution of a Routing (a cell-to-cell matrix of the moves
+weighted by volume), as SVG or PNG by the file name's extension, whole or not at all.
 )doc");
 }
 

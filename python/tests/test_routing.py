@@ -56,3 +56,18 @@ def test_bad_sheet_names_file_line_and_column(tmp_path):
         cellform.read_routing(bad)
     with pytest.raises(FileNotFoundError):
         cellform.read_routing(tmp_path / "missing.csv")
+
+
+def test_solution_files_and_pictures_by_name(tmp_path):
+    r = cellform.read_routing(EXAMPLE)
+    solution = cellform.read_solution(EXAMPLE_SOLUTION)
+    cellform.write_solution(tmp_path / "named.txt", solution, routing=r)
+    text = (tmp_path / "named.txt").read_text()
+    assert '"Saw" "Lathe" "Grinder" - "S-100"' in text
+    assert cellform.read_solution(tmp_path / "named.txt", routing=r) == solution
+    with pytest.raises(ValueError, match="given by name, but the matrix has no machine names"):
+        cellform.read_solution(tmp_path / "named.txt")
+    cellform.picture(r, solution, tmp_path / "block.svg")
+    assert ">Welder</text>" in (tmp_path / "block.svg").read_text()
+    cellform.flow_picture(r, solution, tmp_path / "flow.svg")
+    assert "Intercell moves 238 of 891" in (tmp_path / "flow.svg").read_text()

@@ -83,11 +83,11 @@ int Evaluate(const EvaluateOptions& options) {
     try {
         input = session::ReadShopInput(options.matrixPath, session::FormatFromName(options.format));
         try {
-            solution = ReadSolutionFile(options.solutionPath);
+            solution = ReadSolutionFile(options.solutionPath, &input.matrix);
         } catch (const FileError& e) {
             throw session::InputError(e.what());
         }
-        session::CheckResultFiles(options.files);
+        session::CheckResultFiles(options.files, &input);
     } catch (const session::InputError& e) {
         PrintProblem(e.what());
         return session::kExitBadInput;
@@ -108,7 +108,7 @@ int Evaluate(const EvaluateOptions& options) {
         if (options.files.Any()) PrintProblem("no picture written: the solution is not valid");
         return session::kExitStopped;
     }
-    if (!ReportWritten(session::WriteResultFiles(options.files, bits, solution.grouping, "")))
+    if (!ReportWritten(session::WriteResultFiles(options.files, bits, solution.grouping, "", &input)))
         return session::kExitFailed;
     return session::kExitCompleted;
 }
@@ -128,6 +128,8 @@ void AddEvaluateCommand(CLI::App& app, ExitStatus& status) {
     cmd->add_flag("--json", options->json, "Print one JSON object instead of a summary");
     cmd->add_option("--picture", options->files.picturePath,
                     "Write the block picture (FILE.svg or FILE.png)");
+    cmd->add_option("--flow-picture", options->files.flowPicturePath,
+                    "Write the flow between the cells of a routing (FILE.svg or FILE.png)");
     cmd->add_option("--q", options->q,
                     "Weight of the ones inside the blocks in the grouping efficiency (0 to 1)")
         ->check(CLI::Range(0.0, 1.0))

@@ -61,7 +61,7 @@ int RunOptimize(const OptimizeCommandOptions& options) {
         input = session::ReadShopInput(options.matrixPath, session::FormatFromName(options.format));
         session::AttachRouting(settings, input.routing ? &*input.routing : nullptr,
                                session::OptionNames::CommandLine);
-        session::CheckResultFiles(options.files);
+        session::CheckResultFiles(options.files, &input);
     } catch (const session::InputError& e) {
         PrintProblem(e.what());
         return session::kExitBadInput;
@@ -85,7 +85,7 @@ int RunOptimize(const OptimizeCommandOptions& options) {
     if (result.objective != optimize::Objective::Efficacy)
         comment += ", objective " + std::string(optimize::ObjectiveName(result.objective));
     const bool written =
-        ReportWritten(session::WriteResultFiles(options.files, form.sourceBits, best, comment));
+        ReportWritten(session::WriteResultFiles(options.files, form.sourceBits, best, comment, &input));
 
     const std::optional<FlowMeasures> flow =
         input.routing ? std::optional(MeasureFlow(*input.routing, best)) : std::nullopt;
@@ -156,6 +156,8 @@ void AddOptimizeCommand(CLI::App& app, ExitStatus& status) {
     cmd->add_option("--output", options->files.solutionPath, "Write the best solution to this solution file");
     cmd->add_option("--picture", options->files.picturePath,
                     "Write the block picture of the best solution (FILE.svg or FILE.png)");
+    cmd->add_option("--flow-picture", options->files.flowPicturePath,
+                    "Write the flow between the cells of a routing's best solution (FILE.svg or FILE.png)");
     cmd->add_option("--cells", options->constraints.cells, "Exactly this many cells");
     cmd->add_option("--min-cells", options->constraints.minCells, "At least this many cells");
     cmd->add_option("--max-cells", options->constraints.maxCells, "At most this many cells");

@@ -86,16 +86,17 @@ void PrintSummary(const ProveCommandOptions& options, const BitMatrix& bits,
 
 int RunProveCommand(const ProveCommandOptions& options) {
     session::ProveRequest request;
-    MatrixData matrix;
+    session::ShopInput input;
+    const MatrixData& matrix = input.matrix;
     std::optional<Grouping> start;
     try {
         request = session::ProveRequestFrom(options.timeLimit, options.threads, options.residual);
-        matrix = session::ReadMatrixInput(options.matrixPath, session::FormatFromName(options.format));
+        input = session::ReadShopInput(options.matrixPath, session::FormatFromName(options.format));
         session::CheckProofSize(BitsOf(matrix));
         if (!options.solutionPath.empty()) {
             SolutionFile file;
             try {
-                file = ReadSolutionFile(options.solutionPath);
+                file = ReadSolutionFile(options.solutionPath, &matrix);
             } catch (const FileError& e) {
                 throw session::InputError(e.what());
             }
@@ -103,7 +104,7 @@ int RunProveCommand(const ProveCommandOptions& options) {
                                      options.residual, "--residual");
             start = file.grouping;
         }
-        session::CheckResultFiles(options.files);
+        session::CheckResultFiles(options.files, &input);
     } catch (const session::InputError& e) {
         PrintProblem(e.what());
         return session::kExitBadInput;
@@ -125,7 +126,7 @@ int RunProveCommand(const ProveCommandOptions& options) {
     const std::string comment = "cellform-cli prove " + options.matrixPath + ": efficacy " +
                                 report.efficacyText + "%, " + prove::ProofStatusName(report.result.status);
     const bool written =
-        ReportWritten(session::WriteResultFiles(options.files, bits, report.result.best, comment));
+        ReportWritten(session::WriteResultFiles(options.files, bits, report.result.best, comment, &input));
     if (options.json) {
         nlohmann::ordered_json out = session::ProveJson(report, options.residual);
         session::AddNamesJson(out, matrix);

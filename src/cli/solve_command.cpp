@@ -29,14 +29,14 @@ struct SolveOptions {
 int Solve(const SolveOptions& options) {
     session::SolveSettings settings = options.settings;
     std::unique_ptr<session::Session> session;
+    session::ShopInput input;
     try {
         settings.seed = options.seed ? static_cast<std::int64_t>(session::WholeOption(
                                            "--seed", *options.seed, 0, session::kMaxStartSeed))
                                      : SystemClocks().calendarSeconds();
-        const MatrixData matrix =
-            session::ReadMatrixInput(options.matrixPath, session::FormatFromName(options.format));
-        session = std::make_unique<session::Session>(matrix, settings);
-        session::CheckResultFiles(options.files);
+        input = session::ReadShopInput(options.matrixPath, session::FormatFromName(options.format));
+        session = std::make_unique<session::Session>(input.matrix, settings);
+        session::CheckResultFiles(options.files, &input);
     } catch (const session::InputError& e) {
         PrintProblem(e.what());
         return session::kExitBadInput;
@@ -59,7 +59,7 @@ int Solve(const SolveOptions& options) {
     const Grouping best = GroupingOfLists(form.BestCells, form.BestFamilies);
     const std::string comment = "cellform-cli solve " + options.matrixPath + ": efficacy " +
                                 form.EfficacyText + "%, seed " + std::to_string(session->seed);
-    if (!ReportWritten(session::WriteResultFiles(options.files, form.sourceBits, best, comment)))
+    if (!ReportWritten(session::WriteResultFiles(options.files, form.sourceBits, best, comment, &input)))
         return session::kExitFailed;
     return session::ExitCodeOf(outcome.status);
 }

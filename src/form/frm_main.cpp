@@ -161,7 +161,17 @@ void TFrm_Main::AddThreshold(ThresholdList& list, Memo& memo, const char* title)
         dialogs.ShowMessage("請輸入介於0到1的小數！");
         return;
     }
+    const int before = list.count;
+    const float value = StrToSingle(answer);
+    // Why a value ADD keeps out is said in the status line, so that nothing is dropped unseen.
+    const bool repeated = ContainsThreshold(list, value);
     InsertShownThreshold(list, memo, answer);
+    if (list.count != before) return;
+    const char* reason = value > 1.0f                     ? "大於1"
+                         : value == 1.0f || value == 0.0f ? "等於邊界值1或0"
+                         : repeated                       ? "已在清單中"
+                                                          : "無法加入";
+    StatusLine.caption = std::string("未加入門檻值「") + answer + "」：" + reason;
 }
 
 void TFrm_Main::InsertShownThreshold(ThresholdList& list, Memo& memo, const std::string& text) {

@@ -58,7 +58,8 @@ SettingsCheck ReadOptimizeSettings(const OptimizeSettingsFields& f, int machines
     OptimizeSettings s;
     const std::optional<double> seconds = Seconds(f.timeLimit);
     if (!seconds) {
-        check.message = Field(field::kTimeLimit) + "請輸入0到3600的秒數(0:直到取消)";
+        check.message = Field(field::kTimeLimit) + "請輸入0到" +
+                        std::to_string(static_cast<long long>(kMaxOptimizeSeconds)) + "的秒數(0:直到取消)";
         return check;
     }
     s.timeLimitSeconds = *seconds;

@@ -9,12 +9,13 @@
 
 #include "optimize/constraints.h"
 #include "optimize/feasibility.h"
+#include "optimize/optimize.h"
 #include "optimize/stall_rule.h"
 
 namespace cellform {
 
 // Longest run the dialog accepts, in seconds.
-constexpr double kMaxOptimizeSeconds = 3600.0;
+constexpr double kMaxOptimizeSeconds = optimize::kMaxTimeLimitSeconds;
 // The run's length before anything was typed.
 constexpr double kDefaultOptimizeSeconds = 5.0;
 // A run with a time limit ends early once its best has stood for the longer of half a second and ten

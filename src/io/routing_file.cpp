@@ -118,6 +118,7 @@ struct Operation {
 
 struct PartState {
     std::vector<Operation> operations;
+    std::unordered_map<long long, int> operationLines;  // with an operation column: number -> line
     std::optional<double> volume;
     int volumeLine = 0;
     std::string volumeText;
@@ -331,11 +332,10 @@ class RoutingParser {
             if (!number)
                 FailAt(*field, "operation " + QuotedToken(field->text) +
                                    " is not a whole number from 0 to 999999999");
-            for (const Operation& earlier : part.operations)
-                if (earlier.order == *number)
-                    FailAt(*field, "part " + QuotedToken(partName) + " has operation " +
-                                       std::to_string(*number) + " twice (first on line " +
-                                       std::to_string(earlier.line) + ")");
+            const auto [earlier, added] = part.operationLines.try_emplace(*number, line);
+            if (!added)
+                FailAt(*field, "part " + QuotedToken(partName) + " has operation " + std::to_string(*number) +
+                                   " twice (first on line " + std::to_string(earlier->second) + ")");
             order = *number;
         }
         part.operations.push_back(Operation{order, machine, line});

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <unordered_map>
 
 #include "io/atomic_file.h"
 #include "io/bounded_read.h"
@@ -19,32 +20,47 @@ bool IsSeparator(char c) {
     return c == ' ' || c == '\t' || c == ',' || c == '\v' || c == '\f';
 }
 
+// One member as written: a number or EMPTY, or a name in double quotes.
+struct Token {
+    std::string text;
+    bool quoted = false;
+};
+
+// The machine or part numbers of the names of a matrix.
+class NameIndex {
+  public:
+    explicit NameIndex(const std::vector<std::string>& names) {
+        for (std::size_t k = 0; k < names.size(); ++k)
+            numbers_.try_emplace(names[k], static_cast<int>(k) + 1);
+    }
+    bool Empty() const { return numbers_.empty(); }
+    int Find(const std::string& name) const {
+        const auto it = numbers_.find(name);
+        return it == numbers_.end() ? 0 : it->second;
+    }
+
+  private:
+    std::unordered_map<std::string, int> numbers_;
+};
+
 class Parser {
   public:
-    Parser(const std::string& file, int line) : file_(file), line_(line) {}
+    Parser(const std::string& file, int line, const NameIndex& machines, const NameIndex& parts)
+        : file_(file), line_(line), machines_(machines), parts_(parts) {}
 
     [[noreturn]] void Fail(const std::string& reason) const { throw FileError(file_, line_, reason); }
 
-    // The members of one side: "EMPTY" alone, or whole numbers 1..kMaxMatrixCount.
-    std::vector<int> Side(std::string_view side, const char* what, const char* where) const {
-        std::vector<std::string_view> tokens;
-        std::size_t i = 0;
-        while (i < side.size()) {
-            while (i < side.size() && IsSeparator(side[i]))
-                ++i;
-            const std::size_t start = i;
-            while (i < side.size() && !IsSeparator(side[i]))
-                ++i;
-            if (i > start) tokens.push_back(side.substr(start, i - start));
-        }
+    // The members of one side: "EMPTY" alone, or whole numbers 1..kMaxMatrixCount and names.
+    std::vector<int> Side(const std::vector<Token>& tokens, const char* what, const char* where) const {
         if (tokens.empty())
             Fail(std::string("no ") + what + " numbers " + where + " ' - ' (write " +
                  std::string(kEmptySide) + " for none)");
         std::vector<int> members;
-        if (tokens.size() == 1 && tokens.front() == kEmptySide) return members;
-        for (std::string_view token : tokens) {
-            if (token == kEmptySide) Fail(std::string(kEmptySide) + " must stand alone on its side of ' - '");
-            members.push_back(Number(token, what));
+        if (tokens.size() == 1 && !tokens.front().quoted && tokens.front().text == kEmptySide) return members;
+        for (const Token& token : tokens) {
+            if (!token.quoted && token.text == kEmptySide)
+                Fail(std::string(kEmptySide) + " must stand alone on its side of ' - '");
+            members.push_back(token.quoted ? ByName(token.text, what) : Number(token.text, what));
         }
         return members;
     }
@@ -62,9 +78,85 @@ class Parser {
         return value;
     }
 
+    int ByName(const std::string& name, const char* what) const {
+        const NameIndex& index = std::string_view(what) == "machine" ? machines_ : parts_;
+        if (index.Empty())
+            Fail(std::string(what) + " " + QuotedToken(name) + " is given by name, but the matrix has no " +
+                 what + " names (names come with a routing sheet)");
+        const int number = index.Find(name);
+        if (number == 0) Fail(std::string("no ") + what + " of the matrix is named " + QuotedToken(name));
+        return number;
+    }
+
     const std::string& file_;
     int line_;
+    const NameIndex& machines_;
+    const NameIndex& parts_;
 };
+
+// The tokens of a line's two sides of " - " (a line without one has a single side); a '#' outside
+// quotes ends the line. Returns how many sides the line has, 0 for a line without data.
+int SplitLine(std::string_view line, const Parser& parser, std::vector<Token> (&sides)[2]) {
+    sides[0].clear();
+    sides[1].clear();
+    int side = 0;
+    bool any = false;
+    std::size_t i = 0;
+    const auto endsToken = [&line](std::size_t k) {
+        return k >= line.size() || IsSeparator(line[k]) || line[k] == '-' || line[k] == '#';
+    };
+    while (i < line.size()) {
+        const char c = line[i];
+        if (c == '#') break;
+        if (IsSeparator(c)) {
+            ++i;
+            continue;
+        }
+        any = true;
+        if (c == '-') {
+            if (side == 1) parser.Fail("more than one ' - ' on the line");
+            side = 1;
+            ++i;
+            continue;
+        }
+        Token token;
+        if (c == '"') {
+            token.quoted = true;
+            for (++i;; ++i) {
+                if (i >= line.size()) parser.Fail("a name in double quotes is not closed on its line");
+                if (line[i] != '"') {
+                    token.text += line[i];
+                } else if (i + 1 < line.size() && line[i + 1] == '"') {
+                    token.text += '"';
+                    ++i;
+                } else {
+                    ++i;
+                    break;
+                }
+            }
+            if (!endsToken(i)) parser.Fail("text after the closing quote of a name");
+        } else {
+            const std::size_t start = i;
+            while (!endsToken(i) && line[i] != '"')
+                ++i;
+            if (i < line.size() && line[i] == '"')
+                parser.Fail("a quote inside " + QuotedToken(line.substr(start, i + 1 - start)));
+            token.text.assign(line.substr(start, i - start));
+        }
+        sides[side].push_back(std::move(token));
+    }
+    return any ? side + 1 : 0;
+}
+
+// A name as the file writes it: in double quotes, a quote inside doubled.
+std::string QuotedName(const std::string& name) {
+    std::string out = "\"";
+    for (char c : name) {
+        if (c == '"') out += '"';
+        out += c;
+    }
+    return out + "\"";
+}
 
 }  // namespace
 
@@ -73,7 +165,11 @@ std::string NumberOutOfRangeReason(const char* what, std::string_view number) {
            std::to_string(kMaxMatrixCount);
 }
 
-SolutionFile ParseSolutionText(std::string_view text, const std::string& fileName) {
+SolutionFile ParseSolutionText(std::string_view text, const std::string& fileName, const MatrixData* named) {
+    static const std::vector<std::string> kNoNames;
+    const NameIndex machines(named != nullptr ? named->machineNames : kNoNames);
+    const NameIndex parts(named != nullptr ? named->partNames : kNoNames);
+    std::vector<Token> sides[2];
     if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
     if (text.starts_with("\xFF\xFE") || text.starts_with("\xFE\xFF"))
         throw FileError(fileName, 1, "UTF-16 text is not supported; save the file as UTF-8 or ASCII");
@@ -89,18 +185,14 @@ SolutionFile ParseSolutionText(std::string_view text, const std::string& fileNam
         if (end < text.size() && text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ++end;
         pos = end + 1;
 
-        if (const std::size_t hash = line.find('#'); hash != std::string_view::npos)
-            line = line.substr(0, hash);
-        if (line.find_first_not_of(" \t,\v\f") == std::string_view::npos) continue;
-        const Parser parser(fileName, number);
-        const std::size_t dash = line.find('-');
-        if (dash == std::string_view::npos) parser.Fail("expected machine numbers, ' - ', part numbers");
-        if (line.find('-', dash + 1) != std::string_view::npos)
-            parser.Fail("more than one ' - ' on the line");
+        const Parser parser(fileName, number, machines, parts);
+        const int sideCount = SplitLine(line, parser, sides);
+        if (sideCount == 0) continue;
+        if (sideCount == 1) parser.Fail("expected machine numbers, ' - ', part numbers");
         if (static_cast<int>(solution.lines.size()) == kMaxMatrixCount)
             parser.Fail("more than " + std::to_string(kMaxMatrixCount) + " cells");
-        solution.grouping.cells.push_back(parser.Side(line.substr(0, dash), "machine", "before"));
-        solution.grouping.families.push_back(parser.Side(line.substr(dash + 1), "part", "after"));
+        solution.grouping.cells.push_back(parser.Side(sides[0], "machine", "before"));
+        solution.grouping.families.push_back(parser.Side(sides[1], "part", "after"));
         solution.lines.push_back(number);
     }
     if (solution.lines.empty())
@@ -108,36 +200,42 @@ SolutionFile ParseSolutionText(std::string_view text, const std::string& fileNam
     return solution;
 }
 
-SolutionFile ReadSolutionFile(const std::string& path) {
-    return ParseSolutionText(ReadBoundedFile(path, kMaxSolutionFileBytes), path);
+SolutionFile ReadSolutionFile(const std::string& path, const MatrixData* named) {
+    return ParseSolutionText(ReadBoundedFile(path, kMaxSolutionFileBytes), path, named);
 }
 
-std::string FormatSolution(const Grouping& grouping, const std::string& comment) {
+std::string FormatSolution(const Grouping& grouping, const std::string& comment, const MatrixData* named) {
     std::string out = "# ";
     for (char c : comment) {
         if (c == '\r') continue;
         out += c == '\n' ? std::string("\n# ") : std::string(1, c);
     }
     out += "\n";
-    auto side = [&out](const std::vector<int>& members) {
+    // Each member by its name where there is one, by its number otherwise.
+    auto side = [&out](const std::vector<int>& members, const std::vector<std::string>& names) {
         if (members.empty()) out += kEmptySide;
         for (std::size_t i = 0; i < members.size(); ++i) {
             if (i > 0) out += ' ';
-            out += std::to_string(members[i]);
+            const auto k = static_cast<std::size_t>(members[i] - 1);
+            out += members[i] >= 1 && k < names.size() ? QuotedName(names[k]) : std::to_string(members[i]);
         }
     };
     static const std::vector<int> kNone;
+    static const std::vector<std::string> kNoNames;
+    const std::vector<std::string>& machineNames = named != nullptr ? named->machineNames : kNoNames;
+    const std::vector<std::string>& partNames = named != nullptr ? named->partNames : kNoNames;
     for (std::size_t k = 0; k < std::max(grouping.cells.size(), grouping.families.size()); ++k) {
-        side(k < grouping.cells.size() ? grouping.cells[k] : kNone);
+        side(k < grouping.cells.size() ? grouping.cells[k] : kNone, machineNames);
         out += " - ";
-        side(k < grouping.families.size() ? grouping.families[k] : kNone);
+        side(k < grouping.families.size() ? grouping.families[k] : kNone, partNames);
         out += "\n";
     }
     return out;
 }
 
-void WriteSolutionFile(const std::string& path, const Grouping& grouping, const std::string& comment) {
-    WriteFileAtomically(path, FormatSolution(grouping, comment));
+void WriteSolutionFile(const std::string& path, const Grouping& grouping, const std::string& comment,
+                       const MatrixData* named) {
+    WriteFileAtomically(path, FormatSolution(grouping, comment, named));
 }
 
 }  // namespace cellform

@@ -2,6 +2,9 @@
 // Solution files: '#' comment lines, then one line per cell: its machine numbers, " - ", its part
 // numbers, for example "3 1 - 2 5 7". A side written "EMPTY" has no member (a residual cell). Numbers
 // are separated by blanks, tabs or commas; a '#' starts a comment that runs to the end of the line.
+// Of a matrix with machine and part names (a routing sheet), members are written by name in double
+// quotes ("Saw" "CNC-Lathe-2" - "P-100"; a quote inside a name is doubled), and read back by name
+// against the matrix's names; numbers and names may be mixed.
 // Whether the cells are a partition of a matrix's machines and parts is checked against the matrix
 // (GroupingFaults), not here.
 #include <string>
@@ -9,6 +12,7 @@
 #include <vector>
 
 #include "io/file_error.h"
+#include "io/matrix_file.h"
 #include "model/grouping.h"
 
 namespace cellform {
@@ -25,12 +29,17 @@ inline constexpr std::string_view kEmptySide = "EMPTY";
 // out of range 1..2000". `what` is "machine" or "part".
 std::string NumberOutOfRangeReason(const char* what, std::string_view number);
 
-// Refuses the text at its first fault with a FileError naming the file and the line.
-SolutionFile ParseSolutionText(std::string_view text, const std::string& fileName);
-SolutionFile ReadSolutionFile(const std::string& path);
-// One '#' line per comment line (line breaks inside a comment start new '#' lines), then the cells.
-std::string FormatSolution(const Grouping& grouping, const std::string& comment);
+// Refuses the text at its first fault with a FileError naming the file and the line. Names are
+// looked up in `named` (a name in a file read without a matrix that has names is refused).
+SolutionFile ParseSolutionText(std::string_view text, const std::string& fileName,
+                               const MatrixData* named = nullptr);
+SolutionFile ReadSolutionFile(const std::string& path, const MatrixData* named = nullptr);
+// One '#' line per comment line (line breaks inside a comment start new '#' lines), then the cells:
+// by number, or by name when `named` has names.
+std::string FormatSolution(const Grouping& grouping, const std::string& comment,
+                           const MatrixData* named = nullptr);
 // Saved through a temporary file renamed over `path`; throws std::runtime_error on failure.
-void WriteSolutionFile(const std::string& path, const Grouping& grouping, const std::string& comment);
+void WriteSolutionFile(const std::string& path, const Grouping& grouping, const std::string& comment,
+                       const MatrixData* named = nullptr);
 
 }  // namespace cellform

@@ -162,7 +162,8 @@ QLineEdit* FormBinder::Edit(QWidget* parent, const char* name, Control& control,
     return e;
 }
 
-QPlainTextEdit* FormBinder::Memo(QWidget* parent, const char* name, const cellform::Memo& m, QRect at, int px) {
+QPlainTextEdit* FormBinder::Memo(QWidget* parent, const char* name, const cellform::Memo& m, QRect at,
+                                 int px) {
     auto* e = Place(new QPlainTextEdit(parent), name, at);
     SetLook(e, px, true, colors::kBlack);
     SetBackground(e, colors::kWhite);

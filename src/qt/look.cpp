@@ -1,10 +1,13 @@
 #include "qt/look.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
 #include <QPalette>
 #include <QStringList>
 #include <QStyleFactory>
+#include <QTranslator>
 #include <QWidget>
+#include <memory>
 
 namespace cellform::qt {
 
@@ -47,6 +50,17 @@ void ApplyApplicationLook() {
     QFont font = QApplication::font();
     font.setFamilies(FontFamilies());
     QApplication::setFont(font);
+}
+
+bool LoadTranslations() {
+    auto translator = std::make_unique<QTranslator>();
+    if (!translator->load(QLocale(QLocale::Chinese, QLocale::TraditionalChineseScript, QLocale::Taiwan),
+                          "qtbase", "_", QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        return false;
+    // The application owns it from here.
+    translator->setParent(QCoreApplication::instance());
+    QCoreApplication::installTranslator(translator.release());
+    return true;
 }
 
 }  // namespace cellform::qt

@@ -34,5 +34,9 @@ void SetBackground(QWidget* widget, const QColor& color);
 // Application-wide settings shared by the program and the tests: the style that honours widget
 // palettes, the application name that captions the error box, and the default font families.
 void ApplyApplicationLook();
+// Qt's own texts in the window's language (Traditional Chinese): the buttons of dialog boxes, the
+// file dialogs. Loads Qt's zh_TW translations from where Qt keeps its translations (Debian's
+// qt6-translations-l10n); returns false, changing nothing, where they are not installed.
+bool LoadTranslations();
 
 }  // namespace cellform::qt

@@ -20,5 +20,6 @@ int main(int argc, char** argv) {
     }
     QApplication app(argc, argv);
     cellform::qt::ApplyApplicationLook();
+    cellform::qt::LoadTranslations();
     return cellform::qt::RunProgram(QApplication::arguments());
 }

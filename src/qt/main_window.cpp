@@ -40,7 +40,8 @@ MainWindow::MainWindow(QWidget* parent)
     setCentralWidget(client_);
     BuildMenus();
     panels_ = BuildPanels(*binder_, client_);
-    connect(panels_.source, &GridView::cellDoubleClicked, this, [this] { Run(&TFrm_Main::GridSourceDblClick); });
+    connect(panels_.source, &GridView::cellDoubleClicked, this,
+            [this] { Run(&TFrm_Main::GridSourceDblClick); });
     connect(panels_.source, &GridView::contextMenuRequested, this,
             [this](const QPoint& at) { sourceMenu_->exec(at); });
     connect(panels_.start, &QPushButton::clicked, this, [this] { StartSearch(); });
@@ -106,8 +107,10 @@ void MainWindow::BuildMenus() {
     item("N3", f.N3, QKeySequence::New, [this] { Run(&TFrm_Main::N3Click); });
     item("N_Open", f.N_Open, QKeySequence::Open, [this] { OpenMatrix(); });
     item("N_Save", f.N_Save, QKeySequence::Save, [this] { SaveMatrix(); });
-    item("N_OpenResult", f.N_OpenResult, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O), [this] { OpenResult(); });
-    item("N_SaveResult", f.N_SaveResult, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), [this] { SaveResult(); });
+    item("N_OpenResult", f.N_OpenResult, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O),
+         [this] { OpenResult(); });
+    item("N_SaveResult", f.N_SaveResult, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S),
+         [this] { SaveResult(); });
     item("N_Picture", f.N_Picture, QKeySequence(Qt::CTRL | Qt::Key_P), [this] { ShowPicture(); });
     item("N_Optimize", f.N_Optimize, QKeySequence(Qt::Key_F6), [this] { StartOptimizer(); });
     item("N_Prove", f.N_Prove, QKeySequence(Qt::Key_F7), [this] { StartProof(); });

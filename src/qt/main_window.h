@@ -90,8 +90,8 @@ class MainWindow : public QMainWindow {
     // Runs `work` as the one background job, with `dialog` showing its progress (after showAfterMs):
     // `draw` on every progress signal and on Cancel, `finish` once it has ended (with what it threw and
     // whether it was cancelled).
-    void RunJob(Job job, WorkerRunner::Work work, WorkProgressDialog& dialog,
-                int showAfterMs, std::function<void()> draw, std::function<void(std::exception_ptr, bool cancelled)> finish);
+    void RunJob(Job job, WorkerRunner::Work work, WorkProgressDialog& dialog, int showAfterMs,
+                std::function<void()> draw, std::function<void(std::exception_ptr, bool cancelled)> finish);
     // The progress dialog of a job, made on first use; its Cancel cancels the job running.
     WorkProgressDialog& ProgressDialog(Job job);
     bool JobCancelled() const;

@@ -167,7 +167,8 @@ void MainWindow::StartOptimizer() {
     WorkProgressDialog& dialog = ProgressDialog(Job::Optimize);
     RunJob(
         Job::Optimize,
-        [matrix = form_->sourceBits, options = std::move(options), state](WorkerRunner::Context& context) mutable {
+        [matrix = form_->sourceBits, options = std::move(options),
+         state](WorkerRunner::Context& context) mutable {
             options.cancel = &context.cancel;
             options.onProgress = [&state, &context](const optimize::ProgressInfo& info) {
                 {

@@ -5,8 +5,10 @@
 #include <QFile>
 #include <QMessageBox>
 #include <QPixmap>
+#include <QSettings>
 #include <cstdio>
 #include <exception>
+#include <memory>
 
 #include "cellform_version.h"
 #include "io/atomic_file.h"
@@ -91,6 +93,9 @@ int RunProgram(const QStringList& arguments) {
     }
     try {
         MainWindow window;
+        // The window's size, position and folders between sessions; a screenshot run leaves them alone.
+        if (options->screenshot.isEmpty())
+            window.UseSettings(std::make_unique<QSettings>("cellform", "cellform"));
         // A screenshot run has nobody to answer a dialog.
         if (!options->screenshot.isEmpty()) window.Dialogs().SetInteractive(false);
         ApplyStartOptions(window, *options);

@@ -97,7 +97,8 @@ GridView* BuildProblemPanels(FormBinder& b, QWidget* body) {
     TFrm_Main& f = b.Form();
     using namespace colors;
     b.Label(body, "Lbl_Source", f.Lbl_Source, {16, 16, 353, 25}, 16, kBlue);
-    GridView* source = b.Grid(body, "GridSource", f.GridSource, {16, 40, 265, 161}, kMedGray, kSilver, 30, true);
+    GridView* source =
+        b.Grid(body, "GridSource", f.GridSource, {16, 40, 265, 161}, kMedGray, kSilver, 30, true);
     b.SetStretch(source, {0, 0, kHalf, kThird});
     b.SetStretch(b.Grid(body, "GridFamily", f.GridFamily, {296, 40, 201, 161}, kMedGray, kMenu, 30, true),
                  {kHalf, 0, kHalf, kThird});
@@ -135,9 +136,11 @@ QPushButton* BuildControlPanel(FormBinder& b, QWidget* body) {
     b.Label(panel, "Label4", f.Label4, {24, 144, 97, 17}, 11, kNavy);
     b.Edit(panel, "Edit_Capacity", f.Edit_Capacity, {24, 160}, 13, kBlack, &TFrm_Main::Edit_CapacityChange);
     b.Label(panel, "Label5", f.Label5, {144, 144, 105, 24}, 11, kNavy);
-    b.Edit(panel, "Edit_TabuTimes", f.Edit_TabuTimes, {144, 160}, 13, kBlack, &TFrm_Main::Edit_TabuTimesChange);
+    b.Edit(panel, "Edit_TabuTimes", f.Edit_TabuTimes, {144, 160}, 13, kBlack,
+           &TFrm_Main::Edit_TabuTimesChange);
     b.Label(panel, "Label6", f.Label6, {256, 144, 105, 24}, 11, kNavy);
-    b.Edit(panel, "Edit_Iteration", f.Edit_Iteration, {256, 160}, 11, kNavy, &TFrm_Main::Edit_IterationChange);
+    b.Edit(panel, "Edit_Iteration", f.Edit_Iteration, {256, 160}, 11, kNavy,
+           &TFrm_Main::Edit_IterationChange);
     QPushButton* start = b.Button(panel, "Btn_FirstSol", f.Btn_FirstSol, {24, 201, 65, 25}, nullptr);
     // Labels are painted on their container, beneath every control that has a window of its own.
     for (QLabel* l : panel->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
@@ -157,8 +160,10 @@ void BuildFinalPanel(FormBinder& b, QWidget* body) {
     auto* temp = b.Grid(final, "GridTemp", f.GridTemp, {8, 112, 329, 89}, kMoneyGreen, kWhite, 40, false);
     temp->setFocusPolicy(Qt::ClickFocus);
     b.SetStretch(temp, {0, 0, kQuarter, 0});
-    b.SetStretch(b.Label(final, "Lbl_Final", f.Lbl_Final, {352, 24, 241, 25}, 16, kBlue), {kQuarter, 0, 0, 0});
-    b.SetStretch(b.Label(final, "Lbl_Proof", f.Lbl_Proof, {352, 46, 249, 18}, 12, kNavy), {kQuarter, 0, 0, 0});
+    b.SetStretch(b.Label(final, "Lbl_Final", f.Lbl_Final, {352, 24, 241, 25}, 16, kBlue),
+                 {kQuarter, 0, 0, 0});
+    b.SetStretch(b.Label(final, "Lbl_Proof", f.Lbl_Proof, {352, 46, 249, 18}, 12, kNavy),
+                 {kQuarter, 0, 0, 0});
     b.SetStretch(b.Label(final, "Label7", f.Label7, {352, 64, 249, 25}, 16, kNavy, Qt::AlignHCenter),
                  {kQuarter, 0, kQuarter, 0});
     b.SetStretch(b.List(final, "List_FinalPart", f.List_FinalPart, {352, 88, 249, 57}),

@@ -16,8 +16,8 @@ class WorkProgressDialog : public QDialog {
   public:
     // The text line is named `textName` (name + "Text" when empty), the elapsed line `elapsedName`
     // (name + "Elapsed" when empty).
-    WorkProgressDialog(const QString& name, const QString& title, QWidget* parent, const QString& textName = {},
-                       const QString& elapsedName = {});
+    WorkProgressDialog(const QString& name, const QString& title, QWidget* parent,
+                       const QString& textName = {}, const QString& elapsedName = {});
 
     // Starts the clock; the dialog shows after `showAfterMs` (at once for 0) unless End came first.
     void Begin(int showAfterMs = 0);

@@ -149,7 +149,27 @@ Rgb ShadeColour(Shade shade) {
     return kPageColour;
 }
 
-BlockPicture LayOutBlockPicture(const BitMatrix& matrix, const Grouping& grouping) {
+// The text of a machine or part on its axis: its name (cut, at a character boundary, to
+// kMaxAxisNameChars characters) or its number.
+std::string AxisLabel(int number, const std::vector<std::string>& names) {
+    if (names.size() < static_cast<std::size_t>(number)) return std::to_string(number);
+    const std::string& name = names[static_cast<std::size_t>(number - 1)];
+    std::size_t chars = 0;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        if ((static_cast<unsigned char>(name[i]) & 0xC0) == 0x80) continue;
+        if (++chars > kMaxAxisNameChars) return name.substr(0, i) + "~";
+    }
+    return name;
+}
+
+int LongestLabelPx(const std::vector<int>& numbers, const std::vector<std::string>& names, int fontPx) {
+    int widest = 0;
+    for (int n : numbers)
+        widest = std::max(widest, TextWidth(AxisLabel(n, names), fontPx));
+    return widest;
+}
+
+BlockPicture LayOutBlockPicture(const BitMatrix& matrix, const Grouping& grouping, const AxisNames& names) {
     // The raster indexes by machine and part number: only a partition can be laid out.
     if (!GroupingFaults(grouping, matrix.Machines(), matrix.Parts()).empty())
         throw std::invalid_argument("the picture needs every machine and part in exactly one cell");
@@ -176,12 +196,16 @@ BlockPicture LayOutBlockPicture(const BitMatrix& matrix, const Grouping& groupin
     const bool machineLabels = pic.machinesPerSquare == 1 && s >= kLabelFromPx;
     const bool partLabels = pic.partsPerSquare == 1 && s >= kLabelFromPx;
     const int machineDigitsPx =
-        TextWidth(std::string(static_cast<std::size_t>(Digits(pic.machines)), '0'), labelFont);
+        names.machines.empty()
+            ? TextWidth(std::string(static_cast<std::size_t>(Digits(pic.machines)), '0'), labelFont)
+            : LongestLabelPx(machines.numberAt, names.machines, labelFont);
     const bool verticalMachineLabels = machineDigitsPx > s - 2;
     const int topRoom = machineLabels ? (verticalMachineLabels ? machineDigitsPx : labelFont) + 6 : 0;
-    const int leftRoom =
-        partLabels ? TextWidth(std::string(static_cast<std::size_t>(Digits(pic.parts)), '0'), labelFont) + 6
-                   : 0;
+    const int partLabelPx =
+        names.parts.empty()
+            ? TextWidth(std::string(static_cast<std::size_t>(Digits(pic.parts)), '0'), labelFont)
+            : LongestLabelPx(parts.numberAt, names.parts, labelFont);
+    const int leftRoom = partLabels ? partLabelPx + 6 : 0;
     pic.gridLeft = kMarginPx + leftRoom;
     pic.gridTop = kMarginPx + topRoom;
 
@@ -191,7 +215,8 @@ BlockPicture LayOutBlockPicture(const BitMatrix& matrix, const Grouping& groupin
     const int baselineShift = labelFont * 7 / 20;  // from a square's middle to the baseline of its digits
     if (machineLabels) {
         for (int x = 0; x < pic.columns; ++x) {
-            const std::string text = std::to_string(machines.numberAt[static_cast<std::size_t>(x)]);
+            const std::string text =
+                AxisLabel(machines.numberAt[static_cast<std::size_t>(x)], names.machines);
             const int middle = pic.gridLeft + x * s + s / 2;
             if (verticalMachineLabels)
                 pic.texts.push_back({middle + baselineShift, pic.gridTop - 4, labelFont, text,
@@ -204,7 +229,7 @@ BlockPicture LayOutBlockPicture(const BitMatrix& matrix, const Grouping& groupin
     if (partLabels) {
         for (int y = 0; y < pic.rows; ++y) {
             pic.texts.push_back({pic.gridLeft - 4, pic.gridTop + y * s + s / 2 + baselineShift, labelFont,
-                                 std::to_string(parts.numberAt[static_cast<std::size_t>(y)]),
+                                 AxisLabel(parts.numberAt[static_cast<std::size_t>(y)], names.parts),
                                  PictureText::Align::Right, false});
         }
     }

@@ -98,8 +98,17 @@ struct BlockPicture {
     }
 };
 
+// The names the axes show instead of the numbers (each list empty or one name per machine or part);
+// a long name is cut to kMaxAxisNameChars characters.
+struct AxisNames {
+    std::vector<std::string> machines;
+    std::vector<std::string> parts;
+};
+inline constexpr std::size_t kMaxAxisNameChars = 16;
+
 // Lays out the picture of a grouping that is a partition of the matrix's machines and parts
 // (GroupingFaults empty; residual cells allowed); throws std::invalid_argument for any other.
-BlockPicture LayOutBlockPicture(const BitMatrix& matrix, const Grouping& grouping);
+BlockPicture LayOutBlockPicture(const BitMatrix& matrix, const Grouping& grouping,
+                                const AxisNames& names = {});
 
 }  // namespace cellform::render

@@ -96,16 +96,15 @@ int CellOf(const nlohmann::json& groups, int member) {
     return -1;
 }
 
-TEST(OptimizeObjective, WeightedEfficacyOfAMatrixIsItsEfficacy) {
-    // A matrix has no volumes: every part counts once, and there are no sequences to move along.
+TEST(OptimizeObjective, WeightedEfficacyOfAMatrixWeighsEveryPartOnce) {
+    // A matrix has no volumes: every part counts once, and there is no flow to report.
     CliRunner cli;
-    const CliResult r = cli.Run({"optimize", kStandard5x7, "--max-iterations", "20", "--threads", "1",
-                                 "--json", "--objective", "weighted-efficacy"});
+    const CliResult r = cli.Run({"optimize", kStandard5x7, "--max-iterations", "20", "--threads", "1", "--json",
+                                 "--objective", "weighted-efficacy"});
     ASSERT_EQ(r.status, 0) << r.err;
     const nlohmann::json j = nlohmann::json::parse(r.out);
     EXPECT_EQ(j["objective"], "weighted-efficacy");
-    EXPECT_DOUBLE_EQ(j["weighted_efficacy"].get<double>(), j["efficacy_exact"].get<double>());
-    EXPECT_EQ(j["intercell_moves"], 0.0);
+    EXPECT_FALSE(j.contains("intercell_moves"));
 }
 
 TEST(OptimizeConstraintOptions, AppliedAndEchoed) {

@@ -24,9 +24,9 @@ void PrintTo(const BadField& c, std::ostream* os) {
 }
 
 const BadField kBadFields[] = {
-    {"time_limit_text", {.timeLimit = "abc"}, "「時間限制(秒)」請輸入0到3600的秒數(0:直到取消)"},
-    {"time_limit_too_long", {.timeLimit = "3600.5"}, "「時間限制(秒)」請輸入0到3600的秒數(0:直到取消)"},
-    {"time_limit_two_points", {.timeLimit = "1.2.3"}, "「時間限制(秒)」請輸入0到3600的秒數(0:直到取消)"},
+    {"time_limit_text", {.timeLimit = "abc"}, "「時間限制(秒)」請輸入0到86400的秒數(0:直到取消)"},
+    {"time_limit_too_long", {.timeLimit = "86400.5"}, "「時間限制(秒)」請輸入0到86400的秒數(0:直到取消)"},
+    {"time_limit_two_points", {.timeLimit = "1.2.3"}, "「時間限制(秒)」請輸入0到86400的秒數(0:直到取消)"},
     {"cells_zero", {.cells = "0"}, "「Cell數(固定)」請輸入正整數，或留空"},
     {"max_machines_decimal", {.maxMachines = "2.5"}, "「每Cell最多機器數」請輸入正整數，或留空"},
     {"min_parts_negative", {.minParts = "-1"}, "「每Family最少零件數」請輸入正整數，或留空"},

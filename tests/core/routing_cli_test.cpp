@@ -73,5 +73,37 @@ TEST(RoutingCli, OptimizeReportsTheFlowOfItsBestAndFormatRoutingReadsAnyName) {
     EXPECT_EQ(refused.status, 2);  // read as a list or grid without --format routing
 }
 
+TEST(RoutingCli, SolutionFilesAndPicturesNameTheMachinesAndParts) {
+    const CliRunner cli;
+    const CliResult r = cli.Run({"optimize", kExample, "--max-iterations", "50", "--threads", "1", "--output",
+                                 "best.txt", "--picture", "best.svg", "--flow-picture", "flow.svg"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string solution = ReadBytes(cli.dir() / "best.txt");
+    EXPECT_NE(solution.find("\"Saw\""), std::string::npos) << solution;
+    EXPECT_NE(solution.find("\"B-305\""), std::string::npos) << solution;
+    // Read back by name.
+    const CliResult again = cli.Run({"evaluate", kExample, "best.txt", "--flow-picture", "again.svg"});
+    EXPECT_EQ(again.status, 0) << again.err;
+    EXPECT_NE(ReadBytes(cli.dir() / "best.svg").find(">Welder</text>"), std::string::npos);
+    const std::string flow = ReadBytes(cli.dir() / "flow.svg");
+    EXPECT_NE(flow.find("Flow between cells"), std::string::npos);
+    EXPECT_EQ(flow, ReadBytes(cli.dir() / "again.svg"));
+
+    // The worked example's design: 238 moves between cells, written in their squares.
+    ASSERT_EQ(cli.Run({"evaluate", kExample, kExampleSolution, "--flow-picture", "example.svg"}).status, 0);
+    const std::string example = ReadBytes(cli.dir() / "example.svg");
+    for (const char* moves : {">215</text>", ">80</text>", ">85</text>", ">18</text>", ">55</text>",
+                              "Intercell moves 238 of 891"})
+        EXPECT_NE(example.find(moves), std::string::npos) << moves;
+
+    const auto matrix = cli.Write("m.txt", "2 2\n1 1\n2 2\n");
+    const auto plain = cli.Write("s.txt", "1 - 1\n2 - 2\n");
+    const CliResult refused =
+        cli.Run({"evaluate", matrix.string(), plain.string(), "--flow-picture", "f.svg"});
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_NE(refused.err.find("--flow-picture needs a routing sheet (a .csv file, or --format routing)"),
+              std::string::npos);
+}
+
 }  // namespace
 }  // namespace cellform

@@ -96,6 +96,45 @@ TEST(SolutionFile, SavesAndReadsBack) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
 }
 
+// Of a matrix with names, members are written by name in double quotes and read back by name.
+TEST(SolutionFile, NamesGoWithAMatrixThatHasThem) {
+    MatrixData named;
+    named.machines = 3;
+    named.parts = 2;
+    named.entries.assign(6, 1);
+    named.machineNames = {"Saw", "CNC-Lathe \"2\"", "Mill # 1"};
+    named.partNames = {"P-1", "EMPTY"};
+    const Grouping g{{{2, 1}, {3}}, {{2}, {1}}};
+    const std::string text = FormatSolution(g, "named", &named);
+    EXPECT_EQ(text, "# named\n\"CNC-Lathe \"\"2\"\"\" \"Saw\" - \"EMPTY\"\n\"Mill # 1\" - \"P-1\"\n");
+    EXPECT_EQ(ParseSolutionText(text, "s.txt", &named).grouping, g);
+    EXPECT_EQ(
+        ParseSolutionText("2 \"Saw\" - 2\n\"Mill # 1\",- 1 # numbers and names mixed\n", "s.txt", &named)
+            .grouping,
+        g);
+    const struct {
+        const char* text;
+        const MatrixData* matrix;
+        const char* message;
+    } faults[] = {
+        {"\"Drill\" - 1\n", &named, "s.txt:1: no machine of the matrix is named 'Drill'"},
+        {"1 - \"P-1\"\n", nullptr,
+         "s.txt:1: part 'P-1' is given by name, but the matrix has no part names (names come with a routing "
+         "sheet)"},
+        {"\"Saw - 1\n", &named, "s.txt:1: a name in double quotes is not closed on its line"},
+        {"\"Saw\"x - 1\n", &named, "s.txt:1: text after the closing quote of a name"},
+    };
+    for (const auto& f : faults) {
+        SCOPED_TRACE(f.text);
+        try {
+            ParseSolutionText(f.text, "s.txt", f.matrix);
+            ADD_FAILURE() << "accepted";
+        } catch (const FileError& e) {
+            EXPECT_EQ(std::string(e.what()), f.message);
+        }
+    }
+}
+
 TEST(SolutionFile, UnreadableFilesAreNamed) {
     ScratchDir dir("solution_file");
     const std::string missing = (dir / "missing.txt").string();

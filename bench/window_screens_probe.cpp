@@ -1,0 +1,91 @@
+// Screenshots of the real window as a user sees it, for looking at by eye: the window at its design
+// size after a Start, the same window maximised, the whole screen while a long Start runs (its
+// progress dialog over the window) and a file dialog. Run it under a real X server, e.g.
+//   xvfb-run -a -s "-screen 0 1600x1000x24" build/window_screens_probe MATRIX OUTPUT_FOLDER
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+#include <cstdio>
+#include <functional>
+
+#include "qt/look.h"
+#include "qt/main_window.h"
+
+namespace {
+
+void Settle(int ms) {
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < ms)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+bool SaveScreen(const QString& path) {
+    return QGuiApplication::primaryScreen()->grabWindow(0).save(path, "PNG");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: window_screens_probe MATRIX OUTPUT_FOLDER\n");
+        return 2;
+    }
+    cellform::qt::ApplyApplicationLook();
+    cellform::qt::LoadTranslations();
+    const QDir out(QString::fromLocal8Bit(argv[2]));
+    cellform::qt::MainWindow window;
+    // Nobody answers a message box here.
+    window.Dialogs().SetInteractive(false);
+    window.Form().logFilePath = out.filePath("probe_log.txt").toStdString();
+    window.show();
+    if (!window.OpenMatrixFile(QString::fromLocal8Bit(argv[1]))) return 2;
+    window.Run([](cellform::TFrm_Main& form) { form.SetProductThresholds({"0.81"}); });
+    window.findChild<QPushButton*>("Btn_FirstSol")->click();
+    while (window.StartRunning())
+        Settle(50);
+    Settle(300);
+    window.grab().save(out.filePath("default.png"));
+    window.showMaximized();
+    Settle(500);
+    // Without a window manager nothing maximises: the window then takes the screen's size itself.
+    if (window.width() <= cellform::qt::MainWindow::kClientWidth)
+        window.setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
+    Settle(500);
+    window.grab().save(out.filePath("maximised.png"));
+    window.showNormal();
+    window.resize(cellform::qt::MainWindow::kClientWidth, cellform::qt::MainWindow::kClientHeight + 39);
+    Settle(300);
+
+    // A long Start: the screen with its progress dialog a second into it, then Cancel.
+    window.findChild<QLineEdit*>("Edit_Iteration")->setText("200000");
+    window.findChild<QPushButton*>("Btn_FirstSol")->click();
+    Settle(1500);
+    SaveScreen(out.filePath("start_running.png"));
+    if (QWidget* dialog = window.findChild<QWidget*>("StartProgress")) {
+        if (auto* cancel = dialog->findChild<QPushButton*>()) cancel->click();
+    }
+    while (window.StartRunning())
+        Settle(50);
+    Settle(300);
+    SaveScreen(out.filePath("start_cancelled.png"));
+
+    // Qt's own file dialog, in the window's language where its translations are installed.
+    QTimer::singleShot(800, [&] {
+        SaveScreen(out.filePath("file_dialog.png"));
+        if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+    });
+    QFileDialog dialog(&window, "開啟矩陣", out.path());
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.exec();
+    std::printf("saved in %s\n", qPrintable(out.path()));
+    return 0;
+}

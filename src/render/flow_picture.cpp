@@ -1,0 +1,150 @@
+#include "render/flow_picture.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iomanip>
+#include <sstream>
+
+namespace cellform::render {
+
+namespace {
+
+constexpr int kTargetGridPx = 720;
+constexpr int kMinSquarePx = 2;
+constexpr int kMaxSquarePx = 72;
+constexpr int kGapFromPx = 6;
+// The moves are written in the squares from this square size on, the cell numbers on the axes from
+// kLabelFromPx.
+constexpr int kNumbersFromPx = 40;
+constexpr int kLabelFromPx = 14;
+constexpr int kFontPx = 12;
+constexpr int kMarginPx = 12;
+constexpr int kCaptionFontPx = 13;
+constexpr int kCaptionLinePx = 19;
+constexpr int kSwatchPx = 12;
+constexpr double kCharAdvance = 0.62;
+
+int TextWidth(const std::string& text, int fontPx) {
+    return static_cast<int>(std::ceil(static_cast<double>(text.size()) * fontPx * kCharAdvance));
+}
+
+int CeilDiv(int a, int b) {
+    return (a + b - 1) / b;
+}
+
+// Moves as a short text: whole numbers as they are, others with at most one decimal.
+std::string Moves(double moves) {
+    std::ostringstream out;
+    if (moves == std::floor(moves) && moves < 1e15)
+        out << std::fixed << std::setprecision(0) << moves;
+    else
+        out << std::fixed << std::setprecision(1) << moves;
+    return out.str();
+}
+
+}  // namespace
+
+BlockPicture LayOutFlowPicture(const FlowMeasures& flow) {
+    BlockPicture pic;
+    const int cells = static_cast<int>(flow.flow.size());
+    const int perSquare = std::max(1, CeilDiv(cells, kMaxSquaresPerSide));
+    pic.machinesPerSquare = perSquare;
+    pic.partsPerSquare = perSquare;
+    pic.columns = std::max(1, CeilDiv(cells, perSquare));
+    pic.rows = pic.columns;
+    pic.machines = cells;
+    pic.parts = cells;
+    pic.squarePx = std::clamp(kTargetGridPx / pic.columns, kMinSquarePx, kMaxSquarePx);
+    pic.gapPx = pic.squarePx >= kGapFromPx ? 1 : 0;
+    const int s = pic.squarePx;
+    const bool labels = perSquare == 1 && s >= kLabelFromPx;
+    const std::string widest = std::to_string(cells);
+    pic.gridLeft = kMarginPx + (labels ? TextWidth("from " + widest, kFontPx) + 8 : 0);
+    pic.gridTop = kMarginPx + (labels ? kFontPx + 8 : 0);
+
+    // Each square's shade: any moves between cells, else moves inside a cell, else none.
+    std::vector<double> between(static_cast<std::size_t>(pic.columns) * static_cast<std::size_t>(pic.rows),
+                                0);
+    std::vector<double> inside(between.size(), 0);
+    for (int a = 0; a < cells; ++a)
+        for (int b = 0; b < cells; ++b) {
+            const double moves = flow.flow[static_cast<std::size_t>(a)][static_cast<std::size_t>(b)];
+            const std::size_t square =
+                static_cast<std::size_t>(a / perSquare) * static_cast<std::size_t>(pic.columns) +
+                static_cast<std::size_t>(b / perSquare);
+            (a == b ? inside : between)[square] += moves;
+        }
+    pic.squares.resize(between.size(), Shade::Background);
+    for (std::size_t k = 0; k < between.size(); ++k)
+        pic.squares[k] = between[k] > 0 ? Shade::Void : inside[k] > 0 ? Shade::Block : Shade::Background;
+    // The diagonal's squares in the block shade, which the writers draw beneath the squares.
+    for (int d = 0; d < pic.columns; ++d)
+        if (pic.At(d, d) == Shade::Block)
+            pic.blocks.push_back(
+                {pic.gridLeft + d * s, pic.gridTop + d * s, s - pic.gapPx, s - pic.gapPx, Shade::Block});
+
+    const int baseline = kFontPx * 7 / 20;
+    if (labels) {
+        for (int c = 0; c < cells; ++c) {
+            const std::string to = "to " + std::to_string(c + 1);
+            const std::string from = "from " + std::to_string(c + 1);
+            const int middle = c * s + s / 2;
+            if (TextWidth(to, kFontPx) <= s - 2)
+                pic.texts.push_back({pic.gridLeft + middle - TextWidth(to, kFontPx) / 2, pic.gridTop - 5,
+                                     kFontPx, to, PictureText::Align::Left, false});
+            else
+                pic.texts.push_back({pic.gridLeft + middle - TextWidth(std::to_string(c + 1), kFontPx) / 2,
+                                     pic.gridTop - 5, kFontPx, std::to_string(c + 1),
+                                     PictureText::Align::Left, false});
+            pic.texts.push_back({pic.gridLeft - 5, pic.gridTop + middle + baseline, kFontPx, from,
+                                 PictureText::Align::Right, false});
+        }
+    }
+    if (perSquare == 1 && s >= kNumbersFromPx) {
+        for (int a = 0; a < cells; ++a)
+            for (int b = 0; b < cells; ++b) {
+                const double moves = flow.flow[static_cast<std::size_t>(a)][static_cast<std::size_t>(b)];
+                if (moves <= 0) continue;
+                const std::string text = Moves(moves);
+                const int fontPx = TextWidth(text, kFontPx) <= s - 4 ? kFontPx : 9;
+                pic.texts.push_back({pic.gridLeft + b * s + (s - TextWidth(text, fontPx)) / 2,
+                                     pic.gridTop + a * s + s / 2 + baseline, fontPx, text,
+                                     PictureText::Align::Left, false});
+            }
+    }
+
+    // The caption, then the legend.
+    std::vector<std::string> lines{
+        "Flow between cells: moves weighted by volume, from the row's cell to the column's",
+        "Intercell moves " + Moves(flow.intercellMoves) + " of " + Moves(flow.moves) + "; " +
+            Moves(flow.insideMovesSharePercent) + "% of the moves stay inside cells",
+        std::to_string(cells) + (cells == 1 ? " cell" : " cells"),
+    };
+    if (perSquare > 1)
+        lines.back() +=
+            "; a square is " + std::to_string(perSquare) + " x " + std::to_string(perSquare) + " cells";
+    const int gridPx = pic.columns * s;
+    int y = pic.gridTop + gridPx + kMarginPx;
+    int right = pic.gridLeft + gridPx;
+    for (const std::string& line : lines) {
+        y += kCaptionLinePx;
+        pic.texts.push_back({kMarginPx, y - 5, kCaptionFontPx, line, PictureText::Align::Left, false});
+        right = std::max(right, kMarginPx + TextWidth(line, kCaptionFontPx));
+    }
+    y += kCaptionLinePx;
+    int x = kMarginPx;
+    const std::pair<Shade, const char*> legend[] = {{Shade::Block, "inside a cell"},
+                                                    {Shade::Void, "between cells"}};
+    for (const auto& [shade, word] : legend) {
+        pic.swatches.push_back({x, y - 5 - kSwatchPx + 2, kSwatchPx, kSwatchPx, shade});
+        x += kSwatchPx + 5;
+        pic.texts.push_back({x, y - 5, kCaptionFontPx, word, PictureText::Align::Left, false});
+        x += TextWidth(word, kCaptionFontPx) + 14;
+    }
+    right = std::max(right, x);
+    pic.width = right + kMarginPx;
+    pic.height = y + kMarginPx;
+    return pic;
+}
+
+}  // namespace cellform::render
