@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <stdexcept>
 
+#include "render/picture_caption.h"
+
 namespace cellform::render {
 
 namespace {
@@ -22,9 +24,6 @@ constexpr int kLabelFromPx = 10;
 constexpr int kMaxLabelFontPx = 12;
 constexpr int kMinLabelFontPx = 8;
 constexpr int kMarginPx = 12;
-constexpr int kCaptionFontPx = 13;
-constexpr int kCaptionLinePx = 19;
-constexpr int kSwatchPx = 12;
 // The advance of a character in a monospaced font, per pixel of font size (slightly generous).
 constexpr double kCharAdvance = 0.62;
 
@@ -246,28 +245,12 @@ BlockPicture LayOutBlockPicture(const BitMatrix& matrix, const Grouping& groupin
     if (pic.machinesPerSquare > 1 || pic.partsPerSquare > 1)
         lines.back() += "; a square is " + std::to_string(pic.machinesPerSquare) + " x " +
                         std::to_string(pic.partsPerSquare) + " entries";
-    int y = pic.gridTop + gridHeight + kMarginPx;
-    int right = pic.gridLeft + gridWidth;
-    for (const std::string& line : lines) {
-        y += kCaptionLinePx;
-        pic.texts.push_back({kMarginPx, y - 5, kCaptionFontPx, line, PictureText::Align::Left, false});
-        right = std::max(right, kMarginPx + TextWidth(line, kCaptionFontPx));
-    }
-    y += kCaptionLinePx;
-    int x = kMarginPx;
-    const std::pair<Shade, const char*> legend[] = {{Shade::One, "one"},
-                                                    {Shade::Exceptional, "exceptional"},
-                                                    {Shade::Void, "void"},
-                                                    {Shade::Block, "block"}};
-    for (const auto& [shade, word] : legend) {
-        pic.swatches.push_back({x, y - 5 - kSwatchPx + 2, kSwatchPx, kSwatchPx, shade});
-        x += kSwatchPx + 5;
-        pic.texts.push_back({x, y - 5, kCaptionFontPx, word, PictureText::Align::Left, false});
-        x += TextWidth(word, kCaptionFontPx) + 14;
-    }
-    right = std::max(right, x);
-    pic.width = right + kMarginPx;
-    pic.height = y + kMarginPx;
+    const int y = pic.gridTop + gridHeight + kMarginPx;
+    const int right = pic.gridLeft + gridWidth;
+    AddCaption(pic, y, right, lines, {{Shade::One, "one"},
+                                     {Shade::Exceptional, "exceptional"},
+                                     {Shade::Void, "void"},
+                                     {Shade::Block, "block"}});
     return pic;
 }
 

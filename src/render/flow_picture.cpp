@@ -1,5 +1,7 @@
 #include "render/flow_picture.h"
 
+#include "render/picture_caption.h"
+
 #include <algorithm>
 #include <cmath>
 #include <iomanip>
@@ -19,9 +21,6 @@ constexpr int kNumbersFromPx = 40;
 constexpr int kLabelFromPx = 14;
 constexpr int kFontPx = 12;
 constexpr int kMarginPx = 12;
-constexpr int kCaptionFontPx = 13;
-constexpr int kCaptionLinePx = 19;
-constexpr int kSwatchPx = 12;
 constexpr double kCharAdvance = 0.62;
 
 int TextWidth(const std::string& text, int fontPx) {
@@ -124,26 +123,10 @@ BlockPicture LayOutFlowPicture(const FlowMeasures& flow) {
         lines.back() +=
             "; a square is " + std::to_string(perSquare) + " x " + std::to_string(perSquare) + " cells";
     const int gridPx = pic.columns * s;
-    int y = pic.gridTop + gridPx + kMarginPx;
-    int right = pic.gridLeft + gridPx;
-    for (const std::string& line : lines) {
-        y += kCaptionLinePx;
-        pic.texts.push_back({kMarginPx, y - 5, kCaptionFontPx, line, PictureText::Align::Left, false});
-        right = std::max(right, kMarginPx + TextWidth(line, kCaptionFontPx));
-    }
-    y += kCaptionLinePx;
-    int x = kMarginPx;
-    const std::pair<Shade, const char*> legend[] = {{Shade::Block, "inside a cell"},
-                                                    {Shade::Void, "between cells"}};
-    for (const auto& [shade, word] : legend) {
-        pic.swatches.push_back({x, y - 5 - kSwatchPx + 2, kSwatchPx, kSwatchPx, shade});
-        x += kSwatchPx + 5;
-        pic.texts.push_back({x, y - 5, kCaptionFontPx, word, PictureText::Align::Left, false});
-        x += TextWidth(word, kCaptionFontPx) + 14;
-    }
-    right = std::max(right, x);
-    pic.width = right + kMarginPx;
-    pic.height = y + kMarginPx;
+    const int y = pic.gridTop + gridPx + kMarginPx;
+    const int right = pic.gridLeft + gridPx;
+    AddCaption(pic, y, right, lines, {{Shade::Block, "inside a cell"},
+                                     {Shade::Void, "between cells"}});
     return pic;
 }
 
