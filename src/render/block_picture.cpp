@@ -24,12 +24,6 @@ constexpr int kLabelFromPx = 10;
 constexpr int kMaxLabelFontPx = 12;
 constexpr int kMinLabelFontPx = 8;
 constexpr int kMarginPx = 12;
-// The advance of a character in a monospaced font, per pixel of font size (slightly generous).
-constexpr double kCharAdvance = 0.62;
-
-int TextWidth(const std::string& text, int fontPx) {
-    return static_cast<int>(std::ceil(static_cast<double>(text.size()) * fontPx * kCharAdvance));
-}
 
 int Digits(int n) {
     return static_cast<int>(std::to_string(n).size());

@@ -21,11 +21,6 @@ constexpr int kNumbersFromPx = 40;
 constexpr int kLabelFromPx = 14;
 constexpr int kFontPx = 12;
 constexpr int kMarginPx = 12;
-constexpr double kCharAdvance = 0.62;
-
-int TextWidth(const std::string& text, int fontPx) {
-    return static_cast<int>(std::ceil(static_cast<double>(text.size()) * fontPx * kCharAdvance));
-}
 
 int CeilDiv(int a, int b) {
     return (a + b - 1) / b;

@@ -11,13 +11,15 @@ constexpr int kMarginPx = 12;
 constexpr int kCaptionFontPx = 13;
 constexpr int kCaptionLinePx = 19;
 constexpr int kSwatchPx = 12;
+// The advance of a character in a monospaced font, per pixel of font size (slightly generous).
 constexpr double kCharAdvance = 0.62;
+
+}  // namespace
 
 int TextWidth(const std::string& text, int fontPx) {
     return static_cast<int>(std::ceil(static_cast<double>(text.size()) * fontPx * kCharAdvance));
 }
 
-}  // namespace
 
 void AddCaption(BlockPicture& pic, int top, int right, const std::vector<std::string>& lines,
                 const std::vector<std::pair<Shade, const char*>>& legend) {

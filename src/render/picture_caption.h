@@ -9,6 +9,10 @@
 
 namespace cellform::render {
 
+// The width a text of `fontPx` pixels takes, estimated from its length (every picture lays out its
+// labels and caption with this one estimate).
+int TextWidth(const std::string& text, int fontPx);
+
 // Adds the lines from `top` down, then the legend, and sets the picture's width (at least `right`
 // plus the margin) and height.
 void AddCaption(BlockPicture& pic, int top, int right, const std::vector<std::string>& lines,

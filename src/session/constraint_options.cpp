@@ -8,9 +8,6 @@
 
 namespace cellform::session {
 
-namespace {
-
-// "max_machines" as the command line or Python names it.
 std::string OptionName(const char* key, OptionNames names) {
     std::string name = key;
     if (names == OptionNames::Python) return name;
@@ -18,6 +15,8 @@ std::string OptionName(const char* key, OptionNames names) {
         if (c == '_') c = '-';
     return "--" + name;
 }
+
+namespace {
 
 nlohmann::ordered_json Bound(int value) {
     return value > 0 ? nlohmann::ordered_json(value) : nlohmann::ordered_json(nullptr);

@@ -36,6 +36,8 @@ inline constexpr BoundOption kBoundOptions[] = {
 
 // How options are named in messages: "--max-machines" or "max_machines".
 enum class OptionNames { CommandLine, Python };
+// A key ("max_machines") as the command line (--max-machines) or Python (max_machines) names it.
+std::string OptionName(const char* key, OptionNames names);
 
 // The constraints the options ask for; InputError naming the option for a bound below 1 or above the
 // largest matrix, --cells with --min-cells/--max-cells, or a pair that cannot be read. Whether a

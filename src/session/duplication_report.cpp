@@ -12,14 +12,6 @@ namespace cellform::session {
 
 namespace {
 
-std::string OptionName(const char* key, OptionNames names) {
-    std::string name = key;
-    if (names == OptionNames::Python) return name;
-    for (char& c : name)
-        if (c == '_') c = '-';
-    return "--" + name;
-}
-
 const std::string& MachineName(const Routing& routing, int machine) {
     return routing.machineNames[static_cast<std::size_t>(machine - 1)];
 }
