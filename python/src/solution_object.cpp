@@ -73,7 +73,7 @@ std::string Members(const std::vector<int>& members) {
     return "[" + text + "]";
 }
 
-std::string Repr(const SolutionObject& s) {
+std::string SolutionRepr(const SolutionObject& s) {
     const std::size_t count = std::max(s.grouping.cells.size(), s.grouping.families.size());
     std::string text = "Solution(" + std::to_string(count) + (count == 1 ? " cell" : " cells");
     if (s.efficacyText) text += ", efficacy " + *s.efficacyText + "%";
@@ -173,7 +173,7 @@ are ``None``.
         .def_property_readonly(
             "weighted_efficacy", [](const SolutionObject& s) { return s.weightedEfficacy; },
             "Volume-weighted grouping efficacy in percent (None unless optimize ran a weighted objective).")
-        .def("__repr__", &Repr)
+        .def("__repr__", &SolutionRepr)
         .def(
             "__eq__",
             [](const SolutionObject& a, const py::object& b) -> py::object {
