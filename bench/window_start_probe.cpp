@@ -12,6 +12,8 @@
 #include <QTimer>
 #include <cstdint>
 #include <cstdio>
+#include <utility>
+#include <vector>
 
 #include "qt/look.h"
 #include "qt/main_window.h"
@@ -45,11 +47,15 @@ int main(int argc, char** argv) {
     long pings = 0;
     QTimer ping;
     ping.setInterval(10);
+    QElapsedTimer wall;
+    // Every wait over 50 ms, with when it ended (ms after the click), to tell where the window stalls.
+    std::vector<std::pair<qint64, qint64>> longWaits;
     QObject::connect(&ping, &QTimer::timeout, [&] {
-        longestGap = std::max(longestGap, sincePing.restart());
+        const qint64 gap = sincePing.restart();
+        longestGap = std::max(longestGap, gap);
+        if (gap > 50) longWaits.emplace_back(wall.elapsed(), gap);
         ++pings;
     });
-    QElapsedTimer wall;
     const auto Report = [&](qint64 ms) {
         std::printf("wall from click to end: %.3f s\n", ms / 1000.0);
         std::printf("longest wait between pings: %lld ms (%ld pings)\n", static_cast<long long>(longestGap),
@@ -57,6 +63,9 @@ int main(int argc, char** argv) {
         std::printf("window shows: %s\n",
                     window.findChild<QLabel*>("Lbl_SpTime")->text().toStdString().c_str());
         std::printf("log lines: %zu\n", window.Form().Mem_Debug.lines.size());
+        for (const auto& [at, gap] : longWaits)
+            std::printf("  wait of %lld ms ending %.3f s after the click\n", static_cast<long long>(gap),
+                        at / 1000.0);
         std::fflush(stdout);
         QTimer::singleShot(200, &app, &QApplication::quit);
     };

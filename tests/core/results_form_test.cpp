@@ -126,11 +126,11 @@ TEST_F(ResultsForm, ResultThatDoesNotFitIsRefusedNamingItsFirstFault) {
         std::string message;
     } cases[] = {
         {"missing", (dir / "none.txt").string(),
-         "無法開啟結果檔案：" + (dir / "none.txt").string() + ": cannot read: "},
-        {"malformed", bad, "無法開啟結果檔案：" + bad + ":3: 'x' is not a whole number"},
-        {"another matrix's", small, "無法開啟結果檔案：" + small + ": machine 6 is in no cell"},
+         "無法開啟結果檔案：" + (dir / "none.txt").string() + ": 無法讀取：檔案不存在"},
+        {"malformed", bad, "無法開啟結果檔案：" + bad + ":3: 'x'不是整數"},
+        {"another matrix's", small, "無法開啟結果檔案：" + small + ": 機器6不在任何Cell中"},
         {"a machine twice", twice,
-         "無法開啟結果檔案：" + twice + ": line 2: machine 8 is already in the cell of line 1"},
+         "無法開啟結果檔案：" + twice + ": 第2行：機器8已在第1行的Cell中"},
     };
     const std::string efficacy = form.EfficacyText;
     const GroupList cells = form.BestCells;
