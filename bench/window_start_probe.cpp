@@ -18,8 +18,39 @@
 #include "qt/look.h"
 #include "qt/main_window.h"
 
+namespace {
+
+// The application, timing the delivery of every event: those that hold the window's thread longer
+// than 15 ms are listed with their receiver and type, to tell what the window was busy with.
+class TimedApplication : public QApplication {
+  public:
+    using QApplication::QApplication;
+    bool notify(QObject* receiver, QEvent* event) override {
+        QElapsedTimer took;
+        took.start();
+        const int type = event->type();
+        ++depth_;
+        const bool result = QApplication::notify(receiver, event);
+        --depth_;
+        // Only the outermost delivery: one an event's handler sends is part of its time.
+        if (took.elapsed() > 15 && depth_ == 0)
+            slow.push_back(QString("%1 ms: %2 '%3' event %4")
+                               .arg(took.elapsed())
+                               .arg(receiver->metaObject()->className())
+                               .arg(receiver->objectName())
+                               .arg(type));
+        return result;
+    }
+    std::vector<QString> slow;
+
+  private:
+    int depth_ = 0;
+};
+
+}  // namespace
+
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
+    TimedApplication app(argc, argv);
     if (argc != 5) {
         std::fprintf(stderr, "usage: window_start_probe MATRIX THRESHOLD CAPACITY ITERATIONS\n");
         return 2;
@@ -66,6 +97,8 @@ int main(int argc, char** argv) {
         for (const auto& [at, gap] : longWaits)
             std::printf("  wait of %lld ms ending %.3f s after the click\n", static_cast<long long>(gap),
                         at / 1000.0);
+        for (const QString& event : app.slow)
+            std::printf("  slow event: %s\n", event.toStdString().c_str());
         std::fflush(stdout);
         QTimer::singleShot(200, &app, &QApplication::quit);
     };
