@@ -255,10 +255,11 @@ BlockPicture LayOutBlockPicture(const BitMatrix& matrix, const Grouping& groupin
     // The caption: efficacy, counts, the matrix and the scale, then the legend.
     const int y = pic.gridTop + gridHeight + kMarginPx;
     const int right = pic.gridLeft + gridWidth;
-    AddCaption(pic, y, right, words.caption(pic), {{Shade::One, words.one},
-                                                   {Shade::Exceptional, words.exceptional},
-                                                   {Shade::Void, words.voids},
-                                                   {Shade::Block, words.block}});
+    AddCaption(pic, y, right, words.caption(pic),
+               {{Shade::One, words.one},
+                {Shade::Exceptional, words.exceptional},
+                {Shade::Void, words.voids},
+                {Shade::Block, words.block}});
     return pic;
 }
 
