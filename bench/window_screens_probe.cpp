@@ -2,6 +2,7 @@
 // size after a Start, the same window maximised, the whole screen while a long Start runs (its
 // progress dialog over the window) and a file dialog. Run it under a real X server, e.g.
 //   xvfb-run -a -s "-screen 0 1600x1000x24" build/window_screens_probe MATRIX OUTPUT_FOLDER
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -17,6 +18,7 @@
 
 #include "qt/look.h"
 #include "qt/main_window.h"
+#include "qt/picture_window.h"
 
 namespace {
 
@@ -54,6 +56,13 @@ int main(int argc, char** argv) {
         Settle(50);
     Settle(300);
     window.grab().save(out.filePath("default.png"));
+    // The picture window of the best solution, its caption in the window's words.
+    window.findChild<QAction*>("N_Picture")->trigger();
+    Settle(500);
+    if (QWidget* pictures = window.Pictures()) {
+        pictures->grab().save(out.filePath("picture.png"));
+        pictures->close();
+    }
     window.showMaximized();
     Settle(500);
     // Without a window manager nothing maximises: the window then takes the screen's size itself.

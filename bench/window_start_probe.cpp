@@ -12,12 +12,45 @@
 #include <QTimer>
 #include <cstdint>
 #include <cstdio>
+#include <utility>
+#include <vector>
 
 #include "qt/look.h"
 #include "qt/main_window.h"
 
+namespace {
+
+// The application, timing the delivery of every event: those that hold the window's thread longer
+// than 15 ms are listed with their receiver and type, to tell what the window was busy with.
+class TimedApplication : public QApplication {
+  public:
+    using QApplication::QApplication;
+    bool notify(QObject* receiver, QEvent* event) override {
+        QElapsedTimer took;
+        took.start();
+        const int type = event->type();
+        ++depth_;
+        const bool result = QApplication::notify(receiver, event);
+        --depth_;
+        // Only the outermost delivery: one an event's handler sends is part of its time.
+        if (took.elapsed() > 15 && depth_ == 0)
+            slow.push_back(QString("%1 ms: %2 '%3' event %4")
+                               .arg(took.elapsed())
+                               .arg(receiver->metaObject()->className())
+                               .arg(receiver->objectName())
+                               .arg(type));
+        return result;
+    }
+    std::vector<QString> slow;
+
+  private:
+    int depth_ = 0;
+};
+
+}  // namespace
+
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
+    TimedApplication app(argc, argv);
     if (argc != 5) {
         std::fprintf(stderr, "usage: window_start_probe MATRIX THRESHOLD CAPACITY ITERATIONS\n");
         return 2;
@@ -45,11 +78,15 @@ int main(int argc, char** argv) {
     long pings = 0;
     QTimer ping;
     ping.setInterval(10);
+    QElapsedTimer wall;
+    // Every wait over 50 ms, with when it ended (ms after the click), to tell where the window stalls.
+    std::vector<std::pair<qint64, qint64>> longWaits;
     QObject::connect(&ping, &QTimer::timeout, [&] {
-        longestGap = std::max(longestGap, sincePing.restart());
+        const qint64 gap = sincePing.restart();
+        longestGap = std::max(longestGap, gap);
+        if (gap > 50) longWaits.emplace_back(wall.elapsed(), gap);
         ++pings;
     });
-    QElapsedTimer wall;
     const auto Report = [&](qint64 ms) {
         std::printf("wall from click to end: %.3f s\n", ms / 1000.0);
         std::printf("longest wait between pings: %lld ms (%ld pings)\n", static_cast<long long>(longestGap),
@@ -57,6 +94,11 @@ int main(int argc, char** argv) {
         std::printf("window shows: %s\n",
                     window.findChild<QLabel*>("Lbl_SpTime")->text().toStdString().c_str());
         std::printf("log lines: %zu\n", window.Form().Mem_Debug.lines.size());
+        for (const auto& [at, gap] : longWaits)
+            std::printf("  wait of %lld ms ending %.3f s after the click\n", static_cast<long long>(gap),
+                        at / 1000.0);
+        for (const QString& event : app.slow)
+            std::printf("  slow event: %s\n", event.toStdString().c_str());
         std::fflush(stdout);
         QTimer::singleShot(200, &app, &QApplication::quit);
     };

@@ -11,6 +11,7 @@
 #include "optimize/optimize.h"
 #include "python_errors.h"
 #include "routing_object.h"
+#include "session/constraint_text.h"
 #include "session/optimize_request.h"
 #include "solution_object.h"
 
@@ -45,8 +46,8 @@ SolutionObject Optimize(const py::handle& matrix, const py::object& timeLimit, c
     // Constraints no grouping of this matrix can keep are refused before the search, with the
     // optimiser's message naming the constraint; a set the search could not decide in time is no
     // fault of the input.
-    if (result.feasibility.Impossible()) RaiseValueError(result.feasibility.message);
-    if (!result.feasibility.Ok()) RaiseRuntimeError(result.feasibility.message);
+    if (result.feasibility.Impossible()) RaiseValueError(session::FeasibilityText(result.feasibility));
+    if (!result.feasibility.Ok()) RaiseRuntimeError(session::FeasibilityText(result.feasibility));
 
     SolutionObject solution;
     solution.grouping = Grouping{std::move(result.best.cells), std::move(result.best.families)};

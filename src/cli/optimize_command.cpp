@@ -13,6 +13,7 @@
 #include "form/frm_main.h"
 #include "optimize/optimize.h"
 #include "session/constraint_options.h"
+#include "session/constraint_text.h"
 #include "session/flow_report.h"
 #include "session/input_error.h"
 #include "session/json_text.h"
@@ -68,7 +69,7 @@ int RunOptimize(const OptimizeCommandOptions& options) {
     const optimize::OptimizeResult result = optimize::Optimize(form.sourceBits, settings);
     if (!result.feasibility.Ok()) {
         // Proven impossible: bad input. Not found in time: the run stopped without a result.
-        PrintProblem(result.feasibility.message);
+        PrintProblem(session::FeasibilityText(result.feasibility));
         return result.feasibility.Impossible() ? session::kExitBadInput : session::kExitStopped;
     }
     form.OfferOptimizerResult(result, constraints);
@@ -105,7 +106,7 @@ int RunOptimize(const OptimizeCommandOptions& options) {
     }
     std::cout << options.matrixPath << ": " << form.MachineCount << " machines x " << form.PartCount
               << " parts\n";
-    if (const std::string applied = optimize::DescribeConstraints(constraints); !applied.empty())
+    if (const std::string applied = session::DescribeConstraints(constraints); !applied.empty())
         std::cout << "Constraints: " << applied << "\n";
     if (result.objective != optimize::Objective::Efficacy)
         std::cout << "Objective: " << optimize::ObjectiveName(result.objective) << "\n";

@@ -1,5 +1,7 @@
 #include "form/form_state.h"
 
+#include <algorithm>
+
 #include "model/format.h"
 
 namespace cellform {
@@ -40,6 +42,13 @@ void FormState::ShowBestEfficacy(const std::string& efficacyText) {
 
 void FormState::ShowTimeTaken(std::uint32_t milliseconds) {
     Lbl_SpTime.caption = "花費時間：" + FormatMilliseconds(milliseconds) + "秒";
+}
+
+void FormState::ShowWorkTime(double milliseconds) {
+    // Rounded to the millisecond the label shows; no run lasts the 49 days that would not fit.
+    constexpr double kMost = 4294967295.0;
+    const double rounded = milliseconds > 0 ? std::min(milliseconds + 0.5, kMost) : 0.0;
+    ShowTimeTaken(static_cast<std::uint32_t>(rounded));
 }
 
 void FormState::ShowInitialPanels() {

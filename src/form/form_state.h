@@ -121,6 +121,8 @@ struct FormState : ProgramState, SearchWindow {
     void ShowInitialEfficacy(const std::string& efficacyText) override;
     void ShowBestEfficacy(const std::string& efficacyText) override;
     void ShowTimeTaken(std::uint32_t milliseconds) override;
+    // The time of a run on a worker (the optimiser's, a proof's) shown as a Start's is.
+    void ShowWorkTime(double milliseconds);
     void ShowInitialPanels() override;
     void ShowFinalPanel(bool shown) override;
     // Enables or disables what a run locks: ADD and CLEAN of the product thresholds, Start, the three

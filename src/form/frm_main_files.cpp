@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "form/file_messages.h"
 #include "form/frm_main.h"
 #include "io/matrix_file.h"
 
@@ -52,7 +53,7 @@ bool TFrm_Main::OpenMatrixFile(const std::string& path) {
         matrix = ReadMatrixFile(path);
     } catch (const std::exception& e) {
         // Read fully before anything changes, so a bad file leaves the window as it was.
-        dialogs.ShowMessage(std::string("無法開啟矩陣檔案：") + e.what());
+        dialogs.ShowMessage("無法開啟矩陣檔案：" + FileProblem(e));
         return false;
     }
     LoadMatrix(matrix);

@@ -2,6 +2,7 @@
 #include <exception>
 #include <vector>
 
+#include "form/constraint_messages.h"
 #include "form/frm_main.h"
 #include "model/layout.h"
 #include "model/number_text.h"
@@ -95,7 +96,11 @@ void TFrm_Main::UnlockRunControlsAfterWorker() {
 void TFrm_Main::FinishOptimize(const optimize::OptimizeResult& result, const std::exception_ptr& error) {
     UnlockRunControlsAfterWorker();
     if (error) std::rethrow_exception(error);
-    if (!result.feasibility.Ok()) dialogs.ShowMessage(result.feasibility.message);
+    // A run that searched shows its time where a Start shows its own, whether or not it found better.
+    if (result.feasibility.Ok()) ShowWorkTime(result.elapsedMs);
+    if (!result.feasibility.Ok())
+        dialogs.ShowMessage(ConstraintRefusal(
+            result.feasibility.fault, optimizeFields.cells.find_first_not_of(" \t") != std::string::npos));
     // A taken solution added its line to the log: the log file is saved again as a Start saves it,
     // and a failed save escapes to the dispatcher's error box as a Start's does.
     if (OfferOptimizerResult(result, optimizeConstraints_)) SaveLogAfterTakenSolution();
@@ -126,14 +131,14 @@ bool TFrm_Main::OfferConstrainedSolution(const optimize::Solution& solution,
     if (!optimize::IsValidUnder(sourceBits, constraints, solution)) return false;
     const GroupList cells = optimize::CellsAsGroupList(solution);
     const GroupList families = optimize::FamiliesAsGroupList(solution);
-    const std::string described = optimize::DescribeConstraints(constraints);
+    const std::string described = ConstraintSummary(constraints);
     if (described.empty()) return Offer(cells, families, method, true);
     // An incumbent that breaks the constraints is no rival for a solution that keeps them.
     const bool incumbentKeeps =
         !BestCells.groups.empty() &&
         optimize::IsValidUnder(sourceBits, constraints,
                                optimize::SolutionFromGroupLists(BestCells, BestFamilies));
-    return Offer(cells, families, method + ": " + described, incumbentKeeps);
+    return Offer(cells, families, method + "：" + described, incumbentKeeps);
 }
 
 }  // namespace cellform

@@ -46,6 +46,8 @@ std::optional<ProveJob> TFrm_Main::BeginProve() {
 void TFrm_Main::FinishProve(const prove::ProveResult& result, const std::exception_ptr& error) {
     UnlockRunControlsAfterWorker();
     if (error) std::rethrow_exception(error);
+    // The proof's verdict goes beside the efficacy and its time where a Start shows its own.
+    ShowWorkTime(result.elapsedMs);
     // A better grouping (better exactly, even where the efficacy texts agree) is taken with its log
     // line, as the optimiser's is; the log file is saved again, and a failed save escapes to the
     // dispatcher's error box.

@@ -3,7 +3,9 @@
 #include <exception>
 #include <filesystem>
 
+#include "form/file_messages.h"
 #include "form/frm_main.h"
+#include "form/picture_words.h"
 #include "io/atomic_file.h"
 #include "io/solution_file.h"
 #include "model/layout.h"
@@ -39,13 +41,13 @@ bool TFrm_Main::OpenResultFile(const std::string& path) {
     try {
         file = ReadSolutionFile(path);
     } catch (const std::exception& e) {
-        dialogs.ShowMessage(std::string("無法開啟結果檔案：") + e.what());
+        dialogs.ShowMessage("無法開啟結果檔案：" + FileProblem(e));
         return false;
     }
     const std::vector<GroupingFault> faults = GroupingFaults(file.grouping, MachineCount, PartCount);
     if (!faults.empty()) {
         dialogs.ShowMessage("無法開啟結果檔案：" + path + ": " +
-                            FaultText(faults.front(), MachineCount, PartCount, file.lines));
+                            GroupingFaultText(faults.front(), MachineCount, PartCount, file.lines));
         return false;
     }
 
@@ -84,7 +86,7 @@ std::optional<Grouping> TFrm_Main::PictureGrouping(PictureChoice choice) const {
 std::optional<render::BlockPicture> TFrm_Main::Picture(PictureChoice choice) const {
     const std::optional<Grouping> grouping = PictureGrouping(choice);
     if (!grouping) return std::nullopt;
-    return render::LayOutBlockPicture(sourceBits, *grouping);
+    return render::LayOutBlockPicture(sourceBits, *grouping, {}, WindowPictureWords());
 }
 
 bool TFrm_Main::SavePictureFile(const std::string& path, PictureChoice choice, const PngEncoder& encodePng) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <tuple>
 
+#include "form/constraint_messages.h"
 #include "optimize/feasibility.h"
 #include "optimize/pair_text.h"
 
@@ -102,7 +103,7 @@ SettingsCheck ReadOptimizeSettings(const OptimizeSettingsFields& f, int machines
          {std::tuple{field::kTogether, &f.together, true}, std::tuple{field::kApart, &f.apart, false}}) {
         const optimize::ParsedPairs pairs = optimize::ParsePairList(*text);
         if (!pairs.Ok()) {
-            check.message = Field(name) + pairs.error;
+            check.message = Field(name) + PairRefusal(pairs.fault);
             return check;
         }
         for (const optimize::NamedPair& pair : pairs.pairs)
@@ -114,7 +115,7 @@ SettingsCheck ReadOptimizeSettings(const OptimizeSettingsFields& f, int machines
     auto compiled = std::make_shared<const optimize::CompiledConstraints>(
         optimize::CompileConstraints(c, machines, parts));
     if (compiled->feasibility.Impossible()) {
-        check.message = compiled->feasibility.message;
+        check.message = ConstraintRefusal(compiled->feasibility.fault, cells > 0);
         return check;
     }
     if (compiled->feasibility.Ok()) s.compiled = std::move(compiled);

@@ -43,48 +43,86 @@ class NameIndex {
     std::unordered_map<std::string, int> numbers_;
 };
 
+using Kind = SolutionFault::Kind;
+
+// The English words of a fault (what() of the error).
+std::string Reason(const SolutionFault& f) {
+    const char* what = f.machines ? "machine" : "part";
+    switch (f.kind) {
+        case Kind::Utf16:
+            return "UTF-16 text is not supported; save the file as UTF-8 or ASCII";
+        case Kind::NoCell:
+            return "the file holds no cell (empty or comments only)";
+        case Kind::NoSeparator:
+            return "expected machine numbers, ' - ', part numbers";
+        case Kind::TwoSeparators:
+            return "more than one ' - ' on the line";
+        case Kind::TooManyCells:
+            return "more than " + std::to_string(kMaxMatrixCount) + " cells";
+        case Kind::QuoteNotClosed:
+            return "a name in double quotes is not closed on its line";
+        case Kind::TextAfterQuote:
+            return "text after the closing quote of a name";
+        case Kind::QuoteInside:
+            return "a quote inside " + QuotedToken(f.token);
+        case Kind::NoMembers:
+            return std::string("no ") + what + " numbers " + (f.machines ? "before" : "after") +
+                   " ' - ' (write " + std::string(kEmptySide) + " for none)";
+        case Kind::EmptyNotAlone:
+            return std::string(kEmptySide) + " must stand alone on its side of ' - '";
+        case Kind::NotANumber:
+            return QuotedToken(f.token) + " is not a whole number";
+        case Kind::OutOfRange:
+            return NumberOutOfRangeReason(what, f.token);
+        case Kind::NoNames:
+            return std::string(what) + " " + QuotedToken(f.token) +
+                   " is given by name, but the matrix has no " + what +
+                   " names (names come with a routing sheet)";
+        case Kind::UnknownName:
+            return std::string("no ") + what + " of the matrix is named " + QuotedToken(f.token);
+    }
+    return "";
+}
+
 class Parser {
   public:
     Parser(const std::string& file, int line, const NameIndex& machines, const NameIndex& parts)
         : file_(file), line_(line), machines_(machines), parts_(parts) {}
 
-    [[noreturn]] void Fail(const std::string& reason) const { throw FileError(file_, line_, reason); }
+    [[noreturn]] void Fail(Kind kind, bool machines = true, std::string_view token = {}) const {
+        throw SolutionFileError(file_, line_, SolutionFault{kind, machines, std::string(token)});
+    }
 
     // The members of one side: "EMPTY" alone, or whole numbers 1..kMaxMatrixCount and names.
-    std::vector<int> Side(const std::vector<Token>& tokens, const char* what, const char* where) const {
-        if (tokens.empty())
-            Fail(std::string("no ") + what + " numbers " + where + " ' - ' (write " +
-                 std::string(kEmptySide) + " for none)");
+    std::vector<int> Side(const std::vector<Token>& tokens, bool machines) const {
+        if (tokens.empty()) Fail(Kind::NoMembers, machines);
         std::vector<int> members;
         if (tokens.size() == 1 && !tokens.front().quoted && tokens.front().text == kEmptySide) return members;
         for (const Token& token : tokens) {
-            if (!token.quoted && token.text == kEmptySide)
-                Fail(std::string(kEmptySide) + " must stand alone on its side of ' - '");
-            members.push_back(token.quoted ? ByName(token.text, what) : Number(token.text, what));
+            if (!token.quoted && token.text == kEmptySide) Fail(Kind::EmptyNotAlone, machines);
+            members.push_back(token.quoted ? ByName(token.text, machines) : Number(token.text, machines));
         }
         return members;
     }
 
   private:
-    int Number(std::string_view token, const char* what) const {
+    int Number(std::string_view token, bool machines) const {
         if (token.find_first_not_of("0123456789") != std::string_view::npos)
-            Fail(QuotedToken(token) + " is not a whole number");
+            Fail(Kind::NotANumber, machines, token);
         int value = 0;
         for (char c : token) {
             value = value * 10 + (c - '0');
             if (value > kMaxMatrixCount) break;
         }
-        if (value < 1 || value > kMaxMatrixCount) Fail(NumberOutOfRangeReason(what, token));
+        if (value < 1 || value > kMaxMatrixCount) Fail(Kind::OutOfRange, machines, token);
         return value;
     }
 
-    int ByName(const std::string& name, const char* what) const {
-        const NameIndex& index = std::string_view(what) == "machine" ? machines_ : parts_;
-        if (index.Empty())
-            Fail(std::string(what) + " " + QuotedToken(name) + " is given by name, but the matrix has no " +
-                 what + " names (names come with a routing sheet)");
+    int ByName(const std::string& name, bool machines) const {
+        const NameIndex& index = machines ? machines_ : parts_;
+        if (index.Empty()) Fail(Kind::NoNames, machines, name);
         const int number = index.Find(name);
-        if (number == 0) Fail(std::string("no ") + what + " of the matrix is named " + QuotedToken(name));
+        if (number == 0) Fail(Kind::UnknownName, machines, name);
         return number;
     }
 
@@ -114,7 +152,7 @@ int SplitLine(std::string_view line, const Parser& parser, std::vector<Token> (&
         }
         any = true;
         if (c == '-') {
-            if (side == 1) parser.Fail("more than one ' - ' on the line");
+            if (side == 1) parser.Fail(Kind::TwoSeparators);
             side = 1;
             ++i;
             continue;
@@ -123,7 +161,7 @@ int SplitLine(std::string_view line, const Parser& parser, std::vector<Token> (&
         if (c == '"') {
             token.quoted = true;
             for (++i;; ++i) {
-                if (i >= line.size()) parser.Fail("a name in double quotes is not closed on its line");
+                if (i >= line.size()) parser.Fail(Kind::QuoteNotClosed);
                 if (line[i] != '"') {
                     token.text += line[i];
                 } else if (i + 1 < line.size() && line[i + 1] == '"') {
@@ -134,13 +172,13 @@ int SplitLine(std::string_view line, const Parser& parser, std::vector<Token> (&
                     break;
                 }
             }
-            if (!endsToken(i)) parser.Fail("text after the closing quote of a name");
+            if (!endsToken(i)) parser.Fail(Kind::TextAfterQuote);
         } else {
             const std::size_t start = i;
             while (!endsToken(i) && line[i] != '"')
                 ++i;
             if (i < line.size() && line[i] == '"')
-                parser.Fail("a quote inside " + QuotedToken(line.substr(start, i + 1 - start)));
+                parser.Fail(Kind::QuoteInside, true, line.substr(start, i + 1 - start));
             token.text.assign(line.substr(start, i - start));
         }
         sides[side].push_back(std::move(token));
@@ -165,6 +203,9 @@ std::string NumberOutOfRangeReason(const char* what, std::string_view number) {
            std::to_string(kMaxMatrixCount);
 }
 
+SolutionFileError::SolutionFileError(const std::string& file, int line, SolutionFault f)
+    : FileError(file, line, Reason(f)), fault(std::move(f)) {}
+
 SolutionFile ParseSolutionText(std::string_view text, const std::string& fileName, const MatrixData* named) {
     static const std::vector<std::string> kNoNames;
     const NameIndex machines(named != nullptr ? named->machineNames : kNoNames);
@@ -172,7 +213,7 @@ SolutionFile ParseSolutionText(std::string_view text, const std::string& fileNam
     std::vector<Token> sides[2];
     if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
     if (text.starts_with("\xFF\xFE") || text.starts_with("\xFE\xFF"))
-        throw FileError(fileName, 1, "UTF-16 text is not supported; save the file as UTF-8 or ASCII");
+        throw SolutionFileError(fileName, 1, SolutionFault{Kind::Utf16});
     SolutionFile solution;
     int number = 0;
     std::size_t pos = 0;
@@ -188,15 +229,13 @@ SolutionFile ParseSolutionText(std::string_view text, const std::string& fileNam
         const Parser parser(fileName, number, machines, parts);
         const int sideCount = SplitLine(line, parser, sides);
         if (sideCount == 0) continue;
-        if (sideCount == 1) parser.Fail("expected machine numbers, ' - ', part numbers");
-        if (static_cast<int>(solution.lines.size()) == kMaxMatrixCount)
-            parser.Fail("more than " + std::to_string(kMaxMatrixCount) + " cells");
-        solution.grouping.cells.push_back(parser.Side(sides[0], "machine", "before"));
-        solution.grouping.families.push_back(parser.Side(sides[1], "part", "after"));
+        if (sideCount == 1) parser.Fail(Kind::NoSeparator);
+        if (static_cast<int>(solution.lines.size()) == kMaxMatrixCount) parser.Fail(Kind::TooManyCells);
+        solution.grouping.cells.push_back(parser.Side(sides[0], true));
+        solution.grouping.families.push_back(parser.Side(sides[1], false));
         solution.lines.push_back(number);
     }
-    if (solution.lines.empty())
-        throw FileError(fileName, 0, "the file holds no cell (empty or comments only)");
+    if (solution.lines.empty()) throw SolutionFileError(fileName, 0, SolutionFault{Kind::NoCell});
     return solution;
 }
 

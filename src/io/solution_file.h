@@ -25,11 +25,42 @@ struct SolutionFile {
 // The word of an empty side.
 inline constexpr std::string_view kEmptySide = "EMPTY";
 
+// Why a solution file's text is refused, for a front end that words it itself.
+struct SolutionFault {
+    enum class Kind {
+        Utf16,           // the text is UTF-16
+        NoCell,          // no line holds a cell (empty or comments only)
+        NoSeparator,     // a line without ' - '
+        TwoSeparators,   // more than one ' - ' on a line
+        TooManyCells,    // more than kMaxMatrixCount cells
+        QuoteNotClosed,  // a name in double quotes not closed on its line
+        TextAfterQuote,  // text right after the closing quote of a name
+        QuoteInside,     // a quote inside `token`
+        NoMembers,       // a side without members (EMPTY not written)
+        EmptyNotAlone,   // EMPTY beside members
+        NotANumber,      // `token` is not a whole number
+        OutOfRange,      // number `token` is outside 1..kMaxMatrixCount
+        NoNames,         // `token` given by name, but the matrix has no names on this side
+        UnknownName,     // no member of the matrix is named `token`
+    };
+    Kind kind = Kind::NoCell;
+    bool machines = true;  // the side concerned: machines (before ' - ') or parts
+    std::string token{};   // the text concerned, as read
+};
+
+// A solution file refused at its first fault: what() in English ("FILE:LINE: reason"), the fault
+// as a value.
+class SolutionFileError : public FileError {
+  public:
+    SolutionFileError(const std::string& file, int line, SolutionFault fault);
+    SolutionFault fault;
+};
+
 // Why a machine or part number (its text, as read) cannot be in a solution: "machine number '0' is
 // out of range 1..2000". `what` is "machine" or "part".
 std::string NumberOutOfRangeReason(const char* what, std::string_view number);
 
-// Refuses the text at its first fault with a FileError naming the file and the line. Names are
+// Refuses the text at its first fault with a SolutionFileError naming the file and the line. Names are
 // looked up in `named` (a name in a file read without a matrix that has names is refused).
 SolutionFile ParseSolutionText(std::string_view text, const std::string& fileName,
                                const MatrixData* named = nullptr);

@@ -45,8 +45,4 @@ struct Constraints {
 // A pair as the user names it: "M1-M7" or "P2-P9".
 std::string PairText(char prefix, const ElementPair& pair);
 
-// The constraints in a few words ("exactly 5 cells, at most 6 machines per cell, M1-M7 together,
-// residual cells allowed"), "" when there are none; for log lines and summaries.
-std::string DescribeConstraints(const Constraints& constraints);
-
 }  // namespace cellform::optimize

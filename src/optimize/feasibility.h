@@ -1,11 +1,13 @@
 #pragma once
-// Whether any solution keeps a set of constraints, decided before a search starts. A refusal names
-// the constraint in one message; the kind is a typed value for code to act on. A search that ends
-// before it can tell (its step bound, the run's time limit or its cancel flag) proves nothing and
-// says so as a kind of its own.
+// Whether any solution keeps a set of constraints, decided before a search starts. A refusal is a
+// typed value: the kind of issue for code to act on, and the fault with the numbers it concerns for
+// the words a front end gives it (the command line's in English, the window's in its own language).
+// A search that ends before it can tell (its step bound, the run's time limit or its cancel flag)
+// proves nothing and says so as a kind of its own.
 #include <cstdint>
-#include <string>
+#include <vector>
 
+#include "optimize/cell_state.h"
 #include "optimize/constraints.h"
 #include "optimize/rules.h"
 
@@ -25,9 +27,53 @@ enum class ConstraintIssue {
     MovesNeedBound,    // minimising moves without a size limit or a cell count (one cell has none)
 };
 
+// Which refusal, each with the fields of ConstraintFault it fills in.
+enum class ConstraintFaultKind {
+    None,
+    PairOutsideMatrix,  // side, pair, apartPair, element (outside 1..count), count
+    PairTwice,          // side, pair, apartPair, element (named twice)
+    CellCountNegative,  //
+    CellCountReversed,  // minCells > maxCells
+    TooManyCells,       // minCells more than `maxCells` cells possible, residual (why)
+    SizeNegative,       // side
+    SizeReversed,       // side, minSize > maxSize
+    SizeAboveCount,     // side, minSize > count
+    ApartJoined,        // side, pair (an apart pair the together pairs join)
+    UnitTooLarge,       // side, members (joined by together pairs), maxSize
+    CellsTooSmall,      // side: maxCells cells of maxSize hold `total`, fewer than count
+    SizeNeedsCells,     // side: maxSize needs `neededCells` cells, more than maxCells possible
+    MinimaTooLarge,     // side: minCells cells of minSize need `total`, more than count
+    SideNotGrouped,     // side, minCells..maxCells, what the side keeps (the kept* flags)
+    CountsDisagree,     // minCells..maxCells: no cell count suits both sides
+    MovesNeedBound,     //
+};
+
+struct ConstraintFault {
+    ConstraintFaultKind kind = ConstraintFaultKind::None;
+    Element side = Element::Machine;
+    ElementPair pair{};
+    bool apartPair = false;  // the pair is one of the apart pairs (else a together pair)
+    int element = 0;
+    int count = 0;  // the side's machines or parts in the matrix
+    int minCells = 0, maxCells = 0;
+    bool exactCells = false;  // the cell count was given as one number (minimum = maximum)
+    int minSize = 0, maxSize = 0;
+    std::int64_t total = 0;
+    int neededCells = 0;
+    std::vector<int> members{};  // machine or part numbers, from 1
+    bool residual = false;
+    bool keptTogether = false, keptApart = false, keptSizes = false;
+    // SideNotGrouped and CountsDisagree: the search ended before it found a grouping (Undecided), the
+    // run having stopped or else the search having used up its `steps`.
+    bool undecided = false;
+    bool stopped = false;
+    std::int64_t steps = 0;
+    bool operator==(const ConstraintFault&) const = default;
+};
+
 struct Feasibility {
     ConstraintIssue issue = ConstraintIssue::None;
-    std::string message;  // "" when feasible
+    ConstraintFault fault{};  // kind None when feasible
     bool Ok() const { return issue == ConstraintIssue::None; }
     // Proven: no solution keeps the constraints.
     bool Impossible() const { return issue != ConstraintIssue::None && issue != ConstraintIssue::Undecided; }

@@ -43,10 +43,8 @@ OptimizeResult Run(const BitMatrix& matrix, const OptimizeOptions& options) {
         return result;  // nothing to group
     }
     if (options.objective == Objective::Moves && !BoundsCells(options.constraints)) {
-        result.feasibility = Feasibility{
-            ConstraintIssue::MovesNeedBound,
-            "minimising intercell moves needs a size limit (most machines per cell or parts per family) "
-            "or a cell count of at least 2: in one cell there are no moves"};
+        result.feasibility = Feasibility{ConstraintIssue::MovesNeedBound,
+                                         ConstraintFault{.kind = ConstraintFaultKind::MovesNeedBound}};
         result.elapsedMs = MsSince(start);
         return result;
     }

@@ -35,8 +35,8 @@ std::optional<Name> ParseName(std::string_view text) {
     return Name{machine, number};
 }
 
-ParsedPairs Fail(std::string_view text, const std::string& why) {
-    return ParsedPairs{{}, "'" + std::string(text) + "': " + why};
+ParsedPairs Fail(PairFault::Kind kind, std::string_view text, char separator, std::string_view name = {}) {
+    return ParsedPairs{{}, PairFault{kind, std::string(text), std::string(name), separator}};
 }
 
 }  // namespace
@@ -44,18 +44,15 @@ ParsedPairs Fail(std::string_view text, const std::string& why) {
 ParsedPairs ParsePair(std::string_view text, char separator) {
     const std::size_t cut = text.find(separator);
     if (cut == std::string_view::npos || text.find(separator, cut + 1) != std::string_view::npos)
-        return Fail(text,
-                    std::string("two names separated by '") + separator + "', such as M1" + separator + "M7");
+        return Fail(PairFault::Kind::NotTwoNames, text, separator);
     const std::string_view first = Trim(text.substr(0, cut));
     const std::string_view second = Trim(text.substr(cut + 1));
     const std::optional<Name> a = ParseName(first);
     const std::optional<Name> b = ParseName(second);
     for (const auto& [name, parsed] : {std::pair{first, a}, std::pair{second, b}})
-        if (!parsed)
-            return Fail(text,
-                        "'" + std::string(name) + "' is not a machine (M<number>) or a part (P<number>)");
-    if (a->machine != b->machine) return Fail(text, "a pair is two machines or two parts");
-    return ParsedPairs{{NamedPair{a->machine, ElementPair{a->number, b->number}}}, ""};
+        if (!parsed) return Fail(PairFault::Kind::NotAName, text, separator, name);
+    if (a->machine != b->machine) return Fail(PairFault::Kind::MixedSides, text, separator);
+    return ParsedPairs{{NamedPair{a->machine, ElementPair{a->number, b->number}}}, {}};
 }
 
 ParsedPairs ParsePairList(std::string_view text) {

@@ -15,10 +15,25 @@ struct NamedPair {
     ElementPair pair;
 };
 
+// Why a pair's text cannot be read, with the texts concerned (for the front ends' words).
+struct PairFault {
+    enum class Kind {
+        None,
+        NotTwoNames,  // `text` is not two names joined by `separator`
+        NotAName,     // `name` (in `text`) is not M<number> or P<number>
+        MixedSides,   // `text` pairs a machine with a part
+    };
+    Kind kind = Kind::None;
+    std::string text{};
+    std::string name{};
+    char separator = '-';
+    bool operator==(const PairFault&) const = default;
+};
+
 struct ParsedPairs {
     std::vector<NamedPair> pairs;
-    std::string error;  // "" when every pair was read
-    bool Ok() const { return error.empty(); }
+    PairFault fault{};  // kind None when every pair was read
+    bool Ok() const { return fault.kind == PairFault::Kind::None; }
 };
 
 // One pair: two names separated by `separator`, blanks around them allowed.

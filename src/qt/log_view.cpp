@@ -110,11 +110,15 @@ LogView::LogView(const std::vector<std::string>& lines, QWidget* parent) : QList
     setWordWrap(false);
     setTextElideMode(Qt::ElideNone);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    // Scrolling by pixel: scrolling by row makes the list copy every row's position whenever it
+    // sets its scroll bar, tens of milliseconds for a log of millions of lines.
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
-    // Millions of rows are laid out a batch at a time, so the window answers meanwhile.
+    // Millions of rows are laid out a batch at a time (a few milliseconds each), so the window
+    // answers meanwhile.
     setLayoutMode(QListView::Batched);
-    setBatchSize(100000);
+    setBatchSize(20000);
 }
 
 void LogView::Sync() {

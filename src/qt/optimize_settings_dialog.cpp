@@ -7,7 +7,6 @@
 #include <QFormLayout>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QPushButton>
 #include <QVBoxLayout>
 #include <vector>
 
@@ -51,8 +50,6 @@ bool ExecOptimizeSettingsDialog(QWidget* parent, OptimizeSettingsFields& fields,
     residual->setChecked(fields.residual);
     layout->addWidget(residual);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-    buttons->button(QDialogButtonBox::Ok)->setText("OK");
-    buttons->button(QDialogButtonBox::Cancel)->setText("Cancel");
     layout->addWidget(buttons);
 
     OptimizeSettingsFields typed = fields;

@@ -162,7 +162,32 @@ int LongestLabelPx(const std::vector<int>& numbers, const std::vector<std::strin
     return widest;
 }
 
-BlockPicture LayOutBlockPicture(const BitMatrix& matrix, const Grouping& grouping, const AxisNames& names) {
+namespace {
+
+std::vector<std::string> EnglishCaption(const BlockPicture& pic) {
+    const GroupingMeasures& m = pic.measures;
+    std::vector<std::string> lines{
+        "Grouping efficacy " + m.efficacyText + "%",
+        Plural(m.cells, "cell", "cells") + ", " +
+            Plural(m.exceptional, "exceptional element", "exceptional elements") + ", " +
+            Plural(m.voids, "void", "voids"),
+        Plural(pic.machines, "machine", "machines") + " x " + Plural(pic.parts, "part", "parts"),
+    };
+    if (pic.machinesPerSquare > 1 || pic.partsPerSquare > 1)
+        lines.back() += "; a square is " + std::to_string(pic.machinesPerSquare) + " x " +
+                        std::to_string(pic.partsPerSquare) + " entries";
+    return lines;
+}
+
+}  // namespace
+
+const PictureWords& EnglishPictureWords() {
+    static const PictureWords kEnglish{EnglishCaption, "one", "exceptional", "void", "block"};
+    return kEnglish;
+}
+
+BlockPicture LayOutBlockPicture(const BitMatrix& matrix, const Grouping& grouping, const AxisNames& names,
+                                const PictureWords& words) {
     // The raster indexes by machine and part number: only a partition can be laid out.
     if (!GroupingFaults(grouping, matrix.Machines(), matrix.Parts()).empty())
         throw std::invalid_argument("the picture needs every machine and part in exactly one cell");
@@ -228,23 +253,13 @@ BlockPicture LayOutBlockPicture(const BitMatrix& matrix, const Grouping& groupin
     }
 
     // The caption: efficacy, counts, the matrix and the scale, then the legend.
-    const GroupingMeasures& m = pic.measures;
-    std::vector<std::string> lines{
-        "Grouping efficacy " + m.efficacyText + "%",
-        Plural(m.cells, "cell", "cells") + ", " +
-            Plural(m.exceptional, "exceptional element", "exceptional elements") + ", " +
-            Plural(m.voids, "void", "voids"),
-        Plural(pic.machines, "machine", "machines") + " x " + Plural(pic.parts, "part", "parts"),
-    };
-    if (pic.machinesPerSquare > 1 || pic.partsPerSquare > 1)
-        lines.back() += "; a square is " + std::to_string(pic.machinesPerSquare) + " x " +
-                        std::to_string(pic.partsPerSquare) + " entries";
     const int y = pic.gridTop + gridHeight + kMarginPx;
     const int right = pic.gridLeft + gridWidth;
-    AddCaption(pic, y, right, lines, {{Shade::One, "one"},
-                                     {Shade::Exceptional, "exceptional"},
-                                     {Shade::Void, "void"},
-                                     {Shade::Block, "block"}});
+    AddCaption(pic, y, right, words.caption(pic),
+               {{Shade::One, words.one},
+                {Shade::Exceptional, words.exceptional},
+                {Shade::Void, words.voids},
+                {Shade::Block, words.block}});
     return pic;
 }
 

@@ -106,9 +106,22 @@ struct AxisNames {
 };
 inline constexpr std::size_t kMaxAxisNameChars = 16;
 
+// The words below the grid: the caption's lines for a picture whose raster and measures are laid
+// out, and the legend's word for each shade. English unless a front end gives its own.
+struct PictureWords {
+    std::vector<std::string> (*caption)(const BlockPicture& picture);
+    const char* one;
+    const char* exceptional;
+    const char* voids;
+    const char* block;
+};
+// "Grouping efficacy 82.35%", "2 cells, 1 exceptional element, 3 voids", "5 machines x 7 parts".
+const PictureWords& EnglishPictureWords();
+
 // Lays out the picture of a grouping that is a partition of the matrix's machines and parts
 // (GroupingFaults empty; residual cells allowed); throws std::invalid_argument for any other.
 BlockPicture LayOutBlockPicture(const BitMatrix& matrix, const Grouping& grouping,
-                                const AxisNames& names = {});
+                                const AxisNames& names = {},
+                                const PictureWords& words = EnglishPictureWords());
 
 }  // namespace cellform::render

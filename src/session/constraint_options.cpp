@@ -4,6 +4,7 @@
 
 #include "model/limits.h"
 #include "optimize/pair_text.h"
+#include "session/constraint_text.h"
 #include "session/input_error.h"
 
 namespace cellform::session {
@@ -56,7 +57,7 @@ optimize::Constraints ConstraintsFrom(const ConstraintOptions& options, OptionNa
          {std::tuple{"together", &options.together, true}, std::tuple{"apart", &options.apart, false}}) {
         for (const std::string& text : *texts) {
             const optimize::ParsedPairs parsed = optimize::ParsePair(text, ',');
-            if (!parsed.Ok()) throw InputError(OptionName(key, names) + " " + parsed.error);
+            if (!parsed.Ok()) throw InputError(OptionName(key, names) + " " + PairFaultText(parsed.fault));
             optimize::AddPair(c, parsed.pairs.front(), together);
         }
     }

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "form/constraint_messages.h"
 #include "form/frm_main.h"
 #include "form/scripted_dialogs.h"
 #include "optimize/feasibility.h"
@@ -14,6 +15,7 @@
 #include "optimize/pair_text.h"
 #include "optimize/validity.h"
 #include "optimize_support.h"
+#include "session/constraint_text.h"
 
 namespace cellform::optimize {
 namespace {
@@ -126,7 +128,7 @@ TEST_P(TinyOptimum, EqualsTheEnumeratedOptimum) {
         SCOPED_TRACE(std::to_string(data.machines) + "x" + std::to_string(data.parts));
         const Enumerated truth = EnumerateEveryGrouping(data, c);
         const Feasibility feasible = CheckFeasible(c, data.machines, data.parts);
-        ASSERT_EQ(feasible.Ok(), truth.any) << feasible.message;
+        ASSERT_EQ(feasible.Ok(), truth.any) << session::FeasibilityText(feasible);
         OptimizeOptions o = Bounded(300, 1);
         o.constraints = c;
         const OptimizeResult r = Optimize(Bits(data), o);
@@ -185,14 +187,14 @@ TEST(ConstrainedOptimize, ResultsAlwaysKeepRandomConstraints) {
         const int machines = 4 + rng.Below(30), parts = 4 + rng.Below(40);
         const MatrixData data = RandomMatrix(machines, parts, 0.08 + 0.4 * rng.Unit(), 100 + round);
         const Constraints c = RandomConstraints(rng, machines, parts);
-        SCOPED_TRACE("round " + std::to_string(round) + ": " + DescribeConstraints(c));
+        SCOPED_TRACE("round " + std::to_string(round) + ": " + session::DescribeConstraints(c));
         OptimizeOptions o = Bounded(40, 2, static_cast<std::uint64_t>(round));
         o.constraints = c;
         const BitMatrix bits = Bits(data);
         const OptimizeResult r = Optimize(bits, o);
         ASSERT_EQ(r.feasibility.Ok(), CheckFeasible(c, machines, parts).Ok());
         if (!r.feasibility.Ok()) {
-            EXPECT_FALSE(r.feasibility.message.empty());
+            EXPECT_FALSE(session::FeasibilityText(r.feasibility).empty());
             EXPECT_TRUE(r.best.cells.empty());
             continue;
         }
@@ -233,7 +235,8 @@ struct Refusal {
     const char* name;
     Constraints constraints;
     ConstraintIssue issue;
-    const char* message;
+    const char* message;  // the command line's and Python's words
+    const char* window;   // the window's, naming the dialog's fields
 };
 void PrintTo(const Refusal& c, std::ostream* os) {
     *os << c.name;
@@ -243,55 +246,68 @@ const Refusal kRefusals[] = {
     {"machine_outside_the_matrix",
      {.machinesTogether = {{1, 11}}},
      ConstraintIssue::UnknownElement,
-     "machine pair M1-M11: the matrix has no machine 11 (it has 10 machines)"},
+     "machine pair M1-M11: the matrix has no machine 11 (it has 10 machines)",
+     "「同Cell(如 M1-M7, P2-P5)」的M1-M11：矩陣沒有機器11（只有10部機器）"},
     {"part_named_twice",
      {.partsApart = {{3, 3}}},
      ConstraintIssue::UnknownElement,
-     "part pair P3-P3 names part 3 twice"},
+     "part pair P3-P3 names part 3 twice",
+     "「不同Cell(如 M2-M9)」的P3-P3把零件3指定了兩次"},
     {"cell_bounds_crossed",
      {.minCells = 4, .maxCells = 3},
      ConstraintIssue::CellRange,
-     "cell count: at least 4 but at most 3"},
+     "cell count: at least 4 but at most 3",
+     "「最少Cell數」為4，大於「最多Cell數」的3"},
     {"more_cells_than_machines",
      {.minCells = 11},
      ConstraintIssue::CellRange,
-     "at least 11 cells, but at most 10 are possible (a machine and a part per cell)"},
+     "at least 11 cells, but at most 10 are possible (a machine and a part per cell)",
+     "「最少Cell數」為11，但最多只能有10個Cell（每個Cell至少要有一部機器和一個零件）"},
     {"machine_bounds_crossed",
      {.minMachines = 4, .maxMachines = 3},
      ConstraintIssue::SizeRange,
-     "machines per cell: at least 4 but at most 3"},
+     "machines per cell: at least 4 but at most 3",
+     "「每Cell最少機器數」為4，大於「每Cell最多機器數」的3"},
     {"family_larger_than_the_parts",
      {.minParts = 13},
      ConstraintIssue::SizeRange,
-     "parts per family: at least 13, but the matrix has 12 parts"},
+     "parts per family: at least 13, but the matrix has 12 parts",
+     "「每Family最少零件數」為13，但矩陣只有12個零件"},
     {"together_and_apart_on_one_pair",
      {.machinesTogether = {{1, 2}, {2, 3}}, .machinesApart = {{1, 3}}},
      ConstraintIssue::TogetherAndApart,
-     "M1-M3 apart: the together pairs join M1 and M3"},
+     "M1-M3 apart: the together pairs join M1 and M3",
+     "「不同Cell(如 M2-M9)」的M1-M3：「同Cell(如 M1-M7, P2-P5)」的配對已把M1與M3放在同一Cell"},
     {"together_chain_larger_than_a_cell",
      {.maxMachines = 2, .machinesTogether = {{1, 2}, {3, 2}}},
      ConstraintIssue::UnitTooLarge,
-     "together machines M1, M2, M3: 3 machines, more than at most 2 machines per cell"},
+     "together machines M1, M2, M3: 3 machines, more than at most 2 machines per cell",
+     "「同Cell(如 M1-M7, P2-P5)」把M1, M2, M3放在同一Cell，共3部機器，多於「每Cell最多機器數」的2"},
     {"cells_too_few_and_small",
      {.maxCells = 3, .maxMachines = 3},
      ConstraintIssue::TooFewPlaces,
-     "at most 3 cells of at most 3 machines per cell hold 9 machines, fewer than the 10 machines"},
+     "at most 3 cells of at most 3 machines per cell hold 9 machines, fewer than the 10 machines",
+     "「最多Cell數」為3、「每Cell最多機器數」為3，最多只能容納9部機器，少於矩陣的10部機器"},
     {"families_too_small_for_the_cells",
      {.maxParts = 1},
      ConstraintIssue::TooFewPlaces,
-     "at most 1 parts per family needs at least 12 cells, but at most 10 are possible"},
+     "at most 1 parts per family needs at least 12 cells, but at most 10 are possible",
+     "「每Family最多零件數」為1，需要至少12個Cell，但最多只能有10個Cell"},
     {"minimum_needs_more_machines",
      {.minCells = 4, .minMachines = 3},
      ConstraintIssue::TooManyRequired,
-     "at least 4 cells of at least 3 machines per cell need 12 machines, more than the 10 machines"},
+     "at least 4 cells of at least 3 machines per cell need 12 machines, more than the 10 machines",
+     "「最少Cell數」為4、「每Cell最少機器數」為3，需要12部機器，多於矩陣的10部機器"},
     {"apart_triangle_in_two_cells",
      {.maxCells = 2, .machinesApart = {{1, 2}, {2, 3}, {1, 3}}},
      ConstraintIssue::NoGrouping,
-     "no grouping of the machines into 1 to 2 cells keeps their apart pairs"},
+     "no grouping of the machines into 1 to 2 cells keeps their apart pairs",
+     "無法把機器分成1到2個Cell並符合「不同Cell(如 M2-M9)」"},
     {"no_common_cell_count",
      {.minMachines = 5, .maxParts = 4},
      ConstraintIssue::NoGrouping,
-     "no cell count from 1 to 10 suits both the machine and the part limits"},
+     "no cell count from 1 to 10 suits both the machine and the part limits",
+     "沒有任何Cell數（1到10）能同時符合機器與零件的限制"},
 };
 
 class Refused : public ::testing::TestWithParam<Refusal> {};
@@ -302,7 +318,8 @@ TEST_P(Refused, BeforeTheSearchWithItsMessage) {
     const Refusal& c = GetParam();
     const Feasibility f = CheckFeasible(c.constraints, 10, 12);
     EXPECT_EQ(f.issue, c.issue);
-    EXPECT_EQ(f.message, c.message);
+    EXPECT_EQ(session::FeasibilityText(f), c.message);
+    EXPECT_EQ(ConstraintRefusal(f.fault, false), c.window);
     OptimizeOptions o = Bounded(50, 1);
     o.constraints = c.constraints;
     const OptimizeResult r = Optimize(Bits(RandomMatrix(10, 12, 0.3, 5)), o);
@@ -346,23 +363,30 @@ struct PairTextCase {
     const char* name;
     const char* text;
     bool ok;
-    const char* expected;  // the pairs as DescribeConstraints writes them, or the error
+    const char* expected;  // the pairs as the command line sums them up, or its error
+    const char* window;    // the same in the window's words
 };
 void PrintTo(const PairTextCase& c, std::ostream* os) {
     *os << c.name;
 }
 
 const PairTextCase kPairTexts[] = {
-    {"machines", "M1-M7, M3-M9", true, "M1-M7 together, M3-M9 together"},
-    {"parts_lower_case_and_blanks", " p2 -P10 ", true, "P2-P10 together"},
-    {"blank", "  ", true, ""},
-    {"mixed_kinds", "M1-P7", false, "'M1-P7': a pair is two machines or two parts"},
-    {"not_a_name", "M1-X7", false, "'M1-X7': 'X7' is not a machine (M<number>) or a part (P<number>)"},
-    {"number_zero", "M0-M1", false, "'M0-M1': 'M0' is not a machine (M<number>) or a part (P<number>)"},
-    {"one_name", "M1", false, "'M1': two names separated by '-', such as M1-M7"},
-    {"empty_item", "M1-M2,", false, "'': two names separated by '-', such as M1-M7"},
+    {"machines", "M1-M7, M3-M9", true, "M1-M7 together, M3-M9 together", "M1-M7同Cell、M3-M9同Cell"},
+    {"parts_lower_case_and_blanks", " p2 -P10 ", true, "P2-P10 together", "P2-P10同Cell"},
+    {"blank", "  ", true, "", ""},
+    {"mixed_kinds", "M1-P7", false, "'M1-P7': a pair is two machines or two parts",
+     "'M1-P7'：一組配對須同為機器或同為零件"},
+    {"not_a_name", "M1-X7", false, "'M1-X7': 'X7' is not a machine (M<number>) or a part (P<number>)",
+     "'M1-X7'：'X7'不是機器(M編號)或零件(P編號)"},
+    {"number_zero", "M0-M1", false, "'M0-M1': 'M0' is not a machine (M<number>) or a part (P<number>)",
+     "'M0-M1'：'M0'不是機器(M編號)或零件(P編號)"},
+    {"one_name", "M1", false, "'M1': two names separated by '-', such as M1-M7",
+     "'M1'：請輸入以'-'分隔的兩個名稱，例如 M1-M7"},
+    {"empty_item", "M1-M2,", false, "'': two names separated by '-', such as M1-M7",
+     "''：請輸入以'-'分隔的兩個名稱，例如 M1-M7"},
     {"huge_number", "M1-M12345678901", false,
-     "'M1-M12345678901': 'M12345678901' is not a machine (M<number>) or a part (P<number>)"},
+     "'M1-M12345678901': 'M12345678901' is not a machine (M<number>) or a part (P<number>)",
+     "'M1-M12345678901'：'M12345678901'不是機器(M編號)或零件(P編號)"},
 };
 
 class PairTexts : public ::testing::TestWithParam<PairTextCase> {};
@@ -370,15 +394,17 @@ class PairTexts : public ::testing::TestWithParam<PairTextCase> {};
 TEST_P(PairTexts, ReadAsTyped) {
     const PairTextCase& c = GetParam();
     const ParsedPairs parsed = ParsePairList(c.text);
-    ASSERT_EQ(parsed.Ok(), c.ok) << parsed.error;
+    ASSERT_EQ(parsed.Ok(), c.ok) << session::PairFaultText(parsed.fault);
     if (!c.ok) {
-        EXPECT_EQ(parsed.error, c.expected);
+        EXPECT_EQ(session::PairFaultText(parsed.fault), c.expected);
+        EXPECT_EQ(PairRefusal(parsed.fault), c.window);
         return;
     }
     Constraints constraints;
     for (const NamedPair& pair : parsed.pairs)
         AddPair(constraints, pair, true);
-    EXPECT_EQ(DescribeConstraints(constraints), c.expected);
+    EXPECT_EQ(session::DescribeConstraints(constraints), c.expected);
+    EXPECT_EQ(ConstraintSummary(constraints), c.window);
 }
 
 INSTANTIATE_TEST_SUITE_P(Constraints, PairTexts, ::testing::ValuesIn(kPairTexts),

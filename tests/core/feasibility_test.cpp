@@ -11,6 +11,7 @@
 #include "optimize/validity.h"
 #include "optimize_support.h"
 #include "planted_constraints.h"
+#include "session/constraint_text.h"
 
 namespace cellform::optimize {
 namespace {
@@ -47,13 +48,13 @@ TEST_P(PlantedSets, AreNeverCalledImpossible) {
         const Constraints c = PlantedChains(p.cells, p.size, p.least, p.most, seed);
         SCOPED_TRACE("seed " + std::to_string(seed));
         const Feasibility f = CheckFeasible(c, 240, 240);
-        EXPECT_FALSE(f.Impossible()) << f.message;
+        EXPECT_FALSE(f.Impossible()) << session::FeasibilityText(f);
         if (!f.Ok()) continue;
         ++found;
         OptimizeOptions o = Bounded(2, 1);
         o.constraints = c;
         const OptimizeResult r = Optimize(bits, o);
-        ASSERT_TRUE(r.feasibility.Ok()) << r.feasibility.message;
+        ASSERT_TRUE(r.feasibility.Ok()) << session::FeasibilityText(r.feasibility);
         EXPECT_TRUE(IsValidUnder(bits, c, r.best));
     }
     EXPECT_GE(found, 4);
@@ -107,7 +108,7 @@ TEST_P(EndedEarly, IsUndecidedNotImpossible) {
     const Feasibility f = CompileConstraints(c.constraints, 240, 240, c.steps, &stop).feasibility;
     EXPECT_EQ(f.issue, ConstraintIssue::Undecided);
     EXPECT_FALSE(f.Impossible());
-    EXPECT_EQ(f.message, c.message);
+    EXPECT_EQ(session::FeasibilityText(f), c.message);
 }
 
 INSTANTIATE_TEST_SUITE_P(Feasibility, EndedEarly, ::testing::ValuesIn(kEarlyEnds),
@@ -122,8 +123,9 @@ TEST(FeasibilityStop, CancelReachesTheStartOfARun) {
     o.cancel = &cancel;
     const OptimizeResult r = Optimize(Bits(RandomMatrix(60, 60, 0.1, 1)), o);
     EXPECT_EQ(r.feasibility.issue, ConstraintIssue::Undecided);
-    EXPECT_NE(r.feasibility.message.find("before the run stopped"), std::string::npos)
-        << r.feasibility.message;
+    EXPECT_TRUE(r.feasibility.fault.stopped);
+    EXPECT_NE(session::FeasibilityText(r.feasibility).find("before the run stopped"), std::string::npos)
+        << session::FeasibilityText(r.feasibility);
     EXPECT_EQ(r.iterations, 0);
 }
 
@@ -135,7 +137,7 @@ TEST(FeasibilityStop, ProvenRefusalNamesOnlyTheSetsConstraints) {
     c.machinesTogether = {{1, 2}, {2, 3}, {4, 5}, {5, 6}, {7, 8}, {8, 9}, {9, 10}};
     const Feasibility f = CheckFeasible(c, 10, 12);
     EXPECT_EQ(f.issue, ConstraintIssue::NoGrouping);
-    EXPECT_EQ(f.message,
+    EXPECT_EQ(session::FeasibilityText(f),
               "no grouping of the machines into 2 cells keeps their together pairs and size limits");
 }
 
@@ -146,7 +148,7 @@ TEST(FeasibilityStop, ApartCliqueStartsAndIsKept) {
     OptimizeOptions o = Bounded(1, 1);
     o.constraints = testing::ApartClique(150);
     const OptimizeResult r = Optimize(bits, o);
-    ASSERT_TRUE(r.feasibility.Ok()) << r.feasibility.message;
+    ASSERT_TRUE(r.feasibility.Ok()) << session::FeasibilityText(r.feasibility);
     EXPECT_GE(r.best.cells.size(), 150u);
     EXPECT_TRUE(IsValidUnder(bits, o.constraints, r.best));
 }

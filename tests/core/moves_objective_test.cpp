@@ -16,6 +16,7 @@
 #include "optimize/random.h"
 #include "optimize_support.h"
 #include "planted_routing.h"
+#include "session/constraint_text.h"
 
 namespace cellform {
 namespace {
@@ -155,7 +156,7 @@ TEST(WeightedObjectives, EqualTheOptimumOfEveryDesignOnTinyRoutings) {
             o.routing = r;
             o.constraints = tc.constraints;
             const optimize::OptimizeResult result = optimize::Optimize(RoutingBits(r), o);
-            ASSERT_TRUE(result.feasibility.Ok()) << result.feasibility.message;
+            ASSERT_TRUE(result.feasibility.Ok()) << session::FeasibilityText(result.feasibility);
             std::vector<int> machineCell(static_cast<std::size_t>(tc.machines)),
                 partCell(static_cast<std::size_t>(tc.parts));
             for (std::size_t k = 0; k < result.best.cells.size(); ++k) {

@@ -1,5 +1,5 @@
 // The fields of "進階最佳化…" read into the optimiser's settings: each bad field refused with a
-// message naming it, infeasible constraints refused with the optimiser's message, good fields
+// message naming it, infeasible constraints refused with a message naming the fields, good fields
 // passed through.
 #include <gtest/gtest.h>
 
@@ -35,16 +35,19 @@ const BadField kBadFields[] = {
      "「Cell數(固定)」與「最少Cell數」、「最多Cell數」只能擇一"},
     {"together_mixed",
      {.together = "M1-M2, M3-P4"},
-     "「同Cell(如 M1-M7, P2-P5)」'M3-P4': a pair is two machines or two parts"},
+     "「同Cell(如 M1-M7, P2-P5)」'M3-P4'：一組配對須同為機器或同為零件"},
     {"apart_not_a_pair",
      {.apart = "M2"},
-     "「不同Cell(如 M2-M9)」'M2': two names separated by '-', such as M1-M7"},
+     "「不同Cell(如 M2-M9)」'M2'：請輸入以'-'分隔的兩個名稱，例如 M1-M7"},
     {"infeasible",
      {.maxCells = "2", .maxMachines = "4"},
-     "at most 2 cells of at most 4 machines per cell hold 8 machines, fewer than the 10 machines"},
+     "「最多Cell數」為2、「每Cell最多機器數」為4，最多只能容納8部機器，少於矩陣的10部機器"},
+    {"too_many_fixed_cells",
+     {.cells = "11"},
+     "「Cell數(固定)」為11，但最多只能有10個Cell（每個Cell至少要有一部機器和一個零件）"},
     {"machine_not_in_matrix",
      {.apart = "M2-M11"},
-     "machine pair M2-M11: the matrix has no machine 11 (it has 10 machines)"},
+     "「不同Cell(如 M2-M9)」的M2-M11：矩陣沒有機器11（只有10部機器）"},
 };
 
 class OptimizeSettingsRefused : public ::testing::TestWithParam<BadField> {};
@@ -141,7 +144,7 @@ TEST(OfferConstrainedSolution, TakesOnlySolutionsThatKeepTheConstraints) {
                                               atMostTwo, "ILS"));
     const std::string kept = form.EfficacyText;
     EXPECT_LT(std::stod(kept), 82.35);
-    EXPECT_EQ(form.Mem_Debug.lines.back(), "進階最佳化(ILS: at most 2 machines per cell)，Eff=" + kept + "%");
+    EXPECT_EQ(form.Mem_Debug.lines.back(), "進階最佳化(ILS：每Cell至多2部機器)，Eff=" + kept + "%");
 
     // Now the incumbent keeps them: only a better solution is taken.
     EXPECT_FALSE(form.OfferConstrainedSolution(SolutionOf({{1, 2}, {3, 4}, {5}}, {{1, 2}, {3, 4, 5}, {6, 7}}),

@@ -3,6 +3,7 @@
 // the initial solution.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "form/frm_main.h"
@@ -126,11 +127,10 @@ TEST_F(ResultsForm, ResultThatDoesNotFitIsRefusedNamingItsFirstFault) {
         std::string message;
     } cases[] = {
         {"missing", (dir / "none.txt").string(),
-         "無法開啟結果檔案：" + (dir / "none.txt").string() + ": cannot read: "},
-        {"malformed", bad, "無法開啟結果檔案：" + bad + ":3: 'x' is not a whole number"},
-        {"another matrix's", small, "無法開啟結果檔案：" + small + ": machine 6 is in no cell"},
-        {"a machine twice", twice,
-         "無法開啟結果檔案：" + twice + ": line 2: machine 8 is already in the cell of line 1"},
+         "無法開啟結果檔案：" + (dir / "none.txt").string() + ": 無法讀取：檔案不存在"},
+        {"malformed", bad, "無法開啟結果檔案：" + bad + ":3: 'x'不是整數"},
+        {"another matrix's", small, "無法開啟結果檔案：" + small + ": 機器6不在任何Cell中"},
+        {"a machine twice", twice, "無法開啟結果檔案：" + twice + ": 第2行：機器8已在第1行的Cell中"},
     };
     const std::string efficacy = form.EfficacyText;
     const GroupList cells = form.BestCells;
@@ -152,6 +152,13 @@ TEST_F(ResultsForm, PicturesOfTheBestAndTheInitialSolution) {
     const std::optional<render::BlockPicture> best = form.Picture(PictureChoice::Best);
     ASSERT_TRUE(best);
     EXPECT_EQ(best->measures.efficacyText, form.EfficacyText);
+    // Its caption and legend are in the window's words.
+    std::vector<std::string> texts;
+    for (const render::PictureText& t : best->texts)
+        texts.push_back(t.text);
+    for (const std::string& word :
+         {"分群效能 " + form.EfficacyText + "%", std::string("例外元素"), std::string("空缺")})
+        EXPECT_NE(std::find(texts.begin(), texts.end(), word), texts.end()) << word;
     const std::optional<Grouping> initial = form.PictureGrouping(PictureChoice::Initial);
     ASSERT_TRUE(initial);
     EXPECT_EQ(*initial, GroupingOfLists(form.InitialCells, form.InitialFamilies));

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "form/file_messages.h"
 #include "io/matrix_file.h"
 #include "test_support.h"
 
@@ -48,29 +49,43 @@ TEST(SolutionFile, EachFaultNamesFileAndLine) {
     const struct {
         const char* name;
         std::string text;
-        std::string message;
+        std::string message;  // in the command line's words (what())
+        std::string window;   // in the window's
     } cases[] = {
-        {"empty", "", "s.txt: the file holds no cell (empty or comments only)"},
-        {"comments only", "# nothing\n\n", "s.txt: the file holds no cell (empty or comments only)"},
-        {"no dash", "# c\n1 2 3\n", "s.txt:2: expected machine numbers, ' - ', part numbers"},
-        {"two dashes", "1 - 2 - 3\n", "s.txt:1: more than one ' - ' on the line"},
-        {"negative number", "1 - 2\n3 - -4\n", "s.txt:2: more than one ' - ' on the line"},
-        {"no machines", "1 - 2\n - 3\n", "s.txt:2: no machine numbers before ' - ' (write EMPTY for none)"},
-        {"no parts", "1 -   # c\n", "s.txt:1: no part numbers after ' - ' (write EMPTY for none)"},
-        {"letters", "1 - 2\n1 x - 3\n", "s.txt:2: 'x' is not a whole number"},
-        {"decimal", "1.5 - 3\n", "s.txt:1: '1.5' is not a whole number"},
-        {"zero", "0 - 3\n", "s.txt:1: machine number '0' is out of range 1..2000"},
-        {"too large", "1 - 2001\n", "s.txt:1: part number '2001' is out of range 1..2000"},
+        {"empty", "", "s.txt: the file holds no cell (empty or comments only)",
+         "s.txt: 檔案中沒有任何Cell（空白或只有註解）"},
+        {"comments only", "# nothing\n\n", "s.txt: the file holds no cell (empty or comments only)",
+         "s.txt: 檔案中沒有任何Cell（空白或只有註解）"},
+        {"no dash", "# c\n1 2 3\n", "s.txt:2: expected machine numbers, ' - ', part numbers",
+         "s.txt:2: 格式應為：機器編號 - 零件編號"},
+        {"two dashes", "1 - 2 - 3\n", "s.txt:1: more than one ' - ' on the line",
+         "s.txt:1: 一行中有不只一個 ' - '"},
+        {"negative number", "1 - 2\n3 - -4\n", "s.txt:2: more than one ' - ' on the line",
+         "s.txt:2: 一行中有不只一個 ' - '"},
+        {"no machines", "1 - 2\n - 3\n", "s.txt:2: no machine numbers before ' - ' (write EMPTY for none)",
+         "s.txt:2: ' - ' 前面沒有機器編號（沒有機器請寫 EMPTY）"},
+        {"no parts", "1 -   # c\n", "s.txt:1: no part numbers after ' - ' (write EMPTY for none)",
+         "s.txt:1: ' - ' 後面沒有零件編號（沒有零件請寫 EMPTY）"},
+        {"letters", "1 - 2\n1 x - 3\n", "s.txt:2: 'x' is not a whole number", "s.txt:2: 'x'不是整數"},
+        {"decimal", "1.5 - 3\n", "s.txt:1: '1.5' is not a whole number", "s.txt:1: '1.5'不是整數"},
+        {"zero", "0 - 3\n", "s.txt:1: machine number '0' is out of range 1..2000",
+         "s.txt:1: 機器編號'0'超出範圍1..2000"},
+        {"too large", "1 - 2001\n", "s.txt:1: part number '2001' is out of range 1..2000",
+         "s.txt:1: 零件編號'2001'超出範圍1..2000"},
         {"very long", "1 - 99999999999999999999\n",
-         "s.txt:1: part number '99999999999999999999' is out of range 1..2000"},
-        {"EMPTY beside numbers", "1 EMPTY - 3\n", "s.txt:1: EMPTY must stand alone on its side of ' - '"},
-        {"lower-case empty", "1 - empty\n", "s.txt:1: 'empty' is not a whole number"},
-        {"bytes", "1 - 2\xff\n", "s.txt:1: '2\\xFF' is not a whole number"},
+         "s.txt:1: part number '99999999999999999999' is out of range 1..2000",
+         "s.txt:1: 零件編號'99999999999999999999'超出範圍1..2000"},
+        {"EMPTY beside numbers", "1 EMPTY - 3\n", "s.txt:1: EMPTY must stand alone on its side of ' - '",
+         "s.txt:1: EMPTY 必須單獨寫在 ' - ' 的一邊"},
+        {"lower-case empty", "1 - empty\n", "s.txt:1: 'empty' is not a whole number",
+         "s.txt:1: 'empty'不是整數"},
+        {"bytes", "1 - 2\xff\n", "s.txt:1: '2\\xFF' is not a whole number", "s.txt:1: '2\\xFF'不是整數"},
         {"UTF-16",
          "\xFF\xFE"
          "1\0 \0-\0",
-         "s.txt:1: UTF-16 text is not supported; save the file as UTF-8 or ASCII"},
-        {"too many cells", tooManyCells, "s.txt:2001: more than 2000 cells"},
+         "s.txt:1: UTF-16 text is not supported; save the file as UTF-8 or ASCII",
+         "s.txt:1: 不支援UTF-16文字，請將檔案存成UTF-8或ASCII"},
+        {"too many cells", tooManyCells, "s.txt:2001: more than 2000 cells", "s.txt:2001: Cell超過2000個"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -79,6 +94,7 @@ TEST(SolutionFile, EachFaultNamesFileAndLine) {
             ADD_FAILURE() << "accepted";
         } catch (const FileError& e) {
             EXPECT_EQ(std::string(e.what()), c.message);
+            EXPECT_EQ(FileProblem(e), c.window);
         }
     }
 }

@@ -2,6 +2,7 @@
 // dialog while the run controls stay locked, and Cancel stops it promptly keeping the incumbent.
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -129,6 +130,8 @@ class OptimizeTest : public WindowTestCase {
         QCOMPARE(Log().last(), QString("進階最佳化(MILP)，Eff=82.35%"));
         QVERIFY(Get<QWidget>("Lbl_Proof")->isVisible());
         QCOMPARE(Text("Lbl_Proof"), QString("最佳解已證明"));
+        // The time beside it is the proof's.
+        QVERIFY(Text("Lbl_SpTime").startsWith("花費時間："));
         QVERIFY(Get<QPushButton>("Btn_FirstSol")->isEnabled());
 
         // Another best solution takes the verdict away.
@@ -178,8 +181,7 @@ class OptimizeTest : public WindowTestCase {
         QCOMPARE(cells.groups.size(), std::size_t{3});
         for (const cellform::Group& g : cells.groups)
             QVERIFY(g.members.size() <= 2);
-        QVERIFY(
-            Log().last().startsWith("進階最佳化(ILS: exactly 3 cells, at most 2 machines per cell)，Eff="));
+        QVERIFY(Log().last().startsWith("進階最佳化(ILS：3個Cell、每Cell至多2部機器)，Eff="));
 
         // The next time the dialog opens with them; Cancel runs nothing.
         QString shown;
@@ -198,6 +200,44 @@ class OptimizeTest : public WindowTestCase {
         QVERIFY(!window_->OptimizerRunning());
         QCOMPARE(Log().size(), logLines);
         QVERIFY(Get<QAction>("N_Optimize")->isEnabled());
+    }
+
+    // Constraints no grouping can keep are refused in the window's words, naming the dialog's fields;
+    // nothing runs.
+    void refusedConstraintsAreNamedByTheirFields() {
+        QVERIFY(OpenInstance("5x7_King_Nakornchai(1982)[Figure-1a].txt"));
+        script_->Settings({{"Edit_OptMaxCells", "2"}, {"Edit_OptMaxMachines", "2"}});
+        script_->Ok();
+        script_->Handle([](QWidget* w) {
+            if (w->objectName() != "OptimizeSettings") return false;
+            w->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)->click();
+            return true;
+        });
+        const int logLines = Log().size();
+        QVERIFY(ClickMenuItem(*window_, "N1", "N_Optimize"));
+        QVERIFY(QTest::qWaitFor([this] { return script_->Done(); }, 10000));
+        QCOMPARE(script_->Messages(),
+                 QStringList{
+                     "「最多Cell數」為2、「每Cell最多機器數」為2，最多只能容納4部機器，少於矩陣的5部機器"});
+        QVERIFY(!window_->OptimizerRunning());
+        QCOMPARE(Log().size(), logLines);
+    }
+
+    // "花費時間" shows how long the optimiser ran, not the time of an earlier Start: at least its time
+    // limit (the run reaches it, 82.35 % being short of 100 %) and at most what the test waited.
+    void timeTakenShowsTheOptimisersRun() {
+        QVERIFY(OpenInstance("5x7_King_Nakornchai(1982)[Figure-1a].txt"));
+        window_->SetOptimizeSeconds(0.3);
+        script_->Settings();
+        QElapsedTimer waited;
+        waited.start();
+        QVERIFY(ClickMenuItem(*window_, "N1", "N_Optimize"));
+        QVERIFY(QTest::qWaitFor([this] { return !window_->OptimizerRunning(); }, 30000));
+        const double waitedSeconds = waited.elapsed() / 1000.0;
+        const QString shown = Text("Lbl_SpTime");
+        QVERIFY2(shown.startsWith("花費時間：") && shown.endsWith("秒"), qPrintable(shown));
+        const double seconds = shown.mid(5, shown.size() - 6).toDouble();
+        QVERIFY2(seconds >= 0.299 && seconds <= waitedSeconds + 0.001, qPrintable(shown));
     }
 
     void startStaysDisabledAfterARunWhenItsFieldsAreInvalid() {

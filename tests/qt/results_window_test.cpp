@@ -154,7 +154,7 @@ class ResultsWindowTest : public WindowTestCase {
         script_->Ok();
         QVERIFY(ClickMenuItem(*window_, "N1", "N_OpenResult"));
         QVERIFY(QTest::qWaitFor([this] { return script_->Done(); }, 5000));
-        QCOMPARE(script_->Messages(), QStringList{"無法開啟結果檔案：" + path + ": machine 6 is in no cell"});
+        QCOMPARE(script_->Messages(), QStringList{"無法開啟結果檔案：" + path + ": 機器6不在任何Cell中"});
         QCOMPARE(Text("Lbl_Final"), best);
     }
 };
