@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <unordered_map>
 
 #include "io/atomic_file.h"
 #include "io/bounded_read.h"
 #include "io/matrix_file.h"
+#include "io/names.h"
 
 namespace cellform {
 
@@ -45,8 +47,9 @@ class NameIndex {
 
 class Parser {
   public:
-    Parser(const std::string& file, int line, const NameIndex& machines, const NameIndex& parts)
-        : file_(file), line_(line), machines_(machines), parts_(parts) {}
+    Parser(const std::string& file, int line, const NameIndex& machines, const NameIndex& parts,
+           const MachineNameLookup& moreMachines)
+        : file_(file), line_(line), machines_(machines), parts_(parts), moreMachines_(moreMachines) {}
 
     [[noreturn]] void Fail(const std::string& reason) const { throw FileError(file_, line_, reason); }
 
@@ -79,11 +82,13 @@ class Parser {
     }
 
     int ByName(const std::string& name, const char* what) const {
-        const NameIndex& index = std::string_view(what) == "machine" ? machines_ : parts_;
+        const bool machine = std::string_view(what) == "machine";
+        const NameIndex& index = machine ? machines_ : parts_;
         if (index.Empty())
             Fail(std::string(what) + " " + QuotedToken(name) + " is given by name, but the matrix has no " +
                  what + " names (names come with a routing sheet)");
-        const int number = index.Find(name);
+        int number = index.Find(name);
+        if (number == 0 && machine && moreMachines_) number = moreMachines_(name);
         if (number == 0) Fail(std::string("no ") + what + " of the matrix is named " + QuotedToken(name));
         return number;
     }
@@ -92,6 +97,7 @@ class Parser {
     int line_;
     const NameIndex& machines_;
     const NameIndex& parts_;
+    const MachineNameLookup& moreMachines_;
 };
 
 // The tokens of a line's two sides of " - " (a line without one has a single side); a '#' outside
@@ -122,18 +128,9 @@ int SplitLine(std::string_view line, const Parser& parser, std::vector<Token> (&
         Token token;
         if (c == '"') {
             token.quoted = true;
-            for (++i;; ++i) {
-                if (i >= line.size()) parser.Fail("a name in double quotes is not closed on its line");
-                if (line[i] != '"') {
-                    token.text += line[i];
-                } else if (i + 1 < line.size() && line[i + 1] == '"') {
-                    token.text += '"';
-                    ++i;
-                } else {
-                    ++i;
-                    break;
-                }
-            }
+            std::optional<std::string> name = ReadQuotedName(line, i);
+            if (!name) parser.Fail("a name in double quotes is not closed on its line");
+            token.text = std::move(*name);
             if (!endsToken(i)) parser.Fail("text after the closing quote of a name");
         } else {
             const std::size_t start = i;
@@ -148,16 +145,6 @@ int SplitLine(std::string_view line, const Parser& parser, std::vector<Token> (&
     return any ? side + 1 : 0;
 }
 
-// A name as the file writes it: in double quotes, a quote inside doubled.
-std::string QuotedName(const std::string& name) {
-    std::string out = "\"";
-    for (char c : name) {
-        if (c == '"') out += '"';
-        out += c;
-    }
-    return out + "\"";
-}
-
 }  // namespace
 
 std::string NumberOutOfRangeReason(const char* what, std::string_view number) {
@@ -165,7 +152,8 @@ std::string NumberOutOfRangeReason(const char* what, std::string_view number) {
            std::to_string(kMaxMatrixCount);
 }
 
-SolutionFile ParseSolutionText(std::string_view text, const std::string& fileName, const MatrixData* named) {
+SolutionFile ParseSolutionText(std::string_view text, const std::string& fileName, const MatrixData* named,
+                               const MachineNameLookup& moreMachines) {
     static const std::vector<std::string> kNoNames;
     const NameIndex machines(named != nullptr ? named->machineNames : kNoNames);
     const NameIndex parts(named != nullptr ? named->partNames : kNoNames);
@@ -185,7 +173,7 @@ SolutionFile ParseSolutionText(std::string_view text, const std::string& fileNam
         if (end < text.size() && text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ++end;
         pos = end + 1;
 
-        const Parser parser(fileName, number, machines, parts);
+        const Parser parser(fileName, number, machines, parts, moreMachines);
         const int sideCount = SplitLine(line, parser, sides);
         if (sideCount == 0) continue;
         if (sideCount == 1) parser.Fail("expected machine numbers, ' - ', part numbers");
@@ -200,8 +188,9 @@ SolutionFile ParseSolutionText(std::string_view text, const std::string& fileNam
     return solution;
 }
 
-SolutionFile ReadSolutionFile(const std::string& path, const MatrixData* named) {
-    return ParseSolutionText(ReadBoundedFile(path, kMaxSolutionFileBytes), path, named);
+SolutionFile ReadSolutionFile(const std::string& path, const MatrixData* named,
+                              const MachineNameLookup& moreMachines) {
+    return ParseSolutionText(ReadBoundedFile(path, kMaxSolutionFileBytes), path, named, moreMachines);
 }
 
 std::string FormatSolution(const Grouping& grouping, const std::string& comment, const MatrixData* named) {
