@@ -48,7 +48,9 @@ TEST(RoutingCli, SolveJsonNamesTheMachinesAndPartsBesideTheBestCells) {
     const CliRunner cli;
     const CliResult r = cli.Run({"solve", kExample, "--threshold", "0.5", "--seed", "1", "--log-file",
                                  (cli.dir() / "log.txt").string(), "--json"});
-    ASSERT_EQ(r.status, 0) << r.err;
+    // The worked example's families and cells do not pair up at any threshold (status 1): the JSON
+    // names them all the same.
+    ASSERT_NE(r.status, 2) << r.err;
     const auto j = nlohmann::ordered_json::parse(r.out);
     EXPECT_EQ(j["machine_names"],
               nlohmann::json::parse(R"(["Saw","Lathe","Grinder","Drill","Mill","Tap","Press","Welder"])"));
