@@ -62,8 +62,8 @@ int RunDuplicate(const DuplicateOptions& options) {
     // Named as the routing names its machines and parts, the copies by their own names, so that the
     // file reads back by name against the routing.
     const session::ShopInput designInput{MatrixOfRouting(advice.design.routing), advice.design.routing};
-    const bool written = ReportWritten(session::WriteResultFiles(options.files, BitsOf(designInput.matrix),
-                                                                 design, comment, &designInput));
+    const bool written = ReportWritten(
+        session::WriteResultFiles(options.files, BitsOf(designInput.matrix), design, comment, &designInput));
     if (options.json)
         std::cout << session::JsonText(session::DuplicationJson(advice, *input.routing, limits), 2) << "\n";
     else

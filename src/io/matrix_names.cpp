@@ -81,17 +81,16 @@ void MatrixNameLines::GiveSide(const char* what, const std::vector<Named>& named
             Fail(n.line, std::string(what) + " number " + std::to_string(n.number) + " is out of range 1.." +
                              std::to_string(count));
         if (const int first = lineOf[static_cast<std::size_t>(n.number)]; first != 0)
-            Fail(n.line, std::string(what) + " " + std::to_string(n.number) + " is named twice (first on line " +
-                             std::to_string(first) + ")");
+            Fail(n.line, std::string(what) + " " + std::to_string(n.number) +
+                             " is named twice (first on line " + std::to_string(first) + ")");
         if (const auto [at, added] = lineOfName.try_emplace(n.name, n.line); !added)
-            Fail(n.line, std::string(what) + " name " + QuotedToken(n.name) + " is given twice (first on line " +
-                             std::to_string(at->second) + ")");
+            Fail(n.line, std::string(what) + " name " + QuotedToken(n.name) +
+                             " is given twice (first on line " + std::to_string(at->second) + ")");
         lineOf[static_cast<std::size_t>(n.number)] = n.line;
         out[static_cast<std::size_t>(n.number - 1)] = n.name;
     }
     if (static_cast<int>(named.size()) != count) {
-        const int missing =
-            static_cast<int>(std::find(lineOf.begin() + 1, lineOf.end(), 0) - lineOf.begin());
+        const int missing = static_cast<int>(std::find(lineOf.begin() + 1, lineOf.end(), 0) - lineOf.begin());
         Fail(0, std::string(what) + " names are given for " + std::to_string(named.size()) + " of " +
                     std::to_string(count) + " " + what + "s: " + what + " " + std::to_string(missing) +
                     " has none");
@@ -108,8 +107,8 @@ std::string FormatMatrixNameLines(const MatrixData& matrix) {
     std::string out;
     const auto side = [&out](const char* word, const std::vector<std::string>& names) {
         for (std::size_t k = 0; k < names.size(); ++k)
-            out += std::string(kNameLineMark) + word + " " + std::to_string(k + 1) + " " + QuotedName(names[k]) +
-                   "\n";
+            out += std::string(kNameLineMark) + word + " " + std::to_string(k + 1) + " " +
+                   QuotedName(names[k]) + "\n";
     };
     side("machine", matrix.machineNames);
     side("part", matrix.partNames);

@@ -26,7 +26,8 @@ SolutionFile ReadDesignFile(const std::string& path, ShopInput& input) {
         copyNumber = [&copies, &routing](const std::string& name) {
             const auto known = std::find_if(copies.begin(), copies.end(),
                                             [&name](const NamedCopy& c) { return c.name == name; });
-            if (known != copies.end()) return routing.Machines() + static_cast<int>(known - copies.begin()) + 1;
+            if (known != copies.end())
+                return routing.Machines() + static_cast<int>(known - copies.begin()) + 1;
             if (routing.Machines() + static_cast<int>(copies.size()) >= kMaxMatrixCount) return 0;
             const std::optional<optimize::CopyOf> copy = optimize::ParseCopyName(routing, name);
             if (!copy) return 0;
@@ -52,9 +53,11 @@ SolutionFile ReadDesignFile(const std::string& path, ShopInput& input) {
         const auto cell = std::find_if(cells.begin(), cells.end(), [number](const std::vector<int>& members) {
             return std::find(members.begin(), members.end(), number) != members.end();
         });
-        placed.push_back({copies[k].copy.machine, static_cast<int>(cell - cells.begin()), copies[k].copy.number});
+        placed.push_back(
+            {copies[k].copy.machine, static_cast<int>(cell - cells.begin()), copies[k].copy.number});
     }
-    Routing withCopies = optimize::ApplyCopies(routing, {file.grouping.cells, file.grouping.families}, placed).routing;
+    Routing withCopies =
+        optimize::ApplyCopies(routing, {file.grouping.cells, file.grouping.families}, placed).routing;
     input.matrix = MatrixOfRouting(withCopies);
     input.routing = std::move(withCopies);
     return file;

@@ -77,8 +77,9 @@ TEST(DuplicateCli, TheDesignWithCopiesReadsBackByNameAgainstTheRouting) {
     EXPECT_EQ(nlohmann::json::parse(again.out)["moves_before"], advice["moves_after"]);
 
     // Written by hand: copies keep the numbers their names give, in the order the file names them.
-    const auto byHand = cli.Write("hand.txt", "1 2 3 - 1 2 3 4 5 6 7\n4 5 6 \"Saw (3)\" - 8 9 10 11 12 13 14\n"
-                                              "7 8 \"Saw (2)\" - 15 16 17 18 19 20\n");
+    const auto byHand = cli.Write("hand.txt",
+                                  "1 2 3 - 1 2 3 4 5 6 7\n4 5 6 \"Saw (3)\" - 8 9 10 11 12 13 14\n"
+                                  "7 8 \"Saw (2)\" - 15 16 17 18 19 20\n");
     const CliResult hand = cli.Run({"evaluate", kExample, byHand.string(), "--json"});
     ASSERT_EQ(hand.status, 0) << hand.err;
     const auto h = nlohmann::json::parse(hand.out);
@@ -86,8 +87,9 @@ TEST(DuplicateCli, TheDesignWithCopiesReadsBackByNameAgainstTheRouting) {
     EXPECT_EQ(h["machine_names"][9], "Saw (2)");
     EXPECT_EQ(h["intercell_moves"], 238.0 - 50 - 60 - 25);  // H-200, B-300 and B-305 no longer leave
 
-    const auto unknown = cli.Write("unknown.txt", "1 2 3 \"Saw (1)\" - 1 2 3 4 5 6 7\n4 5 6 - 8 9 10 11 12 13 14\n"
-                                                 "7 8 - 15 16 17 18 19 20\n");
+    const auto unknown = cli.Write("unknown.txt",
+                                   "1 2 3 \"Saw (1)\" - 1 2 3 4 5 6 7\n4 5 6 - 8 9 10 11 12 13 14\n"
+                                   "7 8 - 15 16 17 18 19 20\n");
     const CliResult refused = cli.Run({"evaluate", kExample, unknown.string()});
     EXPECT_EQ(refused.status, 2);
     EXPECT_NE(refused.err.find(":1: no machine of the matrix is named 'Saw (1)'"), std::string::npos)

@@ -237,7 +237,8 @@ TEST(MatrixFile, NamesRoundTripInNameLinesAndAMatrixWithoutNamesWritesNone) {
                   .partNames,
               named.partNames);
     EXPECT_EQ(FormatMatrixList(kSmall, "plain"), "# plain\n3 4\n1 1 2\n2 3\n3 3\n");
-    const std::string stored = testing::ReadBytes(testing::StandardInstance("5x7_King_Nakornchai(1982)[Figure-1a].txt"));
+    const std::string stored =
+        testing::ReadBytes(testing::StandardInstance("5x7_King_Nakornchai(1982)[Figure-1a].txt"));
     const MatrixData fromStored = ParseMatrixText(stored, "s.txt");
     EXPECT_FALSE(fromStored.HasNames());
     EXPECT_EQ(FormatMatrixList(fromStored, "c").find("#@"), std::string::npos);

@@ -31,8 +31,8 @@ planted::PlantedRoutingOptions SampleShop() {
 
 TEST(PlantedRouting, RegeneratesTheSampleShopByteForByte) {
     const planted::PlantedRoutingOptions o = SampleShop();
-    const planted::PlantedFiles files =
-        planted::PlantedFilesOf(planted::VisitedMachinesOnly(planted::MakePlantedRouting(o)), o, "shop_40x300.csv");
+    const planted::PlantedFiles files = planted::PlantedFilesOf(
+        planted::VisitedMachinesOnly(planted::MakePlantedRouting(o)), o, "shop_40x300.csv");
     EXPECT_EQ(files.sheet, testing::ReadBytes(testing::RoutingSample("shop_40x300.csv")));
     EXPECT_EQ(files.solution, testing::ReadBytes(testing::RoutingSample("shop_40x300_planted.txt")));
 }

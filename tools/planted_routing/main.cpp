@@ -35,9 +35,8 @@ int main(int argc, char** argv) {
     app.add_option("--names", o.names,
                    "plain: M1.. and P1.., one row per part (part,volume,route); shop: machine kinds with "
                    "costs and parts named after their cell, one row per operation and a machine sheet")
-        ->transform(CLI::CheckedTransformer(
-            std::map<std::string, planted::PlantedNames>{{"plain", planted::PlantedNames::Plain},
-                                                         {"shop", planted::PlantedNames::Shop}}))
+        ->transform(CLI::CheckedTransformer(std::map<std::string, planted::PlantedNames>{
+            {"plain", planted::PlantedNames::Plain}, {"shop", planted::PlantedNames::Shop}}))
         ->default_str("plain");
     app.add_option("--solution", solution, "Also write the planted design to this solution file");
     CLI11_PARSE(app, argc, argv);

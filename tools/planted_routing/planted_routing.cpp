@@ -22,10 +22,10 @@ struct MachineKind {
 };
 
 constexpr MachineKind kKinds[] = {
-    {"Band-Saw", 9000},       {"CNC-Lathe", 85000},    {"Manual-Lathe", 30000},    {"VMC-Mill", 95000},
-    {"HMC-Mill", 140000},     {"Drill-Press", 6000},   {"Tapping", 5000},          {"Surface-Grinder", 45000},
-    {"Cyl-Grinder", 60000},   {"Press-Brake", 70000},  {"Laser-Cutter", 250000},   {"MIG-Welder", 12000},
-    {"Deburr", 4000},         {"Heat-Treat", 120000},  {"Paint-Booth", 80000},     {"CMM-Inspect", 110000},
+    {"Band-Saw", 9000},     {"CNC-Lathe", 85000},   {"Manual-Lathe", 30000},  {"VMC-Mill", 95000},
+    {"HMC-Mill", 140000},   {"Drill-Press", 6000},  {"Tapping", 5000},        {"Surface-Grinder", 45000},
+    {"Cyl-Grinder", 60000}, {"Press-Brake", 70000}, {"Laser-Cutter", 250000}, {"MIG-Welder", 12000},
+    {"Deburr", 4000},       {"Heat-Treat", 120000}, {"Paint-Booth", 80000},   {"CMM-Inspect", 110000},
 };
 constexpr const char* kFamilyPrefixes[] = {"SH", "HS", "BR", "PL", "FL", "GR", "CV", "SP"};
 
@@ -41,9 +41,10 @@ void NameAsShop(PlantedRouting& planted) {
         r.maxCopies.push_back(2);
     }
     for (std::size_t p = 0; p < r.partNames.size(); ++p)
-        r.partNames[p] = std::string(kFamilyPrefixes[static_cast<std::size_t>(planted.partCell[p]) %
-                                                     std::size(kFamilyPrefixes)]) +
-                         "-" + std::to_string(1000 + p);
+        r.partNames[p] =
+            std::string(
+                kFamilyPrefixes[static_cast<std::size_t>(planted.partCell[p]) % std::size(kFamilyPrefixes)]) +
+            "-" + std::to_string(1000 + p);
 }
 
 }  // namespace
@@ -139,11 +140,12 @@ PlantedFiles PlantedFilesOf(const PlantedRouting& planted, const PlantedRoutingO
         kept.families.push_back(design.families[k]);
     }
     const MatrixData named = MatrixOfRouting(planted.routing);
-    return PlantedFiles{options.names == PlantedNames::Shop ? FormatRoutingSheet(planted.routing)
-                                                            : RoutingSheetText(planted.routing),
-                        FormatSolution(kept, "planted design of " + sheetName + ": " +
-                                                 std::to_string(kept.cells.size()) + " cells",
-                                       &named)};
+    return PlantedFiles{
+        options.names == PlantedNames::Shop ? FormatRoutingSheet(planted.routing)
+                                            : RoutingSheetText(planted.routing),
+        FormatSolution(kept,
+                       "planted design of " + sheetName + ": " + std::to_string(kept.cells.size()) + " cells",
+                       &named)};
 }
 
 std::string RoutingSheetText(const Routing& routing) {
