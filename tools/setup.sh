@@ -9,20 +9,28 @@ CELLFORM_PACKAGES=(
   libcli11-dev nlohmann-json3-dev coinor-libcbc-dev ccache
   qt6-base-dev qt6-translations-l10n libgl-dev fonts-wqy-microhei fonts-dejavu-core
   xvfb xauth
-  clang libclang-rt-14-dev
   pybind11-dev python3-dev python3-numpy python3-pytest
   # manual pages, the icon's PNG sizes, the menu entry's check, CPack's search for the package's
   # dependencies (dpkg-shlibdeps and file)
   help2man librsvg2-bin desktop-file-utils dpkg-dev file
 )
 
+# The sanitizer build and the fuzz targets (./test --sanitize) only.
+CELLFORM_SANITIZE_PACKAGES=(clang libclang-rt-14-dev)
+
 # ccache caches sources built with a precompiled header only when told that the header's macros and
 # time stamps may be taken as they are (the build defines no time macros).
 export CCACHE_SLOPPINESS=pch_defines,time_macros
 
+# Optimised, with line tables only (-g1): backtraces, sanitizer reports and profiles still name file
+# and line, and the build takes about a quarter less time than with full debug information.
+CELLFORM_CXX_FLAGS="-O2 -g1 -DNDEBUG"
+
+# Installs the packages named (by default the build's) that are missing.
 cellform_install_packages() {
-  local missing=()
-  for p in "${CELLFORM_PACKAGES[@]}"; do
+  local missing=() wanted=("$@")
+  [ "${#wanted[@]}" -gt 0 ] || wanted=("${CELLFORM_PACKAGES[@]}")
+  for p in "${wanted[@]}"; do
     dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
   done
   if [ "${#missing[@]}" -gt 0 ]; then
@@ -46,6 +54,7 @@ cellform_build_sanitized() {
   # accepts, while this build is there to find memory and undefined-behaviour faults.
   command -v ccache >/dev/null 2>&1 && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
   cmake -S "$top" -B "$top/build-asan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$CELLFORM_CXX_FLAGS" \
     -DCELLFORM_SANITIZE=address,undefined -DCELLFORM_BUILD_QT=OFF -DCELLFORM_BUILD_BENCH=OFF \
     -DCELLFORM_BUILD_PYTHON=OFF \
     -DCELLFORM_ASSERTIONS=ON -DCELLFORM_WERROR=OFF "${launcher[@]}" >/dev/null
@@ -59,7 +68,8 @@ cellform_build() {
   top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
   [ "${CI:-}" = "true" ] && werror=ON
   command -v ccache >/dev/null 2>&1 && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-  cmake -S "$top" -B "$top/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCELLFORM_ASSERTIONS=ON \
+  cmake -S "$top" -B "$top/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$CELLFORM_CXX_FLAGS" -DCELLFORM_ASSERTIONS=ON \
     -DCELLFORM_WERROR="$werror" "${launcher[@]}" >/dev/null
   cmake --build "$top/build" -j "$(nproc)"
 }

@@ -6,7 +6,6 @@
 #include <algorithm>
 
 #include "cli_runner.h"
-#include "routing_samples.h"
 
 namespace cellform {
 namespace {
@@ -14,8 +13,9 @@ namespace {
 using testing::CliResult;
 using testing::CliRunner;
 
-const std::string& kExample = testing::kWorkedExample;
-const std::string& kExampleSolution = testing::kWorkedExampleSolution;
+using testing::kRoutings;
+using testing::kExample;
+using testing::kExampleSolution;
 
 TEST(ObjectiveCli, MovesOnARoutingSheetMatchOrBeatTheWorkedDesign) {
     // The worked example's three cells of at most 3 machines have 238 intercell moves.

@@ -8,7 +8,6 @@
 #include "io/routing_file.h"
 #include "io/routing_matrix.h"
 #include "io/solution_file.h"
-#include "routing_samples.h"
 #include "test_support.h"
 
 namespace cellform {
@@ -33,8 +32,8 @@ TEST(PlantedRouting, RegeneratesTheSampleShopByteForByte) {
     const planted::PlantedRoutingOptions o = SampleShop();
     const planted::PlantedFiles files = planted::PlantedFilesOf(
         planted::VisitedMachinesOnly(planted::MakePlantedRouting(o)), o, "shop_40x300.csv");
-    EXPECT_EQ(files.sheet, testing::ReadBytes(testing::RoutingSample("shop_40x300.csv")));
-    EXPECT_EQ(files.solution, testing::ReadBytes(testing::RoutingSample("shop_40x300_planted.txt")));
+    EXPECT_EQ(files.sheet, testing::ReadBytes(testing::kRoutings + "/shop_40x300.csv"));
+    EXPECT_EQ(files.solution, testing::ReadBytes(testing::kRoutings + "/shop_40x300_planted.txt"));
 }
 
 TEST(PlantedRouting, SheetsReadBackAsTheRoutingAndTheDesignByName) {

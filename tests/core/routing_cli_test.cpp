@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "cli_runner.h"
-#include "routing_samples.h"
 
 namespace cellform {
 namespace {
@@ -17,8 +16,9 @@ using testing::CliResult;
 using testing::CliRunner;
 using testing::ReadBytes;
 
-const std::string& kExample = testing::kWorkedExample;
-const std::string& kExampleSolution = testing::kWorkedExampleSolution;
+using testing::kRoutings;
+using testing::kExample;
+using testing::kExampleSolution;
 
 TEST(RoutingCli, EvaluateGivesTheFlowAndTheNames) {
     const CliRunner cli;
