@@ -25,19 +25,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A missing file raises FileNotFoundError (as open() raises it); a malformed one FileError, which
-// reaches Python as ValueError with the message cellform-cli prints.
-void RequireFile(const fs::path& path) {
-    std::error_code ec;
-    if (!fs::exists(path, ec) && !ec) RaiseFileNotFound(path.string());
-}
-
 py::array_t<std::uint8_t> ReadMatrix(const fs::path& path, const std::string& format) {
     const std::vector<std::string>& names = session::FormatNames();
     if (std::find(names.begin(), names.end(), format) == names.end())
         RaiseValueError("format must be 'auto', 'list', 'grid' or 'routing', not '" +
                         session::Abbreviated(format) + "'");
-    RequireFile(path);
+    RequireFile(path.string());
     return ArrayFromMatrix(ReadMatrixFile(path.string(), session::FormatFromName(format)));
 }
 
@@ -55,7 +48,7 @@ std::optional<MatrixData> NamedBy(const py::handle& routing) {
 }
 
 SolutionObject ReadSolution(const fs::path& path, const py::handle& routing) {
-    RequireFile(path);
+    RequireFile(path.string());
     const std::optional<MatrixData> named = NamedBy(routing);
     SolutionObject solution;
     solution.grouping = ReadSolutionFile(path.string(), named ? &*named : nullptr).grouping;

@@ -2,6 +2,8 @@
 
 #include <cerrno>
 #include <exception>
+#include <filesystem>
+#include <system_error>
 
 #include "io/file_error.h"
 #include "session/input_error.h"
@@ -42,6 +44,11 @@ void RaiseFileNotFound(const std::string& path) {
     errno = ENOENT;
     PyErr_SetFromErrnoWithFilename(PyExc_OSError, path.c_str());
     throw py::error_already_set();
+}
+
+void RequireFile(const std::string& path) {
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec) && !ec) RaiseFileNotFound(path);
 }
 
 void RegisterErrorTranslators() {

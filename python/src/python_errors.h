@@ -20,6 +20,9 @@ pybind11::str PythonText(const std::string& text);
 [[noreturn]] void RaiseRuntimeError(const std::string& message);
 // FileNotFoundError(ENOENT, strerror, path), as open() raises it.
 [[noreturn]] void RaiseFileNotFound(const std::string& path);
+// Raises FileNotFoundError for a path that is not there, before a reader would refuse it with its
+// own message (a file that is there but cannot be read or is malformed is the reader's to refuse).
+void RequireFile(const std::string& path);
 
 // Registers, once for the module, how the core's errors reach Python: input refused
 // (session::InputError) and a file that cannot be read or is malformed (FileError) as ValueError with

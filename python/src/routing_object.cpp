@@ -23,8 +23,7 @@ namespace fs = std::filesystem;
 namespace {
 
 RoutingObject ReadRouting(const fs::path& path) {
-    std::error_code ec;
-    if (!fs::exists(path, ec) && !ec) RaiseFileNotFound(path.string());
+    RequireFile(path.string());
     return RoutingObject{ReadRoutingFile(path.string())};
 }
 

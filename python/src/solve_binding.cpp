@@ -64,6 +64,10 @@ py::dict ResultDict(const session::SolveResult& r) {
     d["final_efficacy"] = Text(r.finalEfficacy);
     d["best_families"] = r.bestFamilies;
     d["best_cells"] = r.bestCells;
+    if (!r.machineNames.empty() || !r.partNames.empty()) {  // a Routing's names, as the JSON has them
+        d["machine_names"] = Texts(r.machineNames);
+        d["part_names"] = Texts(r.partNames);
+    }
     d["final_part_lines"] = Texts(r.finalPartLines);
     d["final_cell_lines"] = Texts(r.finalCellLines);
     d["gridfinal"] = GridRows(r.gridFinal);

@@ -71,3 +71,13 @@ def test_solution_files_and_pictures_by_name(tmp_path):
     assert ">Welder</text>" in (tmp_path / "block.svg").read_text()
     cellform.flow_picture(r, solution, tmp_path / "flow.svg")
     assert "Intercell moves 238 of 891" in (tmp_path / "flow.svg").read_text()
+
+
+def test_solve_on_a_routing_names_machines_and_parts_as_the_command_line():
+    r = cellform.read_routing(EXAMPLE)
+    result = cellform.solve(r, 0.5, seed=1)
+    keys = list(result)
+    at = keys.index("best_cells")
+    assert keys[at + 1:at + 3] == ["machine_names", "part_names"]
+    assert result["machine_names"] == r.machine_names and result["part_names"] == r.part_names
+    assert "machine_names" not in cellform.solve(r.matrix, 0.5, seed=1)

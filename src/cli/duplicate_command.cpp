@@ -6,9 +6,8 @@
 
 #include "cli/commands.h"
 #include "cli/terminal.h"
-#include "io/file_error.h"
 #include "io/routing_matrix.h"
-#include "io/solution_file.h"
+#include "session/design_file.h"
 #include "session/duplication_report.h"
 #include "session/input_error.h"
 #include "session/json_text.h"
@@ -42,12 +41,8 @@ int RunDuplicate(const DuplicateOptions& options) {
             throw session::InputError(options.routingPath +
                                       ": duplication advice needs a routing sheet (a .csv file, or --format "
                                       "routing): a matrix has no volumes or sequences");
-        SolutionFile solution;
-        try {
-            solution = ReadSolutionFile(options.solutionPath);
-        } catch (const FileError& e) {
-            throw session::InputError(e.what());
-        }
+        // By number or by name; a design that holds copies already is advised with them as machines.
+        const SolutionFile solution = session::ReadDesignFile(options.solutionPath, input);
         session::CheckResultFiles(options.files);
         advice = session::AdviseDuplicationFor(*input.routing, solution.grouping, limits, solution.lines);
     } catch (const session::InputError& e) {
@@ -64,8 +59,11 @@ int RunDuplicate(const DuplicateOptions& options) {
                 .machineNames[static_cast<std::size_t>(input.routing->Machines() + static_cast<int>(i))] +
             " (machine " + std::to_string(input.routing->Machines() + static_cast<int>(i) + 1) +
             ") in cell " + std::to_string(advice.chosen[i].cell + 1);
-    const bool written = ReportWritten(session::WriteResultFiles(
-        options.files, BitsOf(MatrixOfRouting(advice.design.routing)), design, comment));
+    // Named as the routing names its machines and parts, the copies by their own names, so that the
+    // file reads back by name against the routing.
+    const session::ShopInput designInput{MatrixOfRouting(advice.design.routing), advice.design.routing};
+    const bool written = ReportWritten(
+        session::WriteResultFiles(options.files, BitsOf(designInput.matrix), design, comment, &designInput));
     if (options.json)
         std::cout << session::JsonText(session::DuplicationJson(advice, *input.routing, limits), 2) << "\n";
     else

@@ -7,9 +7,9 @@
 
 #include "cli/commands.h"
 #include "cli/terminal.h"
-#include "io/solution_file.h"
 #include "model/grouping.h"
 #include "model/grouping_measures.h"
+#include "session/design_file.h"
 #include "session/evaluate_report.h"
 #include "session/flow_report.h"
 #include "session/input_error.h"
@@ -82,11 +82,7 @@ int Evaluate(const EvaluateOptions& options) {
     SolutionFile solution;
     try {
         input = session::ReadShopInput(options.matrixPath, session::FormatFromName(options.format));
-        try {
-            solution = ReadSolutionFile(options.solutionPath, &input.matrix);
-        } catch (const FileError& e) {
-            throw session::InputError(e.what());
-        }
+        solution = session::ReadDesignFile(options.solutionPath, input);
         session::CheckResultFiles(options.files, &input);
     } catch (const session::InputError& e) {
         PrintProblem(e.what());

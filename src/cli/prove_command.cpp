@@ -9,7 +9,7 @@
 #include "cli/commands.h"
 #include "cli/member_list.h"
 #include "cli/terminal.h"
-#include "io/solution_file.h"
+#include "session/design_file.h"
 #include "session/flow_report.h"
 #include "session/input_error.h"
 #include "session/json_text.h"
@@ -88,12 +88,9 @@ int RunProveCommand(const ProveCommandOptions& options) {
         input = session::ReadShopInput(options.matrixPath, session::FormatFromName(options.format));
         session::CheckProofSize(BitsOf(matrix));
         if (!options.solutionPath.empty()) {
-            SolutionFile file;
-            try {
-                file = ReadSolutionFile(options.solutionPath, &matrix);
-            } catch (const FileError& e) {
-                throw session::InputError(e.what());
-            }
+            // A design with copies of machines proves the matrix with the copies.
+            const SolutionFile file = session::ReadDesignFile(options.solutionPath, input);
+            session::CheckProofSize(BitsOf(matrix));
             session::CheckProofStart(BitsOf(matrix), file.grouping, file.lines, options.solutionPath,
                                      options.residual, "--residual");
             start = file.grouping;

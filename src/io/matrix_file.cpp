@@ -5,6 +5,7 @@
 
 #include "io/atomic_file.h"
 #include "io/bounded_read.h"
+#include "io/matrix_names.h"
 #include "io/routing_file.h"
 #include "io/routing_matrix.h"
 
@@ -23,11 +24,12 @@ struct DataLine {
 };
 
 // The lines of a text that carry data, one at a time: line ends are LF, CR LF or a lone CR; a '#'
-// starts a comment that runs to the end of the line; blank lines are skipped. Nothing is split or
-// kept beyond the current line, so a fault is found without looking at the rest of the text.
+// starts a comment that runs to the end of the line; blank lines are skipped. Name lines (comments
+// starting with kNameLineMark) go to `names` as they pass. Nothing is split or kept beyond the
+// current line, so a fault is found without looking at the rest of the text.
 class DataLines {
   public:
-    explicit DataLines(std::string_view text) : text_(text) {}
+    DataLines(std::string_view text, MatrixNameLines& names) : text_(text), names_(names) {}
 
     bool Next(DataLine& out) {
         while (pos_ < text_.size()) {
@@ -39,6 +41,7 @@ class DataLines {
             if (end < text_.size() && text_[end] == '\r' && end + 1 < text_.size() && text_[end + 1] == '\n')
                 ++end;
             pos_ = end + 1;
+            if (line.starts_with(kNameLineMark)) names_.Read(number_, line);
             if (const std::size_t hash = line.find('#'); hash != std::string_view::npos)
                 line = line.substr(0, hash);
             if (line.find_first_not_of(" \t,\v\f") != std::string_view::npos) {
@@ -51,6 +54,7 @@ class DataLines {
 
   private:
     std::string_view text_;
+    MatrixNameLines& names_;
     std::size_t pos_ = 0;
     int number_ = 0;
 };
@@ -211,11 +215,14 @@ MatrixData ParseMatrixText(std::string_view text, const std::string& fileName, M
     if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
     if (text.starts_with("\xFF\xFE") || text.starts_with("\xFE\xFF"))
         parser.Fail(1, "UTF-16 text is not supported; save the file as UTF-8 or ASCII");
-    DataLines lines(text);
+    MatrixNameLines names(fileName);
+    DataLines lines(text, names);
     DataLine first;
     if (!lines.Next(first)) parser.Fail(0, "the file holds no matrix (empty or comments only)");
     if (format == MatrixFormat::Auto) format = LooksLikeList(first) ? MatrixFormat::List : MatrixFormat::Grid;
-    return format == MatrixFormat::List ? parser.List(first, lines) : parser.Grid(first, lines);
+    MatrixData matrix = format == MatrixFormat::List ? parser.List(first, lines) : parser.Grid(first, lines);
+    names.GiveTo(matrix);
+    return matrix;
 }
 
 MatrixData ReadMatrixFile(const std::string& path, MatrixFormat format) {
@@ -247,7 +254,7 @@ std::string FormatMatrixList(const MatrixData& matrix, const std::string& commen
             if (matrix.At(m, p)) out += " " + std::to_string(p);
         out += "\n";
     }
-    return out;
+    return out + FormatMatrixNameLines(matrix);
 }
 
 void WriteMatrixFile(const std::string& path, const MatrixData& matrix, const std::string& comment) {

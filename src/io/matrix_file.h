@@ -2,7 +2,7 @@
 // Matrix files. List format: '#' comment lines, a first data line "machines parts", then one line
 // per machine: its number followed by the numbers of the parts it processes (1-based). Grid format:
 // '#' comment lines, then one line per part with one 0/1 entry per machine, separated by blanks,
-// tabs or commas.
+// tabs or commas. Either may name its machines and parts in comment lines (io/matrix_names.h).
 #include <cstddef>
 #include <cstdint>
 #include <stdexcept>
@@ -70,7 +70,8 @@ MatrixData ReadMatrixFile(const std::string& path, MatrixFormat format = MatrixF
 bool ReadsAsRouting(const std::string& path, MatrixFormat format);
 // The matrix as bits.
 BitMatrix BitsOf(const MatrixData& matrix);
-// The list format, starting with one '#' comment line.
+// The list format, starting with one '#' comment line; a matrix with names ends with its name lines
+// (io/matrix_names.h), one without names has none.
 std::string FormatMatrixList(const MatrixData& matrix, const std::string& comment);
 // Writes to a temporary file in the same folder, then renames it over `path`, so a failed save
 // never leaves a partial file in place of a good one. Throws std::runtime_error on failure.

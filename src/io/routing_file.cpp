@@ -9,6 +9,7 @@
 
 #include "io/bounded_read.h"
 #include "io/csv_records.h"
+#include "io/names.h"
 #include "model/limits.h"
 
 namespace cellform {
@@ -20,47 +21,6 @@ std::string Lower(std::string_view text) {
     for (char& c : out)
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     return out;
-}
-
-// The length of the UTF-8 sequence starting at text[i], or 0 when it is not one.
-std::size_t Utf8Length(std::string_view text, std::size_t i) {
-    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-    const unsigned char b = byte(i);
-    if (b < 0x80) return 1;
-    std::size_t length = 0;
-    unsigned char low = 0x80, high = 0xBF;
-    if (b >= 0xC2 && b <= 0xDF) {
-        length = 2;
-    } else if (b >= 0xE0 && b <= 0xEF) {
-        length = 3;
-        if (b == 0xE0) low = 0xA0;
-        if (b == 0xED) high = 0x9F;
-    } else if (b >= 0xF0 && b <= 0xF4) {
-        length = 4;
-        if (b == 0xF0) low = 0x90;
-        if (b == 0xF4) high = 0x8F;
-    } else {
-        return 0;
-    }
-    if (i + length > text.size()) return 0;
-    if (byte(i + 1) < low || byte(i + 1) > high) return 0;
-    for (std::size_t k = 2; k < length; ++k)
-        if (byte(i + k) < 0x80 || byte(i + k) > 0xBF) return 0;
-    return length;
-}
-
-// Why a text cannot be a machine or part name, or nullopt when it can.
-std::optional<std::string> NameFault(std::string_view name) {
-    if (name.empty()) return "is empty";
-    if (name.size() > kMaxNameBytes) return "is longer than " + std::to_string(kMaxNameBytes) + " bytes";
-    for (std::size_t i = 0; i < name.size();) {
-        const auto b = static_cast<unsigned char>(name[i]);
-        if (b < 0x20 || b == 0x7F) return "holds a line break or another control character";
-        const std::size_t length = Utf8Length(name, i);
-        if (length == 0) return "is not UTF-8 text (save the sheet as UTF-8)";
-        i += length;
-    }
-    return std::nullopt;
 }
 
 // A number written in decimal (digits, an optional point and exponent, an optional leading '-');
@@ -267,31 +227,38 @@ class RoutingParser {
         return field->text;
     }
 
-    int MachineNumber(const std::string& name, const CsvField& field) {
-        const auto [it, added] = machineIndex_.try_emplace(name, routing_.Machines() + 1);
-        if (added) {
-            if (routing_.Machines() == kMaxCount)
-                FailAt(field, "machine " + QuotedToken(name) + " would be the " + Ordinal(kMaxCount + 1) +
-                                  " machine; a routing holds at most " + std::to_string(kMaxCount));
-            routing_.machineNames.push_back(name);
+    // The number of a machine or part by its name: the next one (1-based) when the name is new, which
+    // `added` then says; refused beyond kMaxCount members.
+    int Number(std::unordered_map<std::string, int>& index, std::vector<std::string>& names, const char* what,
+               const std::string& name, const CsvField& field, bool& added) {
+        const auto [it, isNew] = index.try_emplace(name, static_cast<int>(names.size()) + 1);
+        added = isNew;
+        if (isNew) {
+            if (static_cast<int>(names.size()) == kMaxCount)
+                FailAt(field, std::string(what) + " " + QuotedToken(name) + " would be the " +
+                                  Ordinal(kMaxCount + 1) + " " + what + "; a routing holds at most " +
+                                  std::to_string(kMaxCount));
+            names.push_back(name);
         }
         return it->second;
     }
 
+    int MachineNumber(const std::string& name, const CsvField& field) {
+        bool added = false;
+        return Number(machineIndex_, routing_.machineNames, "machine", name, field, added);
+    }
+
     PartState& Part(const std::string& name, const CsvField& field, bool mustBeNew) {
-        const auto [it, added] = partIndex_.try_emplace(name, routing_.Parts() + 1);
+        bool added = false;
+        const int number = Number(partIndex_, routing_.partNames, "part", name, field, added);
         if (added) {
-            if (routing_.Parts() == kMaxCount)
-                FailAt(field, "part " + QuotedToken(name) + " would be the " + Ordinal(kMaxCount + 1) +
-                                  " part; a routing holds at most " + std::to_string(kMaxCount));
-            routing_.partNames.push_back(name);
             parts_.emplace_back();
             parts_.back().line = field.line;
         } else if (mustBeNew) {
             FailAt(field, "part " + QuotedToken(name) + " is listed twice (first on line " +
-                              std::to_string(parts_[static_cast<std::size_t>(it->second - 1)].line) + ")");
+                              std::to_string(parts_[static_cast<std::size_t>(number - 1)].line) + ")");
         }
-        return parts_[static_cast<std::size_t>(it->second - 1)];
+        return parts_[static_cast<std::size_t>(number - 1)];
     }
 
     void ReadVolume(const std::vector<CsvField>& record, const std::string& partName, PartState& part) {

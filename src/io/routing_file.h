@@ -20,6 +20,7 @@
 #include <string_view>
 
 #include "io/file_error.h"
+#include "io/names.h"
 #include "model/routing.h"
 
 namespace cellform {
@@ -31,8 +32,6 @@ inline constexpr std::size_t kMaxRoutingFileBytes = std::size_t{64} << 20;
 // The largest volume a part may have, and the largest cost of a machine.
 inline constexpr double kMaxVolume = 1e12;
 inline constexpr double kMaxMachineCost = 1e15;
-// The longest machine or part name, in bytes.
-inline constexpr std::size_t kMaxNameBytes = 256;
 // The most fields a row may hold.
 inline constexpr int kMaxRoutingColumns = 1000;
 

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <unordered_map>
 
 #include "io/atomic_file.h"
 #include "io/bounded_read.h"
 #include "io/matrix_file.h"
+#include "io/names.h"
 
 namespace cellform {
 
@@ -86,8 +88,9 @@ std::string Reason(const SolutionFault& f) {
 
 class Parser {
   public:
-    Parser(const std::string& file, int line, const NameIndex& machines, const NameIndex& parts)
-        : file_(file), line_(line), machines_(machines), parts_(parts) {}
+    Parser(const std::string& file, int line, const NameIndex& machines, const NameIndex& parts,
+           const MachineNameLookup& moreMachines)
+        : file_(file), line_(line), machines_(machines), parts_(parts), moreMachines_(moreMachines) {}
 
     [[noreturn]] void Fail(Kind kind, bool machines = true, std::string_view token = {}) const {
         throw SolutionFileError(file_, line_, SolutionFault{kind, machines, std::string(token)});
@@ -121,7 +124,8 @@ class Parser {
     int ByName(const std::string& name, bool machines) const {
         const NameIndex& index = machines ? machines_ : parts_;
         if (index.Empty()) Fail(Kind::NoNames, machines, name);
-        const int number = index.Find(name);
+        int number = index.Find(name);
+        if (number == 0 && machines && moreMachines_) number = moreMachines_(name);
         if (number == 0) Fail(Kind::UnknownName, machines, name);
         return number;
     }
@@ -130,6 +134,7 @@ class Parser {
     int line_;
     const NameIndex& machines_;
     const NameIndex& parts_;
+    const MachineNameLookup& moreMachines_;
 };
 
 // The tokens of a line's two sides of " - " (a line without one has a single side); a '#' outside
@@ -160,18 +165,9 @@ int SplitLine(std::string_view line, const Parser& parser, std::vector<Token> (&
         Token token;
         if (c == '"') {
             token.quoted = true;
-            for (++i;; ++i) {
-                if (i >= line.size()) parser.Fail(Kind::QuoteNotClosed);
-                if (line[i] != '"') {
-                    token.text += line[i];
-                } else if (i + 1 < line.size() && line[i + 1] == '"') {
-                    token.text += '"';
-                    ++i;
-                } else {
-                    ++i;
-                    break;
-                }
-            }
+            std::optional<std::string> name = ReadQuotedName(line, i);
+            if (!name) parser.Fail(Kind::QuoteNotClosed);
+            token.text = std::move(*name);
             if (!endsToken(i)) parser.Fail(Kind::TextAfterQuote);
         } else {
             const std::size_t start = i;
@@ -186,16 +182,6 @@ int SplitLine(std::string_view line, const Parser& parser, std::vector<Token> (&
     return any ? side + 1 : 0;
 }
 
-// A name as the file writes it: in double quotes, a quote inside doubled.
-std::string QuotedName(const std::string& name) {
-    std::string out = "\"";
-    for (char c : name) {
-        if (c == '"') out += '"';
-        out += c;
-    }
-    return out + "\"";
-}
-
 }  // namespace
 
 std::string NumberOutOfRangeReason(const char* what, std::string_view number) {
@@ -206,7 +192,8 @@ std::string NumberOutOfRangeReason(const char* what, std::string_view number) {
 SolutionFileError::SolutionFileError(const std::string& file, int line, SolutionFault f)
     : FileError(file, line, Reason(f)), fault(std::move(f)) {}
 
-SolutionFile ParseSolutionText(std::string_view text, const std::string& fileName, const MatrixData* named) {
+SolutionFile ParseSolutionText(std::string_view text, const std::string& fileName, const MatrixData* named,
+                               const MachineNameLookup& moreMachines) {
     static const std::vector<std::string> kNoNames;
     const NameIndex machines(named != nullptr ? named->machineNames : kNoNames);
     const NameIndex parts(named != nullptr ? named->partNames : kNoNames);
@@ -226,7 +213,7 @@ SolutionFile ParseSolutionText(std::string_view text, const std::string& fileNam
         if (end < text.size() && text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ++end;
         pos = end + 1;
 
-        const Parser parser(fileName, number, machines, parts);
+        const Parser parser(fileName, number, machines, parts, moreMachines);
         const int sideCount = SplitLine(line, parser, sides);
         if (sideCount == 0) continue;
         if (sideCount == 1) parser.Fail(Kind::NoSeparator);
@@ -239,8 +226,9 @@ SolutionFile ParseSolutionText(std::string_view text, const std::string& fileNam
     return solution;
 }
 
-SolutionFile ReadSolutionFile(const std::string& path, const MatrixData* named) {
-    return ParseSolutionText(ReadBoundedFile(path, kMaxSolutionFileBytes), path, named);
+SolutionFile ReadSolutionFile(const std::string& path, const MatrixData* named,
+                              const MachineNameLookup& moreMachines) {
+    return ParseSolutionText(ReadBoundedFile(path, kMaxSolutionFileBytes), path, named, moreMachines);
 }
 
 std::string FormatSolution(const Grouping& grouping, const std::string& comment, const MatrixData* named) {

@@ -7,6 +7,7 @@
 // against the matrix's names; numbers and names may be mixed.
 // Whether the cells are a partition of a matrix's machines and parts is checked against the matrix
 // (GroupingFaults), not here.
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -60,11 +61,17 @@ class SolutionFileError : public FileError {
 // out of range 1..2000". `what` is "machine" or "part".
 std::string NumberOutOfRangeReason(const char* what, std::string_view number);
 
+// The number of a machine named in a file that the matrix's names do not hold, or 0 when there is
+// none (the name is then refused).
+using MachineNameLookup = std::function<int(const std::string& name)>;
+
 // Refuses the text at its first fault with a SolutionFileError naming the file and the line. Names are
-// looked up in `named` (a name in a file read without a matrix that has names is refused).
+// looked up in `named` (a name in a file read without a matrix that has names is refused), machine
+// names it does not hold in `moreMachines` when given.
 SolutionFile ParseSolutionText(std::string_view text, const std::string& fileName,
-                               const MatrixData* named = nullptr);
-SolutionFile ReadSolutionFile(const std::string& path, const MatrixData* named = nullptr);
+                               const MatrixData* named = nullptr, const MachineNameLookup& moreMachines = {});
+SolutionFile ReadSolutionFile(const std::string& path, const MatrixData* named = nullptr,
+                              const MachineNameLookup& moreMachines = {});
 // One '#' line per comment line (line breaks inside a comment start new '#' lines), then the cells:
 // by number, or by name when `named` has names.
 std::string FormatSolution(const Grouping& grouping, const std::string& comment,

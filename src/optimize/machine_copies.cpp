@@ -40,12 +40,16 @@ DesignWithCopies ApplyCopies(const Routing& routing, const Solution& design,
     std::map<int, int> nextNumber;
     std::map<std::pair<int, int>, int> copyOf;  // (machine, cell) -> the copy's machine number
     for (const MachineCopy& c : copies) {
-        int& n = nextNumber.try_emplace(c.machine, 2).first->second;
         const std::string& original = routing.machineNames[Ix(c.machine - 1)];
-        while (std::find(r.machineNames.begin(), r.machineNames.end(), CopyName(original, n)) !=
-               r.machineNames.end())
-            ++n;
-        r.machineNames.push_back(CopyName(original, n++));
+        if (c.number > 0) {
+            r.machineNames.push_back(CopyName(original, c.number));
+        } else {
+            int& n = nextNumber.try_emplace(c.machine, 2).first->second;
+            while (std::find(r.machineNames.begin(), r.machineNames.end(), CopyName(original, n)) !=
+                   r.machineNames.end())
+                ++n;
+            r.machineNames.push_back(CopyName(original, n++));
+        }
         if (routing.HasCosts()) {
             r.machineCosts.push_back(routing.machineCosts[Ix(c.machine - 1)]);
             r.maxCopies.push_back(

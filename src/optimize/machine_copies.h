@@ -16,6 +16,7 @@ namespace cellform::optimize {
 struct MachineCopy {
     int machine = 0;  // the original, 1-based
     int cell = 0;     // the cell that gets the copy, 0-based position in the design
+    int number = 0;   // n of its name "NAME (n)"; 0: the machine's next free number
     bool operator==(const MachineCopy&) const = default;
 };
 
@@ -26,7 +27,8 @@ struct DesignWithCopies {
 
 // The routing and the design after buying `copies` (each a machine of the routing and a cell of the
 // design, no pair twice): the operations of parts of family k on machine m go to m's copy in k. A
-// copy costs and may be copied as its original.
+// copy costs and may be copied as its original. A copy given its number must be named so by no
+// other machine.
 DesignWithCopies ApplyCopies(const Routing& routing, const Solution& design,
                              const std::vector<MachineCopy>& copies);
 

@@ -9,6 +9,7 @@
 //    designs with equal moves the one with the most volume-weighted operations of parts inside their
 //    own cell is preferred, so parts go to the cell where most of their operations are.
 // Equal scores are decided by the plain efficacy.
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <string_view>
@@ -29,8 +30,11 @@ std::optional<Objective> ObjectiveFromName(std::string_view name);
 bool BoundsCells(const Constraints& constraints);
 
 // Two weighted amounts differ when they are apart by more than the rounding their sums gather.
+// The amounts are finite, so a plain maximum does (std::fmax is a library call that the local search
+// would pay on every gain it compares).
 inline bool Differ(double a, double b) {
-    return std::fabs(a - b) > 1e-9 * std::fmax(1.0, std::fmax(std::fabs(a), std::fabs(b)));
+    const double scale = std::max(1.0, std::max(std::fabs(a), std::fabs(b)));
+    return std::fabs(a - b) > 1e-9 * scale;
 }
 
 // A solution's score, higher is better: `value` first (the weighted efficacy as a fraction, or the

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 #include "optimize/construction.h"
 #include "optimize/flow_construction.h"
@@ -99,6 +100,7 @@ void Worker::Run() {
     }
     if (!Continue()) return;
     CellState current = EliteState(BestEliteK());
+    CellState work;  // each iteration's state, its storage kept from one iteration to the next
     int stall = 0;
     while (Continue()) {
         if (stall >= tuning_.stallLimit) {
@@ -106,7 +108,7 @@ void Worker::Run() {
             stall = 0;
             continue;
         }
-        CellState work = Perturb(current, stall);
+        Perturb(current, stall, work);
         LocalSearch(inc_, work, rules_, rng_, stop_);
         Count(work);
         const Score before = current.CurrentScore();
@@ -115,7 +117,7 @@ void Worker::Run() {
             stall = 0;
         else
             ++stall;
-        if (!(after < before)) current = std::move(work);
+        if (!(after < before)) std::swap(current, work);
     }
 }
 
@@ -204,7 +206,7 @@ void Worker::Count(const CellState& state) {
     }
 }
 
-CellState Worker::Perturb(const CellState& current, int stall) {
+void Worker::Perturb(const CellState& current, int stall, CellState& work) {
     const double u = rng_.Unit();
     if (u < tuning_.changeCells) {
         const bool split = u < tuning_.changeCells / 2;
@@ -222,12 +224,14 @@ CellState Worker::Perturb(const CellState& current, int stall) {
                 changed = SplitCell(inc_, MakeState(inc_, std::move(*merged)), rng_, rules_.Residual());
         }
         if (changed && rules_.Limited()) changed = rules_.Repair(inc_, std::move(*changed));
-        if (changed) return MakeState(inc_, std::move(*changed));
+        if (changed) {
+            work = MakeState(inc_, std::move(*changed));
+            return;
+        }
     }
-    CellState work = current;
+    work = current;
     const int reach = std::min(tuning_.maxKick, 2 + stall / 8);
     Kick(work, 1 + rng_.Below(reach));
-    return work;
 }
 
 int Worker::BestEliteK() const {

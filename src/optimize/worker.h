@@ -70,8 +70,9 @@ class Worker {
     void Count(const CellState& state);
 
     // A split or merge of cells (residual: or a new cell around one unit) when the new cell count
-    // admits a solution and the result keeps the rules, else random moves.
-    CellState Perturb(const CellState& current, int stall);
+    // admits a solution and the result keeps the rules, else random moves; written into `work`, whose
+    // storage is reused (a copy of a large state into fresh memory costs more than its moves).
+    void Perturb(const CellState& current, int stall, CellState& work);
 
     int BestEliteK() const;
 

@@ -45,9 +45,14 @@ void AddFlowJson(nlohmann::ordered_json& out, const FlowMeasures* flow) {
 }
 
 void AddNamesJson(nlohmann::ordered_json& out, const MatrixData& matrix) {
-    if (!matrix.HasNames()) return;
-    out["machine_names"] = matrix.machineNames;
-    out["part_names"] = matrix.partNames;
+    AddNamesJson(out, matrix.machineNames, matrix.partNames);
+}
+
+void AddNamesJson(nlohmann::ordered_json& out, const std::vector<std::string>& machineNames,
+                  const std::vector<std::string>& partNames) {
+    if (machineNames.empty() && partNames.empty()) return;
+    out["machine_names"] = machineNames;
+    out["part_names"] = partNames;
 }
 
 std::string FlowSummary(const FlowMeasures& flow) {

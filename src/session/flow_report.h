@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include <string>
+#include <vector>
 
 #include "io/matrix_file.h"
 #include "model/flow_measures.h"
@@ -16,6 +17,8 @@ namespace cellform::session {
 void AddFlowJson(nlohmann::ordered_json& out, const FlowMeasures* flow);
 // Adds `machine_names` and `part_names` (index k - 1 names number k) when the matrix has names.
 void AddNamesJson(nlohmann::ordered_json& out, const MatrixData& matrix);
+void AddNamesJson(nlohmann::ordered_json& out, const std::vector<std::string>& machineNames,
+                  const std::vector<std::string>& partNames);
 // Lines for a summary, each starting with two blanks: the moves, their share inside cells, the
 // weighted efficacy and one line per cell.
 std::string FlowSummary(const FlowMeasures& flow);

@@ -5,6 +5,7 @@
 
 #include "model/format.h"
 #include "model/group_text.h"
+#include "session/flow_report.h"
 #include "session/json_text.h"
 #include "session/run_status.h"
 
@@ -41,6 +42,8 @@ SolveResult SolveResultOf(const Session& session, const RunOutcome& outcome) {
         outcome.finalEfficacy,
         GroupArrays(form.BestFamilies),
         GroupArrays(form.BestCells),
+        session.machineNames,
+        session.partNames,
         form.List_FinalPart.items,
         form.List_FinalCell.items,
         form.GridFinal,
@@ -96,6 +99,10 @@ void WriteSolveJson(std::ostream& out, const SolveResult& r) {
     WriteMember(out, "final_efficacy", r.finalEfficacy);
     WriteMember(out, "best_families", r.bestFamilies);
     WriteMember(out, "best_cells", r.bestCells);
+    nlohmann::ordered_json names;
+    AddNamesJson(names, r.machineNames, r.partNames);
+    for (const auto& [key, value] : names.items())
+        WriteMember(out, key.c_str(), value);
     WriteMember(out, "final_part_lines", r.finalPartLines);
     WriteMember(out, "final_cell_lines", r.finalCellLines);
     const Table& grid = r.gridFinal;

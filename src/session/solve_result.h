@@ -33,6 +33,10 @@ struct SolveResult {
     const std::string& finalEfficacy;
     std::vector<std::vector<int>> bestFamilies;
     std::vector<std::vector<int>> bestCells;
+    // The matrix's names (index k - 1 names number k), empty when it has none: written as
+    // `machine_names` and `part_names` beside the best cells when there are any.
+    const std::vector<std::string>& machineNames;
+    const std::vector<std::string>& partNames;
     const std::vector<std::string>& finalPartLines;
     const std::vector<std::string>& finalCellLines;
     const Table& gridFinal;  // rows of the best block matrix, row 0 first

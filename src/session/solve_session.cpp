@@ -25,7 +25,9 @@ std::string DropReason(const std::string& text, const ThresholdList& before) {
 
 Session::Session(const MatrixData& matrix, const SolveSettings& settings)
     : form(dialogs, Clocks{SystemClocks().tickCount, [seed = settings.seed] { return seed; }}),
-      seed(settings.seed) {
+      seed(settings.seed),
+      machineNames(matrix.machineNames),
+      partNames(matrix.partNames) {
     form.LoadMatrix(matrix);
     AddThresholds(settings.thresholds);
     SetParameter(&TFrm_Main::Edit_Capacity, &TFrm_Main::Edit_CapacityChange, "--capacity", settings.capacity);

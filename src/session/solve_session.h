@@ -51,6 +51,9 @@ class Session {
     ScriptedDialogs dialogs;
     TFrm_Main form;
     std::int64_t seed;
+    // The matrix's machine and part names (a routing sheet's); empty when it has none.
+    std::vector<std::string> machineNames;
+    std::vector<std::string> partNames;
     // The thresholds that ADD dropped without a message, once per text and reason, in the order
     // first dropped.
     std::vector<DroppedThreshold> dropped;

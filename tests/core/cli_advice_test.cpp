@@ -51,6 +51,51 @@ TEST(DuplicateCli, AdvisesCopiesWithinTheBudget) {
     EXPECT_NE(std::find(cell.begin(), cell.end(), 9), cell.end());
 }
 
+// The design with the copies, as --output writes it, names every machine (the copies "Saw (2)" too)
+// and reads back against the routing: the copies are machines again, with the moves the advice found.
+TEST(DuplicateCli, TheDesignWithCopiesReadsBackByNameAgainstTheRouting) {
+    const CliRunner cli;
+    const CliResult r = cli.Run(
+        {"duplicate", kExample, kExampleSolution, "--budget", "20000", "--json", "--output", "design.txt"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto advice = nlohmann::json::parse(r.out);
+    ASSERT_FALSE(advice["chosen"].empty());
+    const std::string design = testing::ReadBytes(cli.dir() / "design.txt");
+    EXPECT_NE(design.find("\"" + advice["chosen"][0]["copy"].get<std::string>() + "\""), std::string::npos)
+        << design;
+
+    const CliResult evaluated = cli.Run({"evaluate", kExample, "design.txt", "--json"});
+    ASSERT_EQ(evaluated.status, 0) << evaluated.err;
+    const auto j = nlohmann::json::parse(evaluated.out);
+    EXPECT_EQ(j["machine_names"], advice["machine_names"]);
+    EXPECT_EQ(j["cells"], advice["cells"].size());
+    EXPECT_DOUBLE_EQ(j["intercell_moves"].get<double>(), advice["moves_after"].get<double>());
+    EXPECT_DOUBLE_EQ(j["efficacy_exact"].get<double>(), advice["efficacy_after"].get<double>());
+    // The advice on that design starts where the first one ended.
+    const CliResult again = cli.Run({"duplicate", kExample, "design.txt", "--max-copies", "0", "--json"});
+    ASSERT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(nlohmann::json::parse(again.out)["moves_before"], advice["moves_after"]);
+
+    // Written by hand: copies keep the numbers their names give, in the order the file names them.
+    const auto byHand = cli.Write("hand.txt",
+                                  "1 2 3 - 1 2 3 4 5 6 7\n4 5 6 \"Saw (3)\" - 8 9 10 11 12 13 14\n"
+                                  "7 8 \"Saw (2)\" - 15 16 17 18 19 20\n");
+    const CliResult hand = cli.Run({"evaluate", kExample, byHand.string(), "--json"});
+    ASSERT_EQ(hand.status, 0) << hand.err;
+    const auto h = nlohmann::json::parse(hand.out);
+    EXPECT_EQ(h["machine_names"][8], "Saw (3)");
+    EXPECT_EQ(h["machine_names"][9], "Saw (2)");
+    EXPECT_EQ(h["intercell_moves"], 238.0 - 50 - 60 - 25);  // H-200, B-300 and B-305 no longer leave
+
+    const auto unknown = cli.Write("unknown.txt",
+                                   "1 2 3 \"Saw (1)\" - 1 2 3 4 5 6 7\n4 5 6 - 8 9 10 11 12 13 14\n"
+                                   "7 8 - 15 16 17 18 19 20\n");
+    const CliResult refused = cli.Run({"evaluate", kExample, unknown.string()});
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_NE(refused.err.find(":1: no machine of the matrix is named 'Saw (1)'"), std::string::npos)
+        << refused.err;
+}
+
 TEST(DuplicateCli, RefusesAMatrixAndABadBudget) {
     const CliRunner cli;
     const CliResult matrix =

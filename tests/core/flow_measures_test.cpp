@@ -15,8 +15,8 @@ using testing::kRoutings;
 // Saw 1, Lathe 2, Grinder 3, Drill 4, Mill 5, Tap 6, Press 7, Welder 8 in three cells, shafts
 // S-100..S-106 in the first, housings H-200..H-206 in the second, brackets B-300..B-305 in the third.
 TEST(FlowMeasures, WorkedExampleByHand) {
-    const Routing routing = ReadRoutingFile(kRoutings + "/worked_example.csv");
-    const Grouping grouping = ReadSolutionFile(kRoutings + "/worked_example_solution.txt").grouping;
+    const Routing routing = ReadRoutingFile(testing::kExample);
+    const Grouping grouping = ReadSolutionFile(testing::kExampleSolution).grouping;
     ASSERT_TRUE(GroupingFaults(grouping, routing.Machines(), routing.Parts()).empty());
     const FlowMeasures f = MeasureFlow(routing, grouping);
     // Moves, part by part (volume x moves): shafts 80 + 50 + 30 + 30 + 15 + 40 + 10 = 255 (S-101's

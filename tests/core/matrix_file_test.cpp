@@ -218,6 +218,67 @@ TEST(MatrixFile, ListTextRoundTrips) {
     EXPECT_EQ(ParseMatrixText(text, "l.txt"), fromGrid);
 }
 
+// A matrix with names (a routing sheet's) keeps them in its list text, in comment lines that a reader
+// of the bare format skips; one without names writes exactly what it always did.
+TEST(MatrixFile, NamesRoundTripInNameLinesAndAMatrixWithoutNamesWritesNone) {
+    MatrixData named = kSmall;
+    named.machineNames = {"Saw", "CNC-Lathe \"2\"", "Weld # 3"};
+    named.partNames = {"Bracket, left", "P-2", "\xE8\xBB\xB8", "P 4"};
+    const std::string text = FormatMatrixList(named, "names");
+    EXPECT_EQ(text,
+              "# names\n3 4\n1 1 2\n2 3\n3 3\n"
+              "#@machine 1 \"Saw\"\n#@machine 2 \"CNC-Lathe \"\"2\"\"\"\n#@machine 3 \"Weld # 3\"\n"
+              "#@part 1 \"Bracket, left\"\n#@part 2 \"P-2\"\n#@part 3 \"\xE8\xBB\xB8\"\n#@part 4 \"P 4\"\n");
+    EXPECT_EQ(ParseMatrixText(text, "l.txt"), named);
+    // A grid may carry them too, in any order; without them a file reads as before.
+    EXPECT_EQ(ParseMatrixText("#@part 2 \"P-2\"\n1 0 0\n1 0 0\n0 1 1\n0 0 0\n#@part 1 \"Bracket, left\"\n"
+                              "#@part 4 \"P 4\"\n#@part 3 \"\xE8\xBB\xB8\"\n",
+                              "g.txt")
+                  .partNames,
+              named.partNames);
+    EXPECT_EQ(FormatMatrixList(kSmall, "plain"), "# plain\n3 4\n1 1 2\n2 3\n3 3\n");
+    const std::string stored =
+        testing::ReadBytes(testing::StandardInstance("5x7_King_Nakornchai(1982)[Figure-1a].txt"));
+    const MatrixData fromStored = ParseMatrixText(stored, "s.txt");
+    EXPECT_FALSE(fromStored.HasNames());
+    EXPECT_EQ(FormatMatrixList(fromStored, "c").find("#@"), std::string::npos);
+}
+
+TEST(MatrixFile, NameLineFaultsNameTheLine) {
+    const std::string list = "3 2\n1 1\n2 2\n3 1\n";
+    const struct {
+        const char* name;
+        std::string text;
+        int line;
+        const char* reason;
+    } cases[] = {
+        {"unknown word", list + "#@mahcine 1 \"A\"\n", 5, "unknown name line '#@mahcine'"},
+        {"no number", list + "#@machine \"A\"\n", 5, "expected the machine number after #@machine"},
+        {"no quotes", list + "#@part 1 A\n", 5, "expected the part's name in double quotes after its number"},
+        {"unclosed", list + "#@part 1 \"A\n", 5, "a name in double quotes is not closed on its line"},
+        {"text after the name", list + "#@part 1 \"A\" x\n", 5, "text after the closing quote of a name"},
+        {"empty name", list + "#@part 1 \"\"\n", 5, "part name '' is empty"},
+        {"number out of range", list + "#@machine 4 \"D\"\n", 5, "machine number 4 is out of range 1..3"},
+        {"number zero", "#@part 0 \"A\"\n" + list, 1, "part number '0' is out of range 1..2000"},
+        {"named twice", list + "#@part 1 \"A\"\n#@part 1 \"B\"\n", 6,
+         "part 1 is named twice (first on line 5)"},
+        {"a name twice", list + "#@machine 1 \"A\"\n#@machine 2 \"A\"\n#@machine 3 \"C\"\n", 6,
+         "machine name 'A' is given twice (first on line 5)"},
+        {"some unnamed", list + "#@machine 1 \"A\"\n#@machine 3 \"C\"\n", 0,
+         "machine names are given for 2 of 3 machines: machine 2 has none"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            ParseMatrixText(c.text, "m.txt");
+            ADD_FAILURE() << "accepted";
+        } catch (const MatrixFileError& e) {
+            EXPECT_EQ(e.line, c.line);
+            EXPECT_TRUE(e.reason.starts_with(c.reason)) << e.reason;
+        }
+    }
+}
+
 TEST(MatrixFile, SavedFileReadsBackAndLeavesNoTemporary) {
     const ScratchDir dir("cellform_mf");
     const fs::path path = dir / "saved.txt";

@@ -3,6 +3,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "cli_runner.h"
 
 namespace cellform {
@@ -38,6 +42,32 @@ TEST(RoutingCli, EvaluateGivesTheFlowAndTheNames) {
                             "  cell 1: 3 machines, 7 parts, internal flow 215\n"),
               std::string::npos)
         << text.out;
+}
+
+TEST(RoutingCli, SolveJsonNamesTheMachinesAndPartsBesideTheBestCells) {
+    const CliRunner cli;
+    const CliResult r = cli.Run({"solve", kExample, "--threshold", "0.5", "--seed", "1", "--log-file",
+                                 (cli.dir() / "log.txt").string(), "--json"});
+    // The worked example's families and cells do not pair up at any threshold (status 1): the JSON
+    // names them all the same.
+    ASSERT_NE(r.status, 2) << r.err;
+    const auto j = nlohmann::ordered_json::parse(r.out);
+    EXPECT_EQ(j["machine_names"],
+              nlohmann::json::parse(R"(["Saw","Lathe","Grinder","Drill","Mill","Tap","Press","Welder"])"));
+    EXPECT_EQ(j["part_names"].size(), 20u);
+    EXPECT_EQ(j["part_names"][19], "B-305");
+    std::vector<std::string> keys;
+    for (const auto& item : j.items())
+        keys.push_back(item.key());
+    const auto at = std::find(keys.begin(), keys.end(), "best_cells");
+    ASSERT_LE(at + 3, keys.end());
+    EXPECT_EQ(at[1], "machine_names");
+    EXPECT_EQ(at[2], "part_names");
+
+    const auto matrix = cli.Write("m.txt", "2 2\n1 1\n2 2\n");
+    const CliResult plain = cli.Run({"solve", matrix.string(), "--threshold", "0.5", "--seed", "1",
+                                     "--log-file", (cli.dir() / "log2.txt").string(), "--json"});
+    EXPECT_FALSE(nlohmann::json::parse(plain.out).contains("machine_names")) << plain.out;
 }
 
 TEST(RoutingCli, FlowKeysAreNullForAnInvalidSolutionAndAbsentForAMatrix) {

@@ -2,11 +2,52 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <numeric>
 
+#include "io/matrix_file.h"
+#include "io/routing_file.h"
+#include "io/routing_matrix.h"
+#include "io/solution_file.h"
+#include "model/grouping.h"
 #include "optimize/random.h"
 
 namespace cellform::planted {
+
+namespace {
+
+struct MachineKind {
+    const char* name;
+    double cost;  // of one more machine
+};
+
+constexpr MachineKind kKinds[] = {
+    {"Band-Saw", 9000},     {"CNC-Lathe", 85000},   {"Manual-Lathe", 30000},  {"VMC-Mill", 95000},
+    {"HMC-Mill", 140000},   {"Drill-Press", 6000},  {"Tapping", 5000},        {"Surface-Grinder", 45000},
+    {"Cyl-Grinder", 60000}, {"Press-Brake", 70000}, {"Laser-Cutter", 250000}, {"MIG-Welder", 12000},
+    {"Deburr", 4000},       {"Heat-Treat", 120000}, {"Paint-Booth", 80000},   {"CMM-Inspect", 110000},
+};
+constexpr const char* kFamilyPrefixes[] = {"SH", "HS", "BR", "PL", "FL", "GR", "CV", "SP"};
+
+// The names of a machine shop: machine kinds in turn, numbered per kind, with their costs and at
+// most two of each; parts after their home cell, numbered from 1000.
+void NameAsShop(PlantedRouting& planted) {
+    Routing& r = planted.routing;
+    constexpr std::size_t kinds = std::size(kKinds);
+    for (std::size_t m = 0; m < r.machineNames.size(); ++m) {
+        const MachineKind& kind = kKinds[m % kinds];
+        r.machineNames[m] = std::string(kind.name) + "-" + std::to_string(m / kinds + 1);
+        r.machineCosts.push_back(kind.cost);
+        r.maxCopies.push_back(2);
+    }
+    for (std::size_t p = 0; p < r.partNames.size(); ++p)
+        r.partNames[p] =
+            std::string(
+                kFamilyPrefixes[static_cast<std::size_t>(planted.partCell[p]) % std::size(kFamilyPrefixes)]) +
+            "-" + std::to_string(1000 + p);
+}
+
+}  // namespace
 
 PlantedRouting MakePlantedRouting(const PlantedRoutingOptions& o) {
     optimize::Rng rng(o.seed);
@@ -67,7 +108,44 @@ PlantedRouting MakePlantedRouting(const PlantedRoutingOptions& o) {
     for (std::size_t m = 0; m < number.size(); ++m)
         cellOf[static_cast<std::size_t>(number[m] - 1)] = planted.machineCell[m];
     planted.machineCell = std::move(cellOf);
+    if (o.names == PlantedNames::Shop) NameAsShop(planted);
     return planted;
+}
+
+PlantedRouting VisitedMachinesOnly(PlantedRouting planted) {
+    Routing& r = planted.routing;
+    int visited = 0;
+    for (const auto& sequence : r.sequences)
+        for (int m : sequence)
+            visited = std::max(visited, m);
+    const auto keep = static_cast<std::size_t>(visited);
+    r.machineNames.resize(keep);
+    if (r.HasCosts()) {
+        r.machineCosts.resize(keep);
+        r.maxCopies.resize(keep);
+    }
+    planted.machineCell.resize(keep);
+    return planted;
+}
+
+PlantedFiles PlantedFilesOf(const PlantedRouting& planted, const PlantedRoutingOptions& options,
+                            const std::string& sheetName) {
+    const Grouping design{PlantedCells(planted.machineCell, options.cells),
+                          PlantedCells(planted.partCell, options.cells)};
+    // A planted cell left without machines or parts is no cell of the design.
+    Grouping kept;
+    for (std::size_t k = 0; k < design.cells.size(); ++k) {
+        if (design.cells[k].empty() && design.families[k].empty()) continue;
+        kept.cells.push_back(design.cells[k]);
+        kept.families.push_back(design.families[k]);
+    }
+    const MatrixData named = MatrixOfRouting(planted.routing);
+    return PlantedFiles{
+        options.names == PlantedNames::Shop ? FormatRoutingSheet(planted.routing)
+                                            : RoutingSheetText(planted.routing),
+        FormatSolution(kept,
+                       "planted design of " + sheetName + ": " + std::to_string(kept.cells.size()) + " cells",
+                       &named)};
 }
 
 std::string RoutingSheetText(const Routing& routing) {
