@@ -5,6 +5,7 @@
 
 #include "form/frm_main.h"
 #include "io/matrix_file.h"
+#include "io/routing_file.h"
 
 namespace cellform {
 
@@ -13,6 +14,21 @@ void TFrm_Main::LoadMatrix(const MatrixData& matrix) {
     for (int p = 1; p <= matrix.parts; ++p)
         for (int m = 1; m <= matrix.machines; ++m)
             if (matrix.At(m, p)) SetSourceEntry(m, p, true);
+    // The names, where the matrix has them, stand in the headers instead of the numbers.
+    if (matrix.machineNames.size() == static_cast<std::size_t>(matrix.machines)) {
+        machineNames = matrix.machineNames;
+        for (int m = 1; m <= MachineCount; ++m)
+            GridSource.SetCells(m, 0, machineNames[static_cast<std::size_t>(m - 1)]);
+    }
+    if (matrix.partNames.size() == static_cast<std::size_t>(matrix.parts)) {
+        partNames = matrix.partNames;
+        for (int q = 1; q <= PartCount; ++q) {
+            const TextId label = pool->Intern(partNames[static_cast<std::size_t>(q - 1)]);
+            GridSource.SetCellId(0, q, label);
+            GridFamily.SetCellId(0, q, label);
+            GridFamily.SetCellId(q, 0, label);
+        }
+    }
     RecomputeSimilarity();
 }
 
@@ -46,6 +62,8 @@ std::string TFrm_Main::SuggestedMatrixFileName() const {
 }
 
 bool TFrm_Main::OpenMatrixFile(const std::string& path) {
+    // A routing sheet opened as a matrix keeps its volumes and sequences too.
+    if (IsRoutingPath(path)) return OpenRoutingFile(path);
     matrixFolder = FolderOf(path);
     MatrixData matrix;
     try {

@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
@@ -15,6 +16,7 @@
 #include <QSettings>
 #include <QStatusBar>
 
+#include "qt/duplication_dialog.h"
 #include "qt/form_binder.h"
 #include "qt/grid_view.h"
 #include "qt/log_view.h"
@@ -106,15 +108,18 @@ void MainWindow::BuildMenus() {
     };
     item("N3", f.N3, QKeySequence::New, [this] { Run(&TFrm_Main::N3Click); });
     item("N_Open", f.N_Open, QKeySequence::Open, [this] { OpenMatrix(); });
+    item("N_OpenRouting", f.N_OpenRouting, QKeySequence(), [this] { OpenRouting(); });
     item("N_Save", f.N_Save, QKeySequence::Save, [this] { SaveMatrix(); });
     item("N_OpenResult", f.N_OpenResult, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O),
          [this] { OpenResult(); });
     item("N_SaveResult", f.N_SaveResult, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S),
          [this] { SaveResult(); });
     item("N_Picture", f.N_Picture, QKeySequence(Qt::CTRL | Qt::Key_P), [this] { ShowPicture(); });
+    item("N_FlowPicture", f.N_FlowPicture, QKeySequence(), [this] { ShowFlowPicture(); });
     item("N_Optimize", f.N_Optimize, QKeySequence(Qt::Key_F6), [this] { StartOptimizer(); });
     item("N_Prove", f.N_Prove, QKeySequence(Qt::Key_F7), [this] { StartProof(); });
     item("N_Suggest", f.N_Suggest, QKeySequence(Qt::Key_F8), [this] { StartThresholdSuggestion(); });
+    item("N_Duplicate", f.N_Duplicate, QKeySequence(), [this] { ShowDuplicationAdvice(); });
     item("N2", f.N2, QKeySequence::Quit, [this] { Run(&TFrm_Main::N2Click); });
 
     // F5 presses Start whenever the button could be pressed.
@@ -247,6 +252,56 @@ void MainWindow::ShowPicture() {
     pictureWindow_->Reload();
 }
 
+void MainWindow::OpenRouting() {
+    QFileDialog dialog(this, "開啟途程表", QFile::decodeName(form_->matrixFolder.c_str()),
+                       "途程表 (*.csv);;所有檔案 (*)");
+    dialog.setObjectName("OpenRoutingDialog");
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+    OpenRoutingFile(dialog.selectedFiles().constFirst());
+}
+
+bool MainWindow::OpenRoutingFile(const QString& path) {
+    const std::string file = QFile::encodeName(path).toStdString();
+    bool opened = false;
+    Run([&file, &opened](TFrm_Main& form) { opened = form.OpenRoutingFile(file); });
+    return opened;
+}
+
+void MainWindow::ShowFlowPicture() {
+    ShowPicture();
+    pictureWindow_->Choose(PictureChoice::Flow);
+}
+
+void MainWindow::ShowDuplicationAdvice() {
+    if (job_ || !form_->HasRouting()) return;
+    const std::optional<Grouping> design = form_->PictureGrouping(PictureChoice::Best);
+    if (!design) return;
+    DuplicationDialog dialog(*form_->routing, *design, this);
+    if (dialog.exec() != QDialog::Accepted || !dialog.Applied()) return;
+    const optimize::DesignWithCopies applied = *dialog.Applied();
+    Run([&applied](TFrm_Main& form) { form.LoadDesignWithCopies(applied); });
+}
+
+void MainWindow::FitNameColumns() {
+    const TFrm_Main& f = *form_;
+    // Numbers keep the design's width; names widen the header column up to a limit (a longer one is
+    // cut). The width is measured again only for other names.
+    if (f.partNames != fittedNames_) {
+        fittedNames_ = f.partNames;
+        fittedWidth_ = kHeaderColumnWidth;
+        const QFontMetrics metrics(panels_.source->font());
+        for (const std::string& name : f.partNames)
+            fittedWidth_ = std::max(fittedWidth_, metrics.horizontalAdvance(Q(name)) + 8);
+        fittedWidth_ = std::min(fittedWidth_, kMaxNameColumnWidth);
+    }
+    // A model reset gives the column its default width back.
+    for (const char* grid : {"GridSource", "GridFamily"})
+        if (auto* view = findChild<GridView*>(grid); view && view->columnWidth(0) != fittedWidth_)
+            view->setColumnWidth(0, fittedWidth_);
+}
+
 bool MainWindow::OpenMatrixFile(const QString& path) {
     const std::string file = QFile::encodeName(path).toStdString();
     bool opened = false;
@@ -274,6 +329,7 @@ bool MainWindow::Run(const std::function<void(TFrm_Main&)>& handler) {
 void MainWindow::Refresh() {
     if (StartRunning()) return;
     binder_->Refresh();
+    FitNameColumns();
     if (pictureWindow_ && pictureWindow_->isVisible()) pictureWindow_->Reload();
     if (form_->closeRequested && !closed_) {
         closed_ = true;

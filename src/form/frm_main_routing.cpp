@@ -1,0 +1,103 @@
+// Routing sheets in the form: the sheet's matrix with the machine and part names, the routing kept
+// for the flow measures beside the efficacies, the flow picture, and a design with bought copies of
+// machines taken as the current matrix and best solution.
+#include <exception>
+#include <filesystem>
+#include <system_error>
+
+#include "form/frm_main.h"
+#include "io/routing_file.h"
+#include "io/routing_matrix.h"
+#include "model/flow_measures.h"
+#include "model/format.h"
+#include "optimize/solution.h"
+
+namespace cellform {
+
+namespace {
+
+// "跨Cell搬運 238/891　Cell內 73.29%　加權效能 75.24%": the volume-weighted intercell moves of all
+// moves, the share of the moves inside cells and the volume-weighted efficacy.
+std::string FlowCaption(const FlowMeasures& flow) {
+    return "跨Cell搬運 " + MovesText(flow.intercellMoves) + "/" + MovesText(flow.moves) + "　Cell內 " +
+           FormatFloat2(flow.insideMovesSharePercent) + "%　加權效能 " +
+           FormatFloat2(flow.weightedEfficacyPercent) + "%";
+}
+
+}  // namespace
+
+bool TFrm_Main::OpenRoutingFile(const std::string& path) {
+    {
+        std::error_code error;
+        const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+        matrixFolder = error ? std::string() : absolute.parent_path().string();
+    }
+    Routing sheet;
+    try {
+        sheet = ReadRoutingFile(path);
+    } catch (const std::exception& e) {
+        // Read fully before anything changes, so a bad sheet leaves the window as it was.
+        dialogs.ShowMessage(std::string("無法開啟途程表：") + e.what());
+        return false;
+    }
+    LoadRouting(sheet);
+    matrixFilePath = path;
+    StatusLine.caption = "已開啟途程表：" + path + "（" + std::to_string(MachineCount) + " 台機器，" +
+                         std::to_string(PartCount) + " 個零件）";
+    return true;
+}
+
+void TFrm_Main::LoadRouting(const Routing& sheet) {
+    LoadMatrix(MatrixOfRouting(sheet));
+    routing = sheet;
+    ++routingVersion_;
+    UpdateResultMenus();
+}
+
+void TFrm_Main::DropRoutingAfterEdit() {
+    if (!routing) return;
+    routing.reset();
+    ++routingVersion_;
+    UpdateResultMenus();
+    StatusLine.caption = "矩陣已修改：途程表的數量與作業順序不再適用";
+}
+
+std::optional<MatrixData> TFrm_Main::NamedMatrix() const {
+    if (machineNames.empty() && partNames.empty()) return std::nullopt;
+    MatrixData named;
+    named.machines = MachineCount;
+    named.parts = PartCount;
+    named.machineNames = machineNames;
+    named.partNames = partNames;
+    return named;
+}
+
+void TFrm_Main::LoadDesignWithCopies(const optimize::DesignWithCopies& design) {
+    const int copies = design.routing.Machines() - MachineCount;
+    LoadRouting(design.routing);
+    Offer(optimize::CellsAsGroupList(design.solution), optimize::FamiliesAsGroupList(design.solution),
+          std::to_string(copies) + "台", false, "機器複製");
+    StatusLine.caption = "已套用機器複製建議：" + std::to_string(copies) + " 台複製機器";
+}
+
+void TFrm_Main::ShowFlowMeasures() {
+    const auto show = [this](Control& label, FlowShown& shown, PictureChoice choice, bool panelShown) {
+        const std::optional<Grouping> grouping =
+            HasRouting() && panelShown ? PictureGrouping(choice) : std::nullopt;
+        if (!grouping) {
+            label.visible = false;
+            shown = {};
+            return;
+        }
+        label.visible = true;
+        if (shown.routingVersion == routingVersion_ && shown.grouping == grouping) return;
+        label.caption = FlowCaption(MeasureFlow(*routing, *grouping));
+        shown = {routingVersion_, grouping};
+    };
+    show(Lbl_InitialFlow, initialFlowShown_, PictureChoice::Initial, Label3.visible);
+    // The proof's verdict takes the row under the best efficacy while it is shown.
+    show(Lbl_FinalFlow, finalFlowShown_, PictureChoice::Best, GroupFinal.visible);
+    if (Lbl_Proof.visible) Lbl_FinalFlow.visible = false;
+}
+
+}  // namespace cellform
