@@ -2,7 +2,10 @@
 // size after a Start, the same window maximised, the whole screen while a long Start runs (its
 // progress dialog over the window) and a file dialog; for a routing sheet (.csv) also the flow picture
 // and the machine duplication advice of the best solution. Run it under a real X server, e.g.
-//   xvfb-run -a -s "-screen 0 1600x1000x24" build/window_screens_probe MATRIX OUTPUT_FOLDER [THRESHOLD]
+//   xvfb-run -a -s "-screen 0 1600x1000x24" build/window_screens_probe MATRIX OUTPUT_FOLDER [THRESHOLD
+//   [SOLUTION]]
+// (THRESHOLD: the product threshold of the Start, 0.81 unless given; SOLUTION: a solution file opened
+// after the Start, for a matrix on which Start stops at its checks).
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -39,8 +42,8 @@ bool SaveScreen(const QString& path) {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    if (argc != 3 && argc != 4) {
-        std::fprintf(stderr, "usage: window_screens_probe MATRIX OUTPUT_FOLDER [THRESHOLD]\n");
+    if (argc < 3 || argc > 5) {
+        std::fprintf(stderr, "usage: window_screens_probe MATRIX OUTPUT_FOLDER [THRESHOLD [SOLUTION]]\n");
         return 2;
     }
     cellform::qt::ApplyApplicationLook();
@@ -52,11 +55,15 @@ int main(int argc, char** argv) {
     window.Form().logFilePath = out.filePath("probe_log.txt").toStdString();
     window.show();
     if (!window.OpenMatrixFile(QString::fromLocal8Bit(argv[1]))) return 2;
-    const std::string threshold = argc == 4 ? argv[3] : "0.81";
+    const std::string threshold = argc >= 4 ? argv[3] : "0.81";
     window.Run([&threshold](cellform::TFrm_Main& form) { form.SetProductThresholds({threshold}); });
     window.findChild<QPushButton*>("Btn_FirstSol")->click();
     while (window.StartRunning())
         Settle(50);
+    if (argc == 5) {
+        const std::string solution = argv[4];
+        window.Run([&solution](cellform::TFrm_Main& form) { form.OpenResultFile(solution); });
+    }
     Settle(300);
     window.grab().save(out.filePath("default.png"));
     const cellform::TFrm_Main& form = window.Form();

@@ -17,10 +17,11 @@ namespace cellform {
 namespace {
 
 // "跨Cell搬運 238/891　Cell內 73.29%　加權效能 75.24%": the volume-weighted intercell moves of all
-// moves, the share of the moves inside cells and the volume-weighted efficacy.
-std::string FlowCaption(const FlowMeasures& flow) {
+// moves, the share of the moves inside cells and the volume-weighted efficacy. `twoLines` puts the
+// weighted efficacy on a line of its own (the initial solution's place is narrower).
+std::string FlowCaption(const FlowMeasures& flow, bool twoLines) {
     return "跨Cell搬運 " + MovesText(flow.intercellMoves) + "/" + MovesText(flow.moves) + "　Cell內 " +
-           FormatFloat2(flow.insideMovesSharePercent) + "%　加權效能 " +
+           FormatFloat2(flow.insideMovesSharePercent) + "%" + (twoLines ? "\n" : "　") + "加權效能 " +
            FormatFloat2(flow.weightedEfficacyPercent) + "%";
 }
 
@@ -81,7 +82,8 @@ void TFrm_Main::LoadDesignWithCopies(const optimize::DesignWithCopies& design) {
 }
 
 void TFrm_Main::ShowFlowMeasures() {
-    const auto show = [this](Control& label, FlowShown& shown, PictureChoice choice, bool panelShown) {
+    const auto show = [this](Control& label, FlowShown& shown, PictureChoice choice, bool panelShown,
+                             bool twoLines) {
         const std::optional<Grouping> grouping =
             HasRouting() && panelShown ? PictureGrouping(choice) : std::nullopt;
         if (!grouping) {
@@ -91,12 +93,12 @@ void TFrm_Main::ShowFlowMeasures() {
         }
         label.visible = true;
         if (shown.routingVersion == routingVersion_ && shown.grouping == grouping) return;
-        label.caption = FlowCaption(MeasureFlow(*routing, *grouping));
+        label.caption = FlowCaption(MeasureFlow(*routing, *grouping), twoLines);
         shown = {routingVersion_, grouping};
     };
-    show(Lbl_InitialFlow, initialFlowShown_, PictureChoice::Initial, Label3.visible);
+    show(Lbl_InitialFlow, initialFlowShown_, PictureChoice::Initial, Label3.visible, true);
     // The proof's verdict takes the row under the best efficacy while it is shown.
-    show(Lbl_FinalFlow, finalFlowShown_, PictureChoice::Best, GroupFinal.visible);
+    show(Lbl_FinalFlow, finalFlowShown_, PictureChoice::Best, GroupFinal.visible, false);
     if (Lbl_Proof.visible) Lbl_FinalFlow.visible = false;
 }
 

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -108,8 +109,8 @@ void MainWindow::BuildMenus() {
     };
     item("N3", f.N3, QKeySequence::New, [this] { Run(&TFrm_Main::N3Click); });
     item("N_Open", f.N_Open, QKeySequence::Open, [this] { OpenMatrix(); });
-    item("N_OpenRouting", f.N_OpenRouting, QKeySequence(), [this] { OpenRouting(); });
     item("N_Save", f.N_Save, QKeySequence::Save, [this] { SaveMatrix(); });
+    item("N_OpenRouting", f.N_OpenRouting, QKeySequence(), [this] { OpenRouting(); });
     item("N_OpenResult", f.N_OpenResult, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O),
          [this] { OpenResult(); });
     item("N_SaveResult", f.N_SaveResult, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S),
@@ -286,15 +287,24 @@ void MainWindow::ShowDuplicationAdvice() {
 
 void MainWindow::FitNameColumns() {
     const TFrm_Main& f = *form_;
-    // Numbers keep the design's width; names widen the header column up to a limit (a longer one is
-    // cut). The width is measured again only for other names.
+    // Numbers keep the design's width; names widen the header column, and GridSource's machine
+    // columns, up to a limit (a longer name is cut; its tool tip shows it whole). The widths are
+    // measured again only for other names.
+    const QFontMetrics metrics(panels_.source->font());
+    const auto fit = [&metrics](const std::vector<std::string>& names, int limit) {
+        int width = kHeaderColumnWidth;
+        for (const std::string& name : names)
+            width = std::max(width, metrics.horizontalAdvance(Q(name)) + 8);
+        return std::min(width, limit);
+    };
     if (f.partNames != fittedNames_) {
         fittedNames_ = f.partNames;
-        fittedWidth_ = kHeaderColumnWidth;
-        const QFontMetrics metrics(panels_.source->font());
-        for (const std::string& name : f.partNames)
-            fittedWidth_ = std::max(fittedWidth_, metrics.horizontalAdvance(Q(name)) + 8);
-        fittedWidth_ = std::min(fittedWidth_, kMaxNameColumnWidth);
+        fittedWidth_ = fit(f.partNames, kMaxNameColumnWidth);
+    }
+    if (f.machineNames != fittedMachineNames_) {
+        fittedMachineNames_ = f.machineNames;
+        panels_.source->horizontalHeader()->setDefaultSectionSize(
+            fit(f.machineNames, kMaxMachineColumnWidth));
     }
     // A model reset gives the column its default width back.
     for (const char* grid : {"GridSource", "GridFamily"})

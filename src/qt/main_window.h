@@ -147,9 +147,11 @@ class MainWindow : public QMainWindow {
     // The part names the header columns were last fitted for, and the width they gave.
     std::vector<std::string> fittedNames_;
     int fittedWidth_ = 30;
+    std::vector<std::string> fittedMachineNames_;
     // The header column's width of the design, and the most the names may widen it to.
     static constexpr int kHeaderColumnWidth = 30;
     static constexpr int kMaxNameColumnWidth = 120;
+    static constexpr int kMaxMachineColumnWidth = 72;
 };
 
 }  // namespace cellform::qt

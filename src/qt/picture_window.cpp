@@ -46,7 +46,7 @@ PictureWindow::PictureWindow(const TFrm_Main& form, RunHandler run, std::functio
     choice_->setObjectName("PictureChoice");
     choice_->addItem("最終解");
     choice_->addItem("初始解");
-    choice_->addItem("流量圖(最終解)");
+    choice_->addItem("流量圖");
     bar->addWidget(choice_);
     bar->addSpacing(12);
     connect(AddButton(bar, "PictureZoomOut", "縮小"), &QPushButton::clicked, view_, &PictureView::ZoomOut);

@@ -114,7 +114,7 @@ GridView* BuildProblemPanels(FormBinder& b, QWidget* body) {
     b.SetStretch(b.Label(body, "Label3", f.Label3, {16, 224, 89, 25}, 16, kBlue), {0, kThird, 0, 0});
     b.SetStretch(b.Label(body, "Label2", f.Label2, {96, 224, 185, 25}, 16, kBlue), {0, kThird, 0, 0});
     // The flow of the initial solution beside its efficacy (a routing sheet's matrix only).
-    b.SetStretch(FlowLabel(b, body, "Lbl_InitialFlow", f.Lbl_InitialFlow, {296, 228, 213, 18}),
+    b.SetStretch(FlowLabel(b, body, "Lbl_InitialFlow", f.Lbl_InitialFlow, {296, 220, 213, 32}),
                  {kHalf, kThird, 0, 0});
     GridView* fs = b.Grid(body, "GridFS", f.GridFS, {16, 256, 265, 153}, kMoneyGreen, kWhite, 40, false);
     fs->setFocusPolicy(Qt::ClickFocus);
