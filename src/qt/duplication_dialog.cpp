@@ -15,7 +15,10 @@
 #include <mutex>
 #include <utility>
 
+#include "io/matrix_file.h"
+#include "io/routing_matrix.h"
 #include "model/flow_measures.h"
+#include "model/grouping_measures.h"
 #include "qt/worker_runner.h"
 #include "session/duplication_report.h"
 #include "session/input_error.h"
@@ -82,7 +85,7 @@ DuplicationDialog::DuplicationDialog(Routing routing, Grouping design, QWidget* 
     layout->addLayout(limits);
 
     table_->setObjectName("Tbl_DupAdvice");
-    table_->setColumnCount(8);
+    table_->setColumnCount(kColumns);
     table_->setHorizontalHeaderLabels({"機器", "複製到Cell", "節省跨Cell搬運", "消除例外元素", "複製後效能",
                                        "成本", "每單位成本節省", "選用"});
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -110,9 +113,16 @@ DuplicationDialog::DuplicationDialog(Routing routing, Grouping design, QWidget* 
     connect(compute_, &QPushButton::clicked, this, [this] { Compute(); });
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
     connect(apply_, &QPushButton::clicked, this, [this] {
-        if (!advice_ || advice_->chosen.empty()) return;
-        applied_ = advice_->design;
+        const std::vector<optimize::MachineCopy> ticked = Ticked();
+        if (!advice_ || ticked.empty()) return;
+        applied_ = TickedIsEnginesSet()
+                       ? advice_->design
+                       : optimize::ApplyCopies(routing_, optimize::Solution{design_.cells, design_.families},
+                                               ticked);
         accept();
+    });
+    connect(table_, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
+        if (item->column() == kChosenColumn && !filling_) ShowChoice();
     });
     Compute();
 }
@@ -172,14 +182,18 @@ void DuplicationDialog::Compute() {
 }
 
 void DuplicationDialog::ShowAdvice() {
+    filling_ = true;
     table_->setRowCount(0);
-    if (!advice_) return;
+    if (!advice_) {
+        filling_ = false;
+        return;
+    }
     const optimize::DuplicationAdvice& a = *advice_;
     table_->setRowCount(static_cast<int>(a.candidates.size()));
     for (std::size_t row = 0; row < a.candidates.size(); ++row) {
         const optimize::CopyValue& v = a.candidates[row];
         const bool chosen = std::find(a.chosen.begin(), a.chosen.end(), v.copy) != a.chosen.end();
-        const QString texts[] = {
+        const QString texts[kColumns] = {
             QString::fromStdString(routing_.machineNames[static_cast<std::size_t>(v.copy.machine - 1)]),
             QString::number(v.copy.cell + 1),
             Number(v.movesSaved),
@@ -187,14 +201,24 @@ void DuplicationDialog::ShowAdvice() {
             Percent(v.efficacyAfter),
             Number(v.cost),
             std::isfinite(v.savingPerCost) ? Number(v.savingPerCost) : QString("免費"),
-            chosen ? QString("✔") : QString(),
+            QString(),
         };
-        for (int col = 0; col < 8; ++col) {
+        for (int col = 0; col < kColumns; ++col) {
             auto* item = new QTableWidgetItem(texts[col]);
             item->setTextAlignment(col == 0 ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignCenter);
+            if (col == kChosenColumn) {
+                item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+                item->setCheckState(chosen ? Qt::Checked : Qt::Unchecked);
+            }
             table_->setItem(static_cast<int>(row), col, item);
         }
     }
+    filling_ = false;
+    ShowChoice();
+}
+
+QString DuplicationDialog::AdviceText() const {
+    const optimize::DuplicationAdvice& a = *advice_;
     const QString how =
         a.choice == optimize::SetChoice::Exact ? "精確(列舉所有組合)" : "啟發式(候選太多，無法列舉)";
     QString text = QString("候選 %1 個；選用組合以%2求得：").arg(a.candidates.size()).arg(how);
@@ -209,8 +233,62 @@ void DuplicationDialog::ShowAdvice() {
                     .arg(Percent(a.efficacyBefore), Percent(a.efficacyAfter));
     }
     if (!a.costsGiven) text += "\n途程表沒有機器成本表：每台複製成本以 1 計。";
+    return text;
+}
+
+std::vector<optimize::MachineCopy> DuplicationDialog::Ticked() const {
+    std::vector<optimize::MachineCopy> ticked;
+    if (!advice_) return ticked;
+    for (std::size_t row = 0; row < advice_->candidates.size(); ++row) {
+        const QTableWidgetItem* item = table_->item(static_cast<int>(row), kChosenColumn);
+        if (item && item->checkState() == Qt::Checked) ticked.push_back(advice_->candidates[row].copy);
+    }
+    return ticked;
+}
+
+namespace {
+
+std::vector<optimize::MachineCopy> Sorted(std::vector<optimize::MachineCopy> copies) {
+    std::sort(copies.begin(), copies.end(),
+              [](const optimize::MachineCopy& a, const optimize::MachineCopy& b) {
+                  return a.machine != b.machine ? a.machine < b.machine : a.cell < b.cell;
+              });
+    return copies;
+}
+
+}  // namespace
+
+bool DuplicationDialog::TickedIsEnginesSet() const {
+    return advice_ && Sorted(Ticked()) == Sorted(advice_->chosen);
+}
+
+void DuplicationDialog::ShowChoice() {
+    if (!advice_) return;
+    const std::vector<optimize::MachineCopy> ticked = Ticked();
+    apply_->setEnabled(!ticked.empty());
+    if (TickedIsEnginesSet()) {
+        summary_->setText(AdviceText());
+        return;
+    }
+    // The user's own set, measured as a design with copies is measured anywhere.
+    const optimize::DuplicationAdvice& a = *advice_;
+    double cost = 0;
+    for (const optimize::CopyValue& v : a.candidates)
+        if (std::find(ticked.begin(), ticked.end(), v.copy) != ticked.end()) cost += v.cost;
+    const optimize::DesignWithCopies design =
+        optimize::ApplyCopies(routing_, optimize::Solution{design_.cells, design_.families}, ticked);
+    const Grouping grouping{design.solution.cells, design.solution.families};
+    const FlowMeasures flow = MeasureFlow(design.routing, grouping);
+    const GroupingMeasures measures = MeasureGrouping(BitsOf(MatrixOfRouting(design.routing)), grouping);
+    QString text = QString("自選 %1 台，成本 %2；跨Cell搬運 %3 → %4，例外元素 %5 → %6，效能 %7 → %8")
+                       .arg(ticked.size())
+                       .arg(Number(cost), Number(a.movesBefore), Number(flow.intercellMoves))
+                       .arg(a.exceptionalBefore)
+                       .arg(measures.exceptional)
+                       .arg(Percent(a.efficacyBefore), Percent(measures.efficacyPercent));
+    text +=
+        QString("\n(引擎的選用組合：%1 台，跨Cell搬運 %2)").arg(a.chosen.size()).arg(Number(a.movesAfter));
     summary_->setText(text);
-    apply_->setEnabled(!a.chosen.empty());
 }
 
 }  // namespace cellform::qt

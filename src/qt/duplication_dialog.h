@@ -3,11 +3,14 @@
 // and the most copies are typed (blank: no bound); the advice of the session layer is computed on a
 // worker and shown as a table ranked as the engine ranks it (machine, target cell, moves saved,
 // exceptional elements removed, efficacy after, cost, saving per cost, whether the chosen set holds
-// it), with a line saying whether the set was found exactly or by the heuristic and what it changes.
-// "套用選用的複製" closes the dialog with the design that holds the chosen copies.
+// it, a check box), with a line saying whether the set was found exactly or by the heuristic and what
+// it changes. The check boxes start at the engine's set; ticked otherwise, the line shows what the
+// ticked copies change instead. "套用選用的複製" closes the dialog with the design that holds the
+// ticked copies.
 #include <QDialog>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "model/grouping.h"
 #include "model/routing.h"
@@ -40,6 +43,17 @@ class DuplicationDialog : public QDialog {
     // computes the advice on a worker.
     void Compute();
     void ShowAdvice();
+    // The copies ticked in the table, in the order of the candidates, and whether they are the
+    // engine's set.
+    std::vector<optimize::MachineCopy> Ticked() const;
+    bool TickedIsEnginesSet() const;
+    // The line below the table: the engine's set (AdviceText), or what the ticked copies change.
+    void ShowChoice();
+    QString AdviceText() const;
+
+    static constexpr int kColumns = 8;
+    static constexpr int kChosenColumn = 7;
+    bool filling_ = false;  // while the table is filled, its check boxes change nothing
 
     Routing routing_;
     Grouping design_;

@@ -145,23 +145,36 @@ class RoutingWindowTest : public WindowTestCase {
     void adviceAppliesTheChosenCopies() {
         QVERIFY(OpenWorkedExampleWithDesign());
         int rows = 0;
-        QString summary;
+        int ticked = 0;
+        QString summary, own;
         script_->Handle([&](QWidget* w) {
             auto* dialog = qobject_cast<DuplicationDialog*>(w);
             if (!dialog) return false;
             if (!QTest::qWaitFor([dialog] { return !dialog->Computing(); }, 20000)) return false;
-            rows = dialog->findChild<QTableWidget*>("Tbl_DupAdvice")->rowCount();
-            summary = dialog->findChild<QLabel*>("Lbl_DupSummary")->text();
+            auto* table = dialog->findChild<QTableWidget*>("Tbl_DupAdvice");
+            rows = table->rowCount();
+            for (int row = 0; row < rows; ++row)
+                ticked += table->item(row, 7)->checkState() == Qt::Checked ? 1 : 0;
+            auto* line = dialog->findChild<QLabel*>("Lbl_DupSummary");
+            summary = line->text();
+            // The user's own set: the first-ranked copy alone.
+            for (int row = 1; row < rows; ++row)
+                table->item(row, 7)->setCheckState(Qt::Unchecked);
+            table->item(0, 7)->setCheckState(Qt::Checked);
+            own = line->text();
             dialog->findChild<QPushButton*>("Btn_DupApply")->click();
             return true;
         });
         QVERIFY(ClickMenuItem(*window_, "N1", "N_Duplicate"));
         QVERIFY(QTest::qWaitFor([this] { return script_->Done(); }, 30000));
-        QVERIFY(rows > 0);
+        // Without a budget the engine buys every copy that saves moves.
+        QVERIFY(rows > 1);
+        QCOMPARE(ticked, rows);
         QVERIFY(summary.contains("精確"));
-        // The copies are machines of their own, after the sheet's eight, named after their originals.
+        QVERIFY(own.startsWith("自選 1 台"));
+        // The copy is a machine of its own, after the sheet's eight, named after its original.
         const cellform::TFrm_Main& form = window_->Form();
-        QVERIFY(form.MachineCount > 8);
+        QCOMPARE(form.MachineCount, 9);
         QVERIFY(QString::fromStdString(form.machineNames.back()).endsWith(" (2)"));
         QCOMPARE(CellText(*Get<GridView>("GridSource"), form.MachineCount, 0),
                  QString::fromStdString(form.machineNames.back()));
