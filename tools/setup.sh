@@ -9,20 +9,24 @@ CELLFORM_PACKAGES=(
   libcli11-dev nlohmann-json3-dev coinor-libcbc-dev ccache
   qt6-base-dev qt6-translations-l10n libgl-dev fonts-wqy-microhei fonts-dejavu-core
   xvfb xauth
-  clang libclang-rt-14-dev
   pybind11-dev python3-dev python3-numpy python3-pytest
   # manual pages, the icon's PNG sizes, the menu entry's check, CPack's search for the package's
   # dependencies (dpkg-shlibdeps and file)
   help2man librsvg2-bin desktop-file-utils dpkg-dev file
 )
 
+# The sanitizer build and the fuzz targets (./test --sanitize) only.
+CELLFORM_SANITIZE_PACKAGES=(clang libclang-rt-14-dev)
+
 # ccache caches sources built with a precompiled header only when told that the header's macros and
 # time stamps may be taken as they are (the build defines no time macros).
 export CCACHE_SLOPPINESS=pch_defines,time_macros
 
+# Installs the packages named (by default the build's) that are missing.
 cellform_install_packages() {
-  local missing=()
-  for p in "${CELLFORM_PACKAGES[@]}"; do
+  local missing=() wanted=("$@")
+  [ "${#wanted[@]}" -gt 0 ] || wanted=("${CELLFORM_PACKAGES[@]}")
+  for p in "${wanted[@]}"; do
     dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
   done
   if [ "${#missing[@]}" -gt 0 ]; then

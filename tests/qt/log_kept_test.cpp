@@ -5,6 +5,7 @@
 #include <QPushButton>
 
 #include "io/big5.h"
+#include "qt_test_list.h"
 #include "search/evolution_log.h"
 #include "window_test_support.h"
 
@@ -104,7 +105,7 @@ class LogKeptTest : public WindowTestCase {
         QVERIFY(ClickMenuItem(*window_, "N1", "N_Optimize"));
         QVERIFY(QTest::qWaitFor([this] { return !window_->OptimizerRunning(); }, 30000));
         std::vector<std::string> log = opened;
-        log.push_back("進階最佳化(ILS)，Eff=82.35%");
+        log.emplace_back("進階最佳化(ILS)，Eff=82.35%");
         QCOMPARE(window_->Form().Mem_Debug.lines, log);
         QByteArray expected;
         for (const std::string& line : log)
@@ -113,6 +114,5 @@ class LogKeptTest : public WindowTestCase {
     }
 };
 
-QTEST_MAIN(LogKeptTest)
+CELLFORM_QT_TEST(LogKeptTest)
 #include "log_kept_test.moc"
-#include "moc_window_test_support.cpp"

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 
+#include "qt_test_list.h"
 #include "window_test_support.h"
 
 using namespace cellform::qt;
@@ -304,6 +305,5 @@ class MainWindowTest : public WindowTestCase {
     }
 };
 
-QTEST_MAIN(MainWindowTest)
+CELLFORM_QT_TEST(MainWindowTest)
 #include "main_window_test.moc"
-#include "moc_window_test_support.cpp"

@@ -10,6 +10,7 @@
 
 #include "io/matrix_file.h"
 #include "qt/program.h"
+#include "qt_test_list.h"
 #include "window_test_support.h"
 
 using namespace cellform::qt;
@@ -216,6 +217,5 @@ class MatrixFilesTest : public WindowTestCase {
     }
 };
 
-QTEST_MAIN(MatrixFilesTest)
+CELLFORM_QT_TEST(MatrixFilesTest)
 #include "matrix_files_test.moc"
-#include "moc_window_test_support.cpp"

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "qt_test_list.h"
 #include "search/evolution_log.h"
 #include "window_test_support.h"
 
@@ -214,6 +215,5 @@ class OptimizeTest : public WindowTestCase {
     }
 };
 
-QTEST_MAIN(OptimizeTest)
-#include "moc_window_test_support.cpp"
+CELLFORM_QT_TEST(OptimizeTest)
 #include "optimize_test.moc"

@@ -2,6 +2,7 @@
 #include <QImage>
 #include <QTest>
 
+#include "qt_test_list.h"
 #include "render/qt/picture_painter.h"
 
 using namespace cellform;
@@ -73,5 +74,5 @@ class PicturePngTest : public QObject {
     }
 };
 
-QTEST_MAIN(PicturePngTest)
+CELLFORM_QT_TEST(PicturePngTest)
 #include "picture_png_test.moc"

@@ -7,6 +7,7 @@
 
 #include "qt/picture_view.h"
 #include "qt/picture_window.h"
+#include "qt_test_list.h"
 #include "render/qt/picture_painter.h"
 #include "window_test_support.h"
 
@@ -158,6 +159,5 @@ class ResultsWindowTest : public WindowTestCase {
     }
 };
 
-QTEST_MAIN(ResultsWindowTest)
-#include "moc_window_test_support.cpp"
+CELLFORM_QT_TEST(ResultsWindowTest)
 #include "results_window_test.moc"

@@ -11,6 +11,7 @@
 #include "qt/duplication_dialog.h"
 #include "qt/picture_view.h"
 #include "qt/picture_window.h"
+#include "qt_test_list.h"
 #include "window_test_support.h"
 
 using namespace cellform::qt;
@@ -210,6 +211,5 @@ class RoutingWindowTest : public WindowTestCase {
     }
 };
 
-QTEST_MAIN(RoutingWindowTest)
-#include "moc_window_test_support.cpp"
+CELLFORM_QT_TEST(RoutingWindowTest)
 #include "routing_window_test.moc"

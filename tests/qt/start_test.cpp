@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 #include <QScrollBar>
 
+#include "qt_test_list.h"
 #include "window_test_support.h"
 
 using namespace cellform::qt;
@@ -204,6 +205,5 @@ class StartTest : public WindowTestCase {
     }
 };
 
-QTEST_MAIN(StartTest)
-#include "moc_window_test_support.cpp"
+CELLFORM_QT_TEST(StartTest)
 #include "start_test.moc"

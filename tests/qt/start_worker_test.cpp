@@ -13,6 +13,7 @@
 #include "form/scripted_dialogs.h"
 #include "io/big5.h"
 #include "io/matrix_file.h"
+#include "qt_test_list.h"
 #include "window_test_support.h"
 
 using namespace cellform::qt;
@@ -150,6 +151,5 @@ class StartWorkerTest : public WindowTestCase {
     }
 };
 
-QTEST_MAIN(StartWorkerTest)
-#include "moc_window_test_support.cpp"
+CELLFORM_QT_TEST(StartWorkerTest)
 #include "start_worker_test.moc"

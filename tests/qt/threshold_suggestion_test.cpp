@@ -6,6 +6,7 @@
 #include <QListWidget>
 #include <QPushButton>
 
+#include "qt_test_list.h"
 #include "window_test_support.h"
 
 using namespace cellform::qt;
@@ -121,6 +122,5 @@ class ThresholdSuggestionTest : public WindowTestCase {
     }
 };
 
-QTEST_MAIN(ThresholdSuggestionTest)
-#include "moc_window_test_support.cpp"
+CELLFORM_QT_TEST(ThresholdSuggestionTest)
 #include "threshold_suggestion_test.moc"

@@ -11,6 +11,7 @@
 #include <QTemporaryFile>
 
 #include "qt/log_view.h"
+#include "qt_test_list.h"
 #include "window_test_support.h"
 
 using namespace cellform::qt;
@@ -134,6 +135,5 @@ class WindowGrowthTest : public WindowTestCase {
     }
 };
 
-QTEST_MAIN(WindowGrowthTest)
-#include "moc_window_test_support.cpp"
+CELLFORM_QT_TEST(WindowGrowthTest)
 #include "window_growth_test.moc"
