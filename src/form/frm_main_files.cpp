@@ -1,4 +1,4 @@
-// Opening and saving matrix files from the form.
+// Opening and saving matrix files and opening routing sheets from the form.
 #include <exception>
 #include <filesystem>
 #include <system_error>
@@ -76,6 +76,23 @@ bool TFrm_Main::OpenMatrixFile(const std::string& path) {
     LoadMatrix(matrix);
     matrixFilePath = path;
     StatusLine.caption = "已開啟矩陣：" + path;
+    return true;
+}
+
+bool TFrm_Main::OpenRoutingFile(const std::string& path) {
+    matrixFolder = FolderOf(path);
+    Routing sheet;
+    try {
+        sheet = ReadRoutingFile(path);
+    } catch (const std::exception& e) {
+        // Read fully before anything changes, so a bad sheet leaves the window as it was.
+        dialogs.ShowMessage(std::string("無法開啟途程表：") + e.what());
+        return false;
+    }
+    LoadRouting(sheet);
+    matrixFilePath = path;
+    StatusLine.caption = "已開啟途程表：" + path + "（" + std::to_string(MachineCount) + " 台機器，" +
+                         std::to_string(PartCount) + " 個零件）";
     return true;
 }
 

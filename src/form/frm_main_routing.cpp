@@ -1,12 +1,7 @@
-// Routing sheets in the form: the sheet's matrix with the machine and part names, the routing kept
-// for the flow measures beside the efficacies, the flow picture, and a design with bought copies of
+// Routing sheets in the form: the routing kept beside its matrix and names (opened in
+// frm_main_files.cpp), the flow measures beside the efficacies, and a design with bought copies of
 // machines taken as the current matrix and best solution.
-#include <exception>
-#include <filesystem>
-#include <system_error>
-
 #include "form/frm_main.h"
-#include "io/routing_file.h"
 #include "io/routing_matrix.h"
 #include "model/flow_measures.h"
 #include "model/format.h"
@@ -26,27 +21,6 @@ std::string FlowCaption(const FlowMeasures& flow, bool twoLines) {
 }
 
 }  // namespace
-
-bool TFrm_Main::OpenRoutingFile(const std::string& path) {
-    {
-        std::error_code error;
-        const std::filesystem::path absolute = std::filesystem::absolute(path, error);
-        matrixFolder = error ? std::string() : absolute.parent_path().string();
-    }
-    Routing sheet;
-    try {
-        sheet = ReadRoutingFile(path);
-    } catch (const std::exception& e) {
-        // Read fully before anything changes, so a bad sheet leaves the window as it was.
-        dialogs.ShowMessage(std::string("無法開啟途程表：") + e.what());
-        return false;
-    }
-    LoadRouting(sheet);
-    matrixFilePath = path;
-    StatusLine.caption = "已開啟途程表：" + path + "（" + std::to_string(MachineCount) + " 台機器，" +
-                         std::to_string(PartCount) + " 個零件）";
-    return true;
-}
 
 void TFrm_Main::LoadRouting(const Routing& sheet) {
     LoadMatrix(MatrixOfRouting(sheet));
