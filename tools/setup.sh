@@ -22,6 +22,10 @@ CELLFORM_SANITIZE_PACKAGES=(clang libclang-rt-14-dev)
 # time stamps may be taken as they are (the build defines no time macros).
 export CCACHE_SLOPPINESS=pch_defines,time_macros
 
+# Optimised, with line tables only (-g1): backtraces, sanitizer reports and profiles still name file
+# and line, and the build takes about a quarter less time than with full debug information.
+CELLFORM_CXX_FLAGS="-O2 -g1 -DNDEBUG"
+
 # Installs the packages named (by default the build's) that are missing.
 cellform_install_packages() {
   local missing=() wanted=("$@")
@@ -50,6 +54,7 @@ cellform_build_sanitized() {
   # accepts, while this build is there to find memory and undefined-behaviour faults.
   command -v ccache >/dev/null 2>&1 && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
   cmake -S "$top" -B "$top/build-asan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$CELLFORM_CXX_FLAGS" \
     -DCELLFORM_SANITIZE=address,undefined -DCELLFORM_BUILD_QT=OFF -DCELLFORM_BUILD_BENCH=OFF \
     -DCELLFORM_BUILD_PYTHON=OFF \
     -DCELLFORM_ASSERTIONS=ON -DCELLFORM_WERROR=OFF "${launcher[@]}" >/dev/null
@@ -63,7 +68,8 @@ cellform_build() {
   top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
   [ "${CI:-}" = "true" ] && werror=ON
   command -v ccache >/dev/null 2>&1 && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-  cmake -S "$top" -B "$top/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCELLFORM_ASSERTIONS=ON \
+  cmake -S "$top" -B "$top/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$CELLFORM_CXX_FLAGS" -DCELLFORM_ASSERTIONS=ON \
     -DCELLFORM_WERROR="$werror" "${launcher[@]}" >/dev/null
   cmake --build "$top/build" -j "$(nproc)"
 }

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "cli/commands.h"
+#include "cli/member_list.h"
 #include "cli/terminal.h"
 #include "form/dialogs.h"
 #include "form/frm_main.h"
@@ -41,13 +42,6 @@ struct OptimizeCommandOptions {
 
 double Milliseconds(double ms) {
     return std::round(ms * 1000.0) / 1000.0;
-}
-
-std::string Members(const std::vector<int>& members) {
-    std::string text;
-    for (std::size_t i = 0; i < members.size(); ++i)
-        text += (i > 0 ? "," : "") + std::to_string(members[i]);
-    return text;
 }
 
 int RunOptimize(const OptimizeCommandOptions& options) {
@@ -118,8 +112,8 @@ int RunOptimize(const OptimizeCommandOptions& options) {
     std::cout << "Efficacy " << form.EfficacyText << "% (exact " << result.efficacy << "%) with "
               << result.best.cells.size() << " cells\n";
     for (std::size_t k = 0; k < result.best.cells.size(); ++k)
-        std::cout << "  " << k + 1 << " : cell (" << Members(result.best.cells[k]) << ")  family ("
-                  << Members(result.best.families[k]) << ")\n";
+        std::cout << "  " << k + 1 << " : cell (" << MemberList(result.best.cells[k]) << ")  family ("
+                  << MemberList(result.best.families[k]) << ")\n";
     if (flow) std::cout << session::FlowSummary(*flow);
     std::cout << "Best found after " << Milliseconds(result.timeToBestMs) << " ms of "
               << Milliseconds(result.elapsedMs) << " ms; " << result.iterations << " iterations, seed "

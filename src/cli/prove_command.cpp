@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "cli/commands.h"
+#include "cli/member_list.h"
 #include "cli/terminal.h"
 #include "io/solution_file.h"
 #include "session/flow_report.h"
@@ -56,13 +57,6 @@ class ProofProgressLine {
     std::chrono::steady_clock::time_point lastShown_{};
 };
 
-std::string Members(const std::vector<int>& members) {
-    std::string text;
-    for (std::size_t i = 0; i < members.size(); ++i)
-        text += (i > 0 ? "," : "") + std::to_string(members[i]);
-    return text;
-}
-
 void PrintSummary(const ProveCommandOptions& options, const BitMatrix& bits,
                   const session::ProveReport& report) {
     const prove::ProveResult& r = report.result;
@@ -78,8 +72,8 @@ void PrintSummary(const ProveCommandOptions& options, const BitMatrix& bits,
                   << ": no grouping exceeds " << Percent(r.upperBound) << "% (gap " << Percent(r.gap)
                   << " points)\n";
     for (std::size_t k = 0; k < r.best.cells.size(); ++k)
-        std::cout << "  " << k + 1 << " : cell (" << Members(r.best.cells[k]) << ")  family ("
-                  << Members(r.best.families[k]) << ")\n";
+        std::cout << "  " << k + 1 << " : cell (" << MemberList(r.best.cells[k]) << ")  family ("
+                  << MemberList(r.best.families[k]) << ")\n";
     std::cout << "Time " << std::fixed << std::setprecision(3) << r.elapsedMs / 1000.0 << " s; " << r.nodes
               << " nodes, " << r.cuts << " cuts\n";
 }

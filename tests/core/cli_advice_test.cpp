@@ -13,9 +13,9 @@ namespace {
 using testing::CliResult;
 using testing::CliRunner;
 
-const std::string kRoutings = CELLFORM_ROUTINGS_DIR;
-const std::string kExample = kRoutings + "/worked_example.csv";
-const std::string kExampleSolution = kRoutings + "/worked_example_solution.txt";
+using testing::kRoutings;
+using testing::kExample;
+using testing::kExampleSolution;
 
 TEST(ObjectiveCli, MovesOnARoutingSheetMatchOrBeatTheWorkedDesign) {
     // The worked example's three cells of at most 3 machines have 238 intercell moves.

@@ -14,7 +14,7 @@ namespace {
 using testing::CliResult;
 using testing::CliRunner;
 
-const std::string kStandard5x7 = testing::StandardInstance("5x7_King_Nakornchai(1982)[Figure-1a].txt");
+using testing::kStandard5x7;
 const std::string kStandard40x100 = testing::StandardInstance("40x100_Chandrasekharan_Rajagopalan(1987).txt");
 
 struct RefusedOptions {
@@ -23,7 +23,7 @@ struct RefusedOptions {
     const char* message;  // the whole line after "cellform-cli: "
 };
 
-const RefusedOptions kRefused[] = {
+const RefusedOptions kRefusedOptions[] = {
     {"cells_zero", {"--cells", "0"}, "--cells must be a whole number from 1 to 2000"},
     {"max_machines_negative",
      {"--max-machines", "-3"},
@@ -78,7 +78,7 @@ TEST_P(OptimizeRefuses, WithOneLineAndStatus2) {
     EXPECT_EQ(r.err, std::string("cellform-cli: ") + GetParam().message + "\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(Constraints, OptimizeRefuses, ::testing::ValuesIn(kRefused),
+INSTANTIATE_TEST_SUITE_P(Constraints, OptimizeRefuses, ::testing::ValuesIn(kRefusedOptions),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A value that is not a number is refused by the option parser, also with status 2.

@@ -12,7 +12,7 @@ namespace {
 using testing::CliResult;
 using testing::CliRunner;
 
-const std::string kStandard5x7 = testing::StandardInstance("5x7_King_Nakornchai(1982)[Figure-1a].txt");
+using testing::kStandard5x7;
 
 TEST(ProveCommand, ProvesTheOptimiserBestAndWritesIt) {
     CliRunner cli;
@@ -64,7 +64,7 @@ struct RefusedProof {
     const char* message;
 };
 
-const RefusedProof kRefused[] = {
+const RefusedProof kRefusedProofs[] = {
     {"machine_missing", "1 2 3 4 - 1 2 3 4 5 6 7\n", {}, "not a solution of this matrix: machine 5 is in no cell"},
     {"malformed", "1 2 x - 3\n", {}, "solution.txt"},
     {"residual_without_flag", "1 2 3 4 5 - EMPTY\nEMPTY - 1 2 3 4 5 6 7\n", {},
@@ -91,7 +91,7 @@ TEST_P(ProveRefuses, WithOneLineAndStatus2) {
     testing::ExpectRefused(cli.Run(args), GetParam().message);
 }
 
-INSTANTIATE_TEST_SUITE_P(Input, ProveRefuses, ::testing::ValuesIn(kRefused),
+INSTANTIATE_TEST_SUITE_P(Input, ProveRefuses, ::testing::ValuesIn(kRefusedProofs),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -19,9 +19,9 @@ using testing::CliResult;
 using testing::CliRunner;
 using testing::ExpectRefused;
 
-const std::string kStandard5x7 = testing::StandardInstance("5x7_King_Nakornchai(1982)[Figure-1a].txt");
+using testing::kStandard5x7;
 // Thresholds 0.6 give four initial families but three cells on this matrix.
-const char* const kSmallList = "5 7\n1 1 3 6\n2 2 4 7\n3 1 3\n4 2 5 7\n5 3 6\n";
+using testing::kSmallList;
 
 int CountLines(const std::string& text) {
     return static_cast<int>(std::count(text.begin(), text.end(), '\n'));

@@ -91,15 +91,15 @@ Enumerated EnumerateEveryGrouping(const MatrixData& data, const Constraints& c) 
     return out;
 }
 
-struct TinyCase {
+struct TinyConstrainedCase {
     const char* name;
     Constraints constraints;
 };
-void PrintTo(const TinyCase& c, std::ostream* os) {
+void PrintTo(const TinyConstrainedCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-const TinyCase kTinyCases[] = {
+const TinyConstrainedCase kTinyCases[] = {
     {"exactly_2_cells", {.minCells = 2, .maxCells = 2}},
     {"exactly_3_cells", {.minCells = 3, .maxCells = 3}},
     {"at_most_2_machines_per_cell", {.maxMachines = 2}},
@@ -114,7 +114,7 @@ const TinyCase kTinyCases[] = {
     {"infeasible_apart_triangle_in_2_cells", {.maxCells = 2, .machinesApart = {{1, 2}, {2, 3}, {1, 3}}}},
 };
 
-class TinyOptimum : public ::testing::TestWithParam<TinyCase> {};
+class TinyOptimum : public ::testing::TestWithParam<TinyConstrainedCase> {};
 
 // On tiny matrices (5 machines x 6 parts) the optimiser under constraints finds the true optimum, and refuses
 // exactly the constraint sets that no grouping keeps.

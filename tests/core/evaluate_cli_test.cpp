@@ -15,7 +15,7 @@ using testing::ReadBytes;
 
 // 5 machines x 7 parts; cells {1, 3, 5} x {1, 3, 6} and {2, 4} x {2, 4, 5, 7} leave no exceptional
 // element and 4 voids: efficacy 13 / 17.
-const char* const kSmallList = "5 7\n1 1 3 6\n2 2 4 7\n3 1 3\n4 2 5 7\n5 3 6\n";
+using testing::kSmallList;
 const char* const kSmallSolution = "# two cells\n1 3 5 - 1 3 6\n2 4 - 2 4 5 7\n";
 
 const char* const kJsonKeys[] = {"valid",

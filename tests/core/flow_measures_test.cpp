@@ -4,11 +4,12 @@
 
 #include "io/routing_file.h"
 #include "io/solution_file.h"
+#include "test_support.h"
 
 namespace cellform {
 namespace {
 
-const std::string kRoutings = CELLFORM_ROUTINGS_DIR;
+using testing::kRoutings;
 
 // The worked example of data/routings (its README works the numbers out part by part): machines
 // Saw 1, Lathe 2, Grinder 3, Drill 4, Mill 5, Tap 6, Press 7, Welder 8 in three cells, shafts

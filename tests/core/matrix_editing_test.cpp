@@ -16,11 +16,11 @@ namespace {
 
 using testing::AllCells;
 
-struct Form {
+struct EditedForm {
     ScriptedDialogs dialogs;
     TFrm_Main form{dialogs};
 
-    explicit Form(int machines, int parts) { form.CreateMatrix(machines, parts); }
+    explicit EditedForm(int machines, int parts) { form.CreateMatrix(machines, parts); }
     // Sets entry (machine, part) to 1 the way the user does: select the cell, then "Assign to 1".
     void One(int machine, int part) {
         ASSERT_TRUE(form.GridSource.Select(machine, part));
@@ -53,7 +53,7 @@ TEST(Similarity, TextsOfSharedOverUsedMachines) {
         SCOPED_TRACE(::testing::Message() << c.both << "/" << c.either);
         EXPECT_EQ(HundredthsText(SimilarityHundredths(c.both, c.either)), c.text);
         // Part 1 uses machines 1..either, part 2 machines 1..both.
-        Form f(std::max(c.either, 2), 2);
+        EditedForm f(std::max(c.either, 2), 2);
         for (int m = 1; m <= c.either; ++m)
             f.One(m, 1);
         for (int m = 1; m <= c.both; ++m)
@@ -77,7 +77,7 @@ TEST(Similarity, HundredthsAreTheFormattedSinglePrecisionRatio) {
 }
 
 TEST(Similarity, OverlapExampleAndExtremes) {
-    Form f(4, 5);
+    EditedForm f(4, 5);
     f.One(1, 1), f.One(2, 1);  // part 1: machines 1, 2
     f.One(2, 2), f.One(3, 2);  // part 2: machines 2, 3
     f.One(1, 3), f.One(2, 3);  // part 3: same set as part 1
@@ -91,7 +91,7 @@ TEST(Similarity, OverlapExampleAndExtremes) {
 }
 
 TEST(Similarity, DiagonalStaysZeroWhateverTheMatrix) {
-    Form f(3, 3);
+    EditedForm f(3, 3);
     for (int p = 1; p <= 3; ++p)
         for (int m = 1; m <= 3; ++m)
             f.One(m, p);
@@ -101,7 +101,7 @@ TEST(Similarity, DiagonalStaysZeroWhateverTheMatrix) {
 }
 
 TEST(Editing, ToggleTwiceRestoresMatrixAndSimilarities) {
-    Form f(3, 3);
+    EditedForm f(3, 3);
     f.One(1, 1), f.One(2, 2), f.One(1, 3);
     const auto source = AllCells(f.form.GridSource);
     const auto family = AllCells(f.form.GridFamily);
@@ -115,7 +115,7 @@ TEST(Editing, ToggleTwiceRestoresMatrixAndSimilarities) {
 }
 
 TEST(Editing, AssignWritesWhateverTheCellHeld) {
-    Form f(2, 2);
+    EditedForm f(2, 2);
     f.One(1, 1), f.One(1, 2);
     f.One(1, 2);  // already 1
     EXPECT_EQ(f.form.GridSource.Cells(1, 2), "1");
@@ -128,7 +128,7 @@ TEST(Editing, AssignWritesWhateverTheCellHeld) {
 }
 
 TEST(Editing, ClearZeroesTheMatrixAndRecomputesTheSimilarities) {
-    Form f(3, 3);
+    EditedForm f(3, 3);
     f.One(1, 1), f.One(1, 2), f.One(2, 3), f.One(3, 3);
     ASSERT_EQ(f.Sim(1, 2), "1.00");
     f.form.Clear1Click();
@@ -146,7 +146,7 @@ TEST(Editing, ClearZeroesTheMatrixAndRecomputesTheSimilarities) {
 }
 
 TEST(Editing, DoubleClickAfterAHeaderClickTogglesTheCellSelectedBefore) {
-    Form f(3, 3);
+    EditedForm f(3, 3);
     ASSERT_TRUE(f.form.GridSource.Select(2, 3));
     EXPECT_FALSE(f.form.GridSource.Select(0, 1));
     EXPECT_FALSE(f.form.GridSource.Select(1, 0));
@@ -177,7 +177,7 @@ TEST(Similarity, MatchesTheTextReadingComputationOnRandomMatrices) {
     std::mt19937 rng(20240601);
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.machines << " machines, " << c.parts << " parts");
-        Form f(c.machines, c.parts);
+        EditedForm f(c.machines, c.parts);
         std::bernoulli_distribution one(c.density);
         for (int p = 1; p <= c.parts; ++p)
             for (int m = 1; m <= c.machines; ++m)

@@ -121,7 +121,7 @@ BestKey Enumerate(const Routing& r, const Constraints& c, Objective objective, i
     return best;
 }
 
-struct TinyCase {
+struct TinyRoutingCase {
     const char* name;
     int machines, parts;
     Objective objective;
@@ -130,7 +130,7 @@ struct TinyCase {
 };
 
 TEST(WeightedObjectives, EqualTheOptimumOfEveryDesignOnTinyRoutings) {
-    const TinyCase cases[] = {
+    const TinyRoutingCase cases[] = {
         {"moves, exactly 2 cells", 5, 6, Objective::Moves, Constraints{.minCells = 2, .maxCells = 2}, 2},
         {"moves, exactly 3 cells", 5, 5, Objective::Moves, Constraints{.minCells = 3, .maxCells = 3}, 3},
         {"moves, at most 2 machines per cell", 5, 6, Objective::Moves,
@@ -146,7 +146,7 @@ TEST(WeightedObjectives, EqualTheOptimumOfEveryDesignOnTinyRoutings) {
         {"weighted efficacy, at most 2 parts per family", 4, 5, Objective::WeightedEfficacy,
          Constraints{.maxParts = 2}, 4},
     };
-    for (const TinyCase& tc : cases) {
+    for (const TinyRoutingCase& tc : cases) {
         for (std::uint64_t seed = 1; seed <= 4; ++seed) {
             SCOPED_TRACE(std::string(tc.name) + ", seed " + std::to_string(seed));
             const Routing r = RandomRouting(tc.machines, tc.parts, seed);

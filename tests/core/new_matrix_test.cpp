@@ -13,7 +13,7 @@ namespace {
 
 using Answers = std::vector<std::optional<std::string>>;
 
-struct Form {
+struct NewMatrixForm {
     ScriptedDialogs dialogs;
     TFrm_Main form{dialogs};
 
@@ -24,7 +24,7 @@ struct Form {
 };
 
 TEST(StartUp, ControlsAndProgramStateHoldTheirInitialValues) {
-    Form f;
+    NewMatrixForm f;
     const TFrm_Main& w = f.form;
     EXPECT_EQ(w.MachineCount, 0);
     EXPECT_EQ(w.PartCount, 0);
@@ -125,7 +125,7 @@ void ExpectFreshMatrix(const TFrm_Main& w, int machines, int parts) {
 }
 
 TEST(NewMatrix, CancellingBothDialogsGivesFiveByFive) {
-    Form f;
+    NewMatrixForm f;
     f.NewMatrix({std::nullopt, std::nullopt});
     ASSERT_EQ(f.dialogs.prompts.size(), 2u);
     EXPECT_EQ(f.dialogs.prompts[0].title, "請輸入");
@@ -140,7 +140,7 @@ TEST(NewMatrix, CancellingBothDialogsGivesFiveByFive) {
 }
 
 TEST(NewMatrix, ShowsTheProblemViewAndHidesTheInitialSolution) {
-    Form f;
+    NewMatrixForm f;
     TFrm_Main& w = f.form;
     for (Control* c : {&w.Label3, &w.Lbl_parts, &w.Lbl_cells, &w.GroupFinal})
         c->visible = true;
@@ -165,7 +165,7 @@ TEST(NewMatrix, ShowsTheProblemViewAndHidesTheInitialSolution) {
 }
 
 TEST(NewMatrix, LeavesThresholdsParametersAndResultsAsTheyWere) {
-    Form f;
+    NewMatrixForm f;
     TFrm_Main& w = f.form;
     InsertThreshold(w.ProductThresholds, 0.5f);
     w.Mem_Pth.lines = {" {0.50 }"};
@@ -203,7 +203,7 @@ TEST(NewMatrix, AcceptedCounts) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.machines << "x" << c.parts);
-        Form f;
+        NewMatrixForm f;
         f.NewMatrix(c.answers);
         EXPECT_TRUE(f.dialogs.messages.empty());
         EXPECT_TRUE(f.dialogs.errors.empty());
@@ -238,7 +238,7 @@ TEST(NewMatrix, RefusedAnswersChangeNothing) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "answers " << c.answers.size() << ": " << *c.answers.back());
-        Form f;
+        NewMatrixForm f;
         TFrm_Main& w = f.form;
         f.NewMatrix({"3", "4"});
         w.GridSource.Select(2, 3);
@@ -265,7 +265,7 @@ TEST(NewMatrix, RefusedAnswersChangeNothing) {
 }
 
 TEST(NewMatrix, AGrownMatrixShowsNoTextOfAnEarlierOne) {
-    Form f;
+    NewMatrixForm f;
     TFrm_Main& w = f.form;
     f.NewMatrix({"6", "6"});
     for (int p = 1; p <= 6; ++p)
@@ -286,7 +286,7 @@ TEST(NewMatrix, AGrownMatrixShowsNoTextOfAnEarlierOne) {
 }
 
 TEST(NewMatrix, SameCountsAgainResetEveryEntryAndSimilarity) {
-    Form f;
+    NewMatrixForm f;
     TFrm_Main& w = f.form;
     f.NewMatrix({"3", "3"});
     for (int p = 1; p <= 3; ++p) {

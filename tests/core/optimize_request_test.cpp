@@ -15,7 +15,7 @@ using session::OptimizeRequestFrom;
 using session::OptimizeRequestTexts;
 using session::OptionNames;
 
-std::string Refusal(const OptimizeRequestTexts& texts, OptionNames names) {
+std::string RequestRefusal(const OptimizeRequestTexts& texts, OptionNames names) {
     try {
         OptimizeRequestFrom(texts, names);
     } catch (const session::InputError& e) {
@@ -43,16 +43,16 @@ TEST(OptimizeRequest, AnIterationBoundAloneRunsWithoutATimeLimit) {
 
 TEST(OptimizeRequest, NoLimitAtAllIsRefusedInTheCallersNames) {
     const OptimizeRequestTexts texts{"0", std::nullopt, "1", "0", {}};
-    EXPECT_EQ(Refusal(texts, OptionNames::CommandLine), "--time-limit 0 (no limit) needs --max-iterations");
-    EXPECT_EQ(Refusal(texts, OptionNames::Python), "time_limit 0 (no limit) needs max_iterations");
+    EXPECT_EQ(RequestRefusal(texts, OptionNames::CommandLine), "--time-limit 0 (no limit) needs --max-iterations");
+    EXPECT_EQ(RequestRefusal(texts, OptionNames::Python), "time_limit 0 (no limit) needs max_iterations");
 }
 
 TEST(OptimizeRequest, ValuesAreReadByTheOptionReaders) {
-    EXPECT_EQ(Refusal({std::nullopt, std::nullopt, "1", "257", {}}, OptionNames::CommandLine),
+    EXPECT_EQ(RequestRefusal({std::nullopt, std::nullopt, "1", "257", {}}, OptionNames::CommandLine),
               "--threads '257': out of range; expected a whole number from 0 to 256");
     session::ConstraintOptions noCells;
     noCells.cells = 0;
-    EXPECT_NE(Refusal({std::nullopt, std::nullopt, "1", "0", noCells}, OptionNames::Python).find("cells"),
+    EXPECT_NE(RequestRefusal({std::nullopt, std::nullopt, "1", "0", noCells}, OptionNames::Python).find("cells"),
               std::string::npos);
 }
 
@@ -63,7 +63,7 @@ TEST(OptimizeRequest, TheObjectiveIsReadByNameAndMovesNeedABoundOnTheCells) {
     EXPECT_EQ(OptimizeRequestFrom(texts, OptionNames::Python).objective,
               optimize::Objective::WeightedEfficacy);
     texts.objective = "moves";
-    EXPECT_EQ(Refusal(texts, OptionNames::Python),
+    EXPECT_EQ(RequestRefusal(texts, OptionNames::Python),
               "objective moves needs a size limit or a cell count (max_machines=, max_parts=, cells= or "
               "min_cells= of 2 or more): in one cell there are no intercell moves");
     texts.constraints.maxMachines = 4;
@@ -79,7 +79,7 @@ TEST(OptimizeRequest, TheObjectiveIsReadByNameAndMovesNeedABoundOnTheCells) {
     session::AttachRouting(options, &routing, OptionNames::Python);
     EXPECT_EQ(options.routing, routing);
     texts.objective = "Moves";
-    EXPECT_EQ(Refusal(texts, OptionNames::CommandLine),
+    EXPECT_EQ(RequestRefusal(texts, OptionNames::CommandLine),
               "--objective 'Moves' is not one of efficacy, weighted-efficacy, moves");
 }
 

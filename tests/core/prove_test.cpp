@@ -102,16 +102,16 @@ Grouping RandomGrouping(const BitMatrix& matrix, optimize::Rng& rng) {
     return g;
 }
 
-struct TinyCase {
+struct TinyProofCase {
     int machines;
     int parts;
     double density;
 };
 
 TEST(Prove, ProvenOptimumEqualsExhaustiveEnumerationInBothVariants) {
-    const TinyCase cases[] = {{2, 2, 0.5}, {3, 3, 0.5}, {3, 4, 0.4}, {4, 4, 0.5}, {4, 5, 0.35}, {5, 6, 0.4}};
+    const TinyProofCase cases[] = {{2, 2, 0.5}, {3, 3, 0.5}, {3, 4, 0.4}, {4, 4, 0.5}, {4, 5, 0.35}, {5, 6, 0.4}};
     std::uint64_t seed = 1;
-    for (const TinyCase& c : cases) {
+    for (const TinyProofCase& c : cases) {
         for (int trial = 0; trial < 4; ++trial, ++seed) {
             const BitMatrix matrix = testing::Bits(testing::RandomMatrix(c.machines, c.parts, c.density, seed));
             for (bool residual : {false, true}) {

@@ -12,9 +12,9 @@ using testing::CliResult;
 using testing::CliRunner;
 using testing::ReadBytes;
 
-const std::string kRoutings = CELLFORM_ROUTINGS_DIR;
-const std::string kExample = kRoutings + "/worked_example.csv";
-const std::string kExampleSolution = kRoutings + "/worked_example_solution.txt";
+using testing::kRoutings;
+using testing::kExample;
+using testing::kExampleSolution;
 
 TEST(RoutingCli, EvaluateGivesTheFlowAndTheNames) {
     const CliRunner cli;

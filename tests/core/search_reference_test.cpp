@@ -338,7 +338,7 @@ void Pass(Model& s, bool machines) {
 }
 
 // Initial families and cells into the incumbent, GridFS, the two list boxes and Label2.
-void InitialSolution(Model& s) {
+void ReferenceInitialSolution(Model& s) {
     struct Pair {
         int k, j;
         double w;
@@ -414,7 +414,7 @@ void Run(Model& s, std::uint32_t seed) {
     }
     s.fs.assign(static_cast<std::size_t>(s.M) + 1, Lines(static_cast<std::size_t>(s.P) + 1));
     s.fs[0][0] = "P＼M";
-    InitialSolution(s);
+    ReferenceInitialSolution(s);
     if (s.bestFamilies.size() != s.bestCells.size()) {
         s.message = "實驗中止，PART與CELL分群量不一致，請檢查門檻值的設定";
         return;
@@ -720,21 +720,21 @@ TEST(SearchReference, PassesFromAnyIncumbentMatchThePlainModel) {
     seen.ExpectAllSeen();
 }
 
-struct InstanceCase {
+struct ReferenceCase {
     const char* file;
     std::vector<float> thresholds;
     int capacity, tenure, iterations;
     std::uint32_t seed;
 };
 
-void PrintTo(const InstanceCase& c, std::ostream* os) {
+void PrintTo(const ReferenceCase& c, std::ostream* os) {
     *os << c.file << ", seed " << c.seed;
 }
 
-class SearchReferenceInstance : public ::testing::TestWithParam<InstanceCase> {};
+class SearchReferenceInstance : public ::testing::TestWithParam<ReferenceCase> {};
 
 TEST_P(SearchReferenceInstance, StartMatchesThePlainModel) {
-    const InstanceCase& c = GetParam();
+    const ReferenceCase& c = GetParam();
     std::ifstream in(testing::StandardInstance(c.file));
     ASSERT_TRUE(in) << c.file;
     std::string line;
@@ -765,13 +765,13 @@ TEST_P(SearchReferenceInstance, StartMatchesThePlainModel) {
 // Thresholds under which each run completes (equal numbers of initial families and cells).
 INSTANTIATE_TEST_SUITE_P(
     Standard, SearchReferenceInstance,
-    ::testing::Values(InstanceCase{"5x7_King_Nakornchai(1982)[Figure-1a].txt", {0.5f}, 5, 3, 10, 1},
-                      InstanceCase{"10x10_Mosier_Taube(1985a).txt", {0.3f}, 4, 2, 5, 99},
-                      InstanceCase{"8x20_Chandrasekharan_Rajagopalan(1986a).txt", {0.5f}, 8, 1, 3, 12345},
-                      InstanceCase{"7x11_Boctor(1991)[Example-1].txt", {0.3f}, 2, 4, 1, 31},
-                      InstanceCase{"16x43_King(1980).txt", {0.5f}, 5, 3, 10, 7},
-                      InstanceCase{"20x35_Boe_Cheng(1991).txt", {0.3f}, 6, 2, 4, 555},
-                      InstanceCase{"40x100_Chandrasekharan_Rajagopalan(1987).txt", {0.81f}, 3, 4, 4, 2024}),
+    ::testing::Values(ReferenceCase{"5x7_King_Nakornchai(1982)[Figure-1a].txt", {0.5f}, 5, 3, 10, 1},
+                      ReferenceCase{"10x10_Mosier_Taube(1985a).txt", {0.3f}, 4, 2, 5, 99},
+                      ReferenceCase{"8x20_Chandrasekharan_Rajagopalan(1986a).txt", {0.5f}, 8, 1, 3, 12345},
+                      ReferenceCase{"7x11_Boctor(1991)[Example-1].txt", {0.3f}, 2, 4, 1, 31},
+                      ReferenceCase{"16x43_King(1980).txt", {0.5f}, 5, 3, 10, 7},
+                      ReferenceCase{"20x35_Boe_Cheng(1991).txt", {0.3f}, 6, 2, 4, 555},
+                      ReferenceCase{"40x100_Chandrasekharan_Rajagopalan(1987).txt", {0.81f}, 3, 4, 4, 2024}),
     [](const auto& info) {
         return testing::TestNameOf(std::string(info.param.file) + " seed " + std::to_string(info.param.seed));
     });

@@ -88,7 +88,7 @@ struct Bench {
 // threshold 0.50 the initial solution has the families (1, 2)(3, 4, 5) and the cells (1, 3)(2, 4):
 // full blocks and six exceptional entries, efficacy 10 / 16 = 62.50. Moving machine 3 into cell 2
 // gives 10 / 17, rejected.
-const std::vector<std::vector<int>> kExample = {{1, 3, 4}, {1, 3, 4}, {1, 2, 3, 4}, {1, 2, 3, 4}, {2, 4}};
+const std::vector<std::vector<int>> kExampleRows = {{1, 3, 4}, {1, 3, 4}, {1, 2, 3, 4}, {1, 2, 3, 4}, {2, 4}};
 // Seeded with 4 the first draw is 1385; 1385 mod 4 + 1 = 2, the column of machine 3.
 constexpr std::int64_t kExampleSeconds = 4;
 
@@ -150,7 +150,7 @@ TEST(PseudoRandom, DrawsFifteenBitsOfTheLinearCongruence) {
 
 TEST(SearchRun, LogBeginsWithTheInitialSolutionAndTheFirstTriedMove) {
     Bench b(kExampleSeconds);
-    b.Matrix(4, kExample, {0.5f});
+    b.Matrix(4, kExampleRows, {0.5f});
     b.Run();
     ASSERT_TRUE(b.dialogs.messages.empty());
     const Lines& log = b.form.Mem_Debug.lines;
@@ -180,7 +180,7 @@ TEST(SearchRun, LogBeginsWithTheInitialSolutionAndTheFirstTriedMove) {
 
 TEST(SearchRun, SavesTheLogAsBig5WithCrLfReplacingTheFile) {
     Bench b(kExampleSeconds);
-    b.Matrix(4, kExample, {0.5f});
+    b.Matrix(4, kExampleRows, {0.5f});
     {
         std::ofstream old(b.logPath, std::ios::binary);
         old << std::string(1 << 20, 'z');
@@ -211,8 +211,8 @@ TEST(SearchRun, ShowsTheResultsLocksTheControlsDuringTheCyclesAndUnlocksThem) {
     const auto path = TempPath("cellform_run");
     form.logFilePath = path.string();
     form.CreateMatrix(4, 5);
-    for (std::size_t p = 0; p < kExample.size(); ++p)
-        for (int m : kExample[p])
+    for (std::size_t p = 0; p < kExampleRows.size(); ++p)
+        for (int m : kExampleRows[p])
             form.SetSourceEntry(m, static_cast<int>(p) + 1, true);
     form.RecomputeSimilarity();
     InsertThreshold(form.ProductThresholds, 0.5f);
@@ -241,7 +241,7 @@ TEST(SearchRun, ShowsTheResultsLocksTheControlsDuringTheCyclesAndUnlocksThem) {
 
 TEST(SearchRun, ElapsedTimeSurvivesAWrapOfTheTickCounter) {
     Bench b(kExampleSeconds, {0xFFFFFF00u, 0x00000100u});
-    b.Matrix(4, kExample, {0.5f});
+    b.Matrix(4, kExampleRows, {0.5f});
     EXPECT_EQ(b.Run().elapsedMs, 512u);
     EXPECT_EQ(b.form.Lbl_SpTime.caption, "花費時間：0.512秒");
 }
@@ -295,16 +295,16 @@ TEST(SearchRun, TheSameSecondGivesTheSameRun) {
     ExpectConsistentResult(first.form);
 }
 
-struct InstanceCase {
+struct RunCase {
     const char* file;
     float threshold;
 };
 
-void PrintTo(const InstanceCase& c, std::ostream* os) {
+void PrintTo(const RunCase& c, std::ostream* os) {
     *os << c.file << " " << c.threshold;
 }
 
-class Instances : public ::testing::TestWithParam<InstanceCase> {};
+class Instances : public ::testing::TestWithParam<RunCase> {};
 
 TEST_P(Instances, EndWithAConsistentIncumbentAndEmptyTabuLists) {
     for (std::int64_t seconds : {1, 2, 3}) {
@@ -318,13 +318,13 @@ TEST_P(Instances, EndWithAConsistentIncumbentAndEmptyTabuLists) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Standard, Instances,
-                         ::testing::Values(InstanceCase{"5x7_King_Nakornchai(1982)[Figure-1a].txt", 0.3f},
-                                           InstanceCase{"10x10_Mosier_Taube(1985a).txt", 0.3f}),
+                         ::testing::Values(RunCase{"5x7_King_Nakornchai(1982)[Figure-1a].txt", 0.3f},
+                                           RunCase{"10x10_Mosier_Taube(1985a).txt", 0.3f}),
                          [](const auto& info) { return testing::TestNameOf(info.param.file); });
 
 TEST(SearchRun, WithoutAThresholdOnlyTheMessageIsShown) {
     Bench b(5);
-    b.Matrix(4, kExample, {});
+    b.Matrix(4, kExampleRows, {});
     b.form.BestCells.groups = {Group{1, {1, 2, 3, 4}}};
     b.form.BestFamilies.groups = {Group{1, {1, 2, 3, 4, 5}}};
     b.Run();
@@ -365,7 +365,7 @@ TEST(SearchRun, DifferentFamilyAndCellCountsStopAfterShowingTheInitialSolution) 
 
 TEST(SearchRun, ALogThatCannotBeSavedShowsTheErrorBoxAfterTheResults) {
     Bench b(kExampleSeconds, {0, 1234});
-    b.Matrix(4, kExample, {0.5f});
+    b.Matrix(4, kExampleRows, {0.5f});
     const std::string path =
         (std::filesystem::temp_directory_path() / "cellform_no_such_dir" / "Debug.txt").string();
     b.form.logFilePath = path;
@@ -379,7 +379,7 @@ TEST(SearchRun, ALogThatCannotBeSavedShowsTheErrorBoxAfterTheResults) {
 
 TEST(SearchRun, AFailureInsideAPassUnlocksTheControls) {
     Bench b(kExampleSeconds);
-    b.Matrix(4, kExample, {0.5f});
+    b.Matrix(4, kExampleRows, {0.5f});
     b.form.Edit_Capacity.caption = "abc";  // read by the first pass
     EXPECT_FALSE(b.form.Dispatch([&] { b.form.Btn_FirstSolClick(); }));
     EXPECT_EQ(b.dialogs.errors, Lines{"'abc' is not a valid integer value."});
@@ -392,7 +392,7 @@ TEST(SearchRun, AFailureInsideAPassUnlocksTheControls) {
 
 TEST(SearchRun, ARunWhoseLogOutgrowsItsBoundStopsWithAnErrorBox) {
     Bench b(kExampleSeconds);
-    b.Matrix(4, kExample, {0.5f});
+    b.Matrix(4, kExampleRows, {0.5f});
     // The largest values the fields accept: the log would grow until memory runs out.
     b.form.Edit_Capacity.caption = "2147483647";
     b.form.Edit_Iteration.caption = "2147483647";
@@ -412,7 +412,7 @@ TEST(SearchRun, ARunWhoseLogOutgrowsItsBoundStopsWithAnErrorBox) {
 // log written so far saved.
 TEST(SearchRun, ACancelledRunStopsBeforeItsNextPassAndEndsAsACompletedOne) {
     Bench b(kExampleSeconds, {1000, 1750});
-    b.Matrix(4, kExample, {0.5f});
+    b.Matrix(4, kExampleRows, {0.5f});
     std::atomic<bool> cancel{false};
     std::vector<RunProgress> reports;
     RunControl control;
@@ -442,7 +442,7 @@ TEST(SearchRun, ACancelledRunStopsBeforeItsNextPassAndEndsAsACompletedOne) {
 
 TEST(SearchRun, AFormWithoutALogPathSavesNoLog) {
     Bench b(kExampleSeconds);
-    b.Matrix(4, kExample, {0.5f});
+    b.Matrix(4, kExampleRows, {0.5f});
     b.form.logFilePath.clear();
     EXPECT_TRUE(b.form.Dispatch([&] { b.form.Btn_FirstSolClick(); }));
     EXPECT_TRUE(b.dialogs.errors.empty());

@@ -93,6 +93,15 @@ inline std::string StandardInstance(const std::string& file) {
     return path;
 }
 
+// The 5 x 7 standard matrix the command-line tests run on, and the same matrix in list form.
+inline const std::string kStandard5x7 = StandardInstance("5x7_King_Nakornchai(1982)[Figure-1a].txt");
+inline constexpr const char* kSmallList = "5 7\n1 1 3 6\n2 2 4 7\n3 1 3\n4 2 5 7\n5 3 6\n";
+
+// The sample routing sheets, and the worked example with its solution file.
+inline const std::string kRoutings = CELLFORM_ROUTINGS_DIR;
+inline const std::string kExample = kRoutings + "/worked_example.csv";
+inline const std::string kExampleSolution = kRoutings + "/worked_example_solution.txt";
+
 inline std::string ReadBytes(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};

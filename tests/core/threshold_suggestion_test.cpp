@@ -21,7 +21,7 @@ ThresholdSetResult Stopped(std::vector<std::string> thresholds) {
     return {std::move(thresholds), false, ""};
 }
 
-std::vector<std::string> Lines(const std::vector<ThresholdSetResult>& sets) {
+std::vector<std::string> ChooserLines(const std::vector<ThresholdSetResult>& sets) {
     std::vector<std::string> lines;
     for (const ThresholdSetResult& s : sets)
         lines.push_back(SuggestionLine(s));
@@ -39,7 +39,7 @@ TEST(ThresholdSuggestions, BestCompletingSetsFirstTiesInSweepOrder) {
         Completed({"0.55", "0.90"}, "41.25"),
         Completed({"0.60", "0.90"}, "12.00"),
     };
-    EXPECT_EQ(Lines(BestThresholdSets(results)),
+    EXPECT_EQ(ChooserLines(BestThresholdSets(results)),
               (std::vector<std::string>{"0.30, 0.10　Efficacy:100.00%", "0.90, 0.55　Efficacy:41.25%",
                                         "0.10　Efficacy:40.00%", "0.20, 0.10　Efficacy:40.00%",
                                         "0.90, 0.60　Efficacy:12.00%"}));
@@ -88,7 +88,7 @@ TEST_F(SuggestOnForm, ChosenSetReplacesTheThresholdsAndTheNextStartCompletes) {
     ASSERT_TRUE(form.FinishThresholdSuggestion(results, false));
     EXPECT_EQ(Locks(), std::vector<bool>(12, true));
     ASSERT_EQ(dialogs.choosers.size(), 1u);
-    EXPECT_EQ(dialogs.choosers[0], Lines(BestThresholdSets(results)));
+    EXPECT_EQ(dialogs.choosers[0], ChooserLines(BestThresholdSets(results)));
     EXPECT_EQ(dialogs.choosers[0].size(), kThresholdSuggestions);
     EXPECT_TRUE(dialogs.messages.empty());
 

@@ -15,7 +15,7 @@ namespace {
 
 const char kNotDecimal[] = "請輸入介於0到1的小數！";
 
-struct Form {
+struct ThresholdForm {
     ScriptedDialogs dialogs;
     TFrm_Main form{dialogs};
 
@@ -51,7 +51,7 @@ TEST(Thresholds, InsertKeepsDescendingOrderBetweenTheSentinels) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
-        Form f;
+        ThresholdForm f;
         f.Add(c.answers);
         EXPECT_TRUE(f.dialogs.messages.empty());
         EXPECT_TRUE(f.dialogs.errors.empty());
@@ -67,7 +67,7 @@ TEST(Thresholds, InsertKeepsDescendingOrderBetweenTheSentinels) {
 }
 
 TEST(Thresholds, SinglePrecisionDecidesEqualityAndText) {
-    Form f;
+    ThresholdForm f;
     f.Add({"0.145"});
     EXPECT_LT(static_cast<double>(f.List().values[1]), 0.145);
     EXPECT_TRUE(ContainsThreshold(f.List(), 0.145f));
@@ -79,7 +79,7 @@ TEST(Thresholds, SinglePrecisionDecidesEqualityAndText) {
 TEST(Thresholds, TextsThatAreNotDecimalsGetTheMessageAndChangeNothing) {
     for (const char* text : {".5", "10.5", "-0.5", "0,5", "abc", "", "0.5.5"}) {
         SCOPED_TRACE(text);
-        Form f;
+        ThresholdForm f;
         f.Add({"0.8"});
         f.Add({text});
         EXPECT_EQ(f.dialogs.messages, std::vector<std::string>{kNotDecimal});
@@ -89,7 +89,7 @@ TEST(Thresholds, TextsThatAreNotDecimalsGetTheMessageAndChangeNothing) {
 }
 
 TEST(Thresholds, FailedConversionStopsBeforeTheListIsTouched) {
-    Form f;
+    ThresholdForm f;
     f.Add({"0.8", "0.5\t"});
     EXPECT_TRUE(f.dialogs.messages.empty());
     EXPECT_EQ(f.dialogs.errors, std::vector<std::string>{"'0.5\t' is not a valid floating point value."});
@@ -98,7 +98,7 @@ TEST(Thresholds, FailedConversionStopsBeforeTheListIsTouched) {
 }
 
 TEST(Thresholds, ScrollBarFromTheFourthValueUntilClean) {
-    Form f;
+    ThresholdForm f;
     f.Add({"0.1", "0.2", "0.3"});
     EXPECT_EQ(f.form.Mem_Pth.scrollBars, ScrollBars::None);
     f.Add({"0.4"});
@@ -117,7 +117,7 @@ TEST(Thresholds, ScrollBarFromTheFourthValueUntilClean) {
 }
 
 TEST(Thresholds, MachineGroupIsTheTwinOnItsOwnList) {
-    Form f;
+    ThresholdForm f;
     f.dialogs.answers = {std::string("0.3")};
     f.form.Btn_add2Click();
     ASSERT_EQ(f.dialogs.prompts.size(), 1u);
