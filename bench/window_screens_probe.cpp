@@ -1,7 +1,12 @@
 // Screenshots of the real window as a user sees it, for looking at by eye: the window at its design
 // size after a Start, the same window maximised, the whole screen while a long Start runs (its
-// progress dialog over the window) and a file dialog. Run it under a real X server, e.g.
-//   xvfb-run -a -s "-screen 0 1600x1000x24" build/window_screens_probe MATRIX OUTPUT_FOLDER
+// progress dialog over the window) and a file dialog, the picture window of the best solution; for a
+// routing sheet (.csv) also the flow picture and the machine duplication advice of the best solution.
+// Run it under a real X server, e.g.
+//   xvfb-run -a -s "-screen 0 1600x1000x24" build/window_screens_probe MATRIX OUTPUT_FOLDER [THRESHOLD
+//   [SOLUTION]]
+// (THRESHOLD: the product threshold of the Start, 0.81 unless given; SOLUTION: a solution file opened
+// after the Start, for a matrix on which Start stops at its checks).
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -16,6 +21,7 @@
 #include <cstdio>
 #include <functional>
 
+#include "qt/duplication_dialog.h"
 #include "qt/look.h"
 #include "qt/main_window.h"
 #include "qt/picture_window.h"
@@ -37,8 +43,8 @@ bool SaveScreen(const QString& path) {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: window_screens_probe MATRIX OUTPUT_FOLDER\n");
+    if (argc < 3 || argc > 5) {
+        std::fprintf(stderr, "usage: window_screens_probe MATRIX OUTPUT_FOLDER [THRESHOLD [SOLUTION]]\n");
         return 2;
     }
     cellform::qt::ApplyApplicationLook();
@@ -50,10 +56,15 @@ int main(int argc, char** argv) {
     window.Form().logFilePath = out.filePath("probe_log.txt").toStdString();
     window.show();
     if (!window.OpenMatrixFile(QString::fromLocal8Bit(argv[1]))) return 2;
-    window.Run([](cellform::TFrm_Main& form) { form.SetProductThresholds({"0.81"}); });
+    const std::string threshold = argc >= 4 ? argv[3] : "0.81";
+    window.Run([&threshold](cellform::TFrm_Main& form) { form.SetProductThresholds({threshold}); });
     window.findChild<QPushButton*>("Btn_FirstSol")->click();
     while (window.StartRunning())
         Settle(50);
+    if (argc == 5) {
+        const std::string solution = argv[4];
+        window.Run([&solution](cellform::TFrm_Main& form) { form.OpenResultFile(solution); });
+    }
     Settle(300);
     window.grab().save(out.filePath("default.png"));
     // The picture window of the best solution, its caption in the window's words.
@@ -62,6 +73,23 @@ int main(int argc, char** argv) {
     if (QWidget* pictures = window.Pictures()) {
         pictures->grab().save(out.filePath("picture.png"));
         pictures->close();
+    }
+    const cellform::TFrm_Main& form = window.Form();
+    if (form.HasRouting() && form.HasBestSolution()) {
+        window.findChild<QAction*>("N_FlowPicture")->trigger();
+        Settle(500);
+        if (QWidget* pictures = window.Pictures()) {
+            pictures->grab().save(out.filePath("flow_picture.png"));
+            pictures->close();
+        }
+        cellform::qt::DuplicationDialog advice(*form.routing,
+                                               *form.PictureGrouping(cellform::PictureChoice::Best), &window);
+        advice.show();
+        while (advice.Computing())
+            Settle(50);
+        Settle(300);
+        advice.grab().save(out.filePath("duplication.png"));
+        advice.close();
     }
     window.showMaximized();
     Settle(500);

@@ -28,6 +28,8 @@ void FormState::UpdateResultMenus() {
     N_SaveResult.enabled = HasBestSolution();
     N_Picture.enabled = HasBestSolution();
     N_Prove.enabled = HasBestSolution();
+    N_FlowPicture.enabled = HasBestSolution() && HasRouting();
+    N_Duplicate.enabled = HasBestSolution() && HasRouting();
 }
 
 void FormState::ShowInitialEfficacy(const std::string& efficacyText) {
@@ -67,9 +69,9 @@ void FormState::ShowFinalPanel(bool shown) {
 }
 
 void FormState::SetRunControlsEnabled(bool enabled) {
-    for (Control* c :
-         {&Btn_add1, &Btn_reset1, &Btn_FirstSol, &Edit_Capacity, &Edit_TabuTimes, &Edit_Iteration, &N3, &N2,
-          &N_Open, &N_Save, &N_Optimize, &N_OpenResult, &N_SaveResult, &N_Picture, &N_Suggest, &N_Prove}) {
+    for (Control* c : {&Btn_add1, &Btn_reset1, &Btn_FirstSol, &Edit_Capacity, &Edit_TabuTimes,
+                       &Edit_Iteration, &N3, &N2, &N_Open, &N_Save, &N_Optimize, &N_OpenResult, &N_SaveResult,
+                       &N_Picture, &N_Suggest, &N_Prove, &N_OpenRouting, &N_FlowPicture, &N_Duplicate}) {
         c->enabled = enabled;
     }
     if (enabled) UpdateResultMenus();

@@ -3,11 +3,13 @@
 // enabled state, on top of the working tables and program-wide values. The desktop window draws it;
 // the search reads and writes it as its SearchWindow.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "form/controls.h"
 #include "model/program_state.h"
+#include "model/routing.h"
 #include "search/search_window.h"
 
 namespace cellform {
@@ -30,6 +32,10 @@ struct FormState : ProgramState, SearchWindow {
     Control Lbl_Source{""};
     Control Label3{"初始解", false};
     Control Label2{""};
+    // Beside the initial and the best efficacy, for a matrix from a routing sheet: the material flow
+    // of the solution (intercell moves, their share inside cells, the weighted efficacy).
+    Control Lbl_InitialFlow{"", false};
+    Control Lbl_FinalFlow{"", false};
     Control Lbl_parts{"PARTS", false};
     ListBox List_Part{{}, false};
     Control Lbl_cells{"CELLS", false};
@@ -73,12 +79,15 @@ struct FormState : ProgramState, SearchWindow {
     Control N1{"程式"};
     Control N3{"新的矩陣"};
     Control N_Open{"開啟矩陣…"};
+    Control N_OpenRouting{"開啟途程表…"};
     Control N_Save{"儲存矩陣…"};
     Control N_Optimize{"進階最佳化…"};
     Control N_Prove{"證明最佳性…"};
     Control N_OpenResult{"開啟結果…"};
     Control N_SaveResult{"儲存結果…"};
     Control N_Picture{"檢視分群圖…"};
+    Control N_FlowPicture{"流量圖…"};
+    Control N_Duplicate{"機器複製建議…"};
     Control N_Suggest{"門檻值建議…"};
     Control N2{"結束"};
     Control Assign1{"Assign to 0"};
@@ -89,9 +98,22 @@ struct FormState : ProgramState, SearchWindow {
     GroupList InitialCells;
     GroupList InitialFamilies;
 
+    // The machine and part names of the matrix on screen (each list empty or one name per machine or
+    // part); GridSource and GridFamily show them in their headers.
+    std::vector<std::string> machineNames;
+    std::vector<std::string> partNames;
+    // The routing sheet the matrix on screen came from (its volumes and operation sequences), for the
+    // flow measures, the weighted objectives and the duplication advice; none for a plain matrix, and
+    // none once the matrix was edited.
+    std::optional<Routing> routing;
+    bool HasRouting() const {
+        return routing && routing->Machines() == MachineCount && routing->Parts() == PartCount;
+    }
+
     // A best solution is shown: the final panel with its cells and families.
     bool HasBestSolution() const;
-    // "開啟結果…" needs a matrix; "儲存結果…", "檢視分群圖…" and "證明最佳性…" a best solution.
+    // "開啟結果…" needs a matrix; "儲存結果…", "檢視分群圖…" and "證明最佳性…" a best solution;
+    // "流量圖…" and "機器複製建議…" a best solution of a routing sheet.
     void UpdateResultMenus();
 
     // The status line below the window: what the last file command did.

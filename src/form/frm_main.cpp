@@ -27,15 +27,17 @@ bool HasMatrix(const FormState& form) {
 }  // namespace
 
 bool TFrm_Main::Dispatch(const std::function<void()>& handler) {
+    bool ok = false;
     try {
         handler();
-        return true;
+        ok = true;
     } catch (const std::exception& e) {
         dialogs.ShowError(ErrorBoxText(e.what()));
     } catch (...) {
         dialogs.ShowError(ErrorBoxText("Unknown error"));
     }
-    return false;
+    ShowFlowMeasures();
+    return ok;
 }
 
 bool TFrm_Main::AskCount(const char* prompt, int& value) {
@@ -84,8 +86,14 @@ void TFrm_Main::CreateMatrix(int machines, int parts) {
     N_Save.enabled = true;
     N_Optimize.enabled = true;
     N_Suggest.enabled = true;
-    // A new matrix belongs to no file yet.
+    // A new matrix belongs to no file yet, and has neither names nor a routing.
     matrixFilePath.clear();
+    machineNames.clear();
+    partNames.clear();
+    if (routing) {
+        routing.reset();
+        ++routingVersion_;
+    }
     StatusLine.caption.clear();
 
     GridSource.Resize(MachineCount + 1, PartCount + 1);
@@ -130,18 +138,21 @@ void TFrm_Main::GridSourceDblClick() {
     const int m = GridSource.Col();
     const int p = GridSource.Row();
     SetSourceEntry(m, p, GridSource.Cells(m, p) == "0");
+    DropRoutingAfterEdit();
     RecomputeSimilarity();
 }
 
 void TFrm_Main::Assign1Click() {
     if (!HasMatrix(*this)) return;
     SetSourceEntry(GridSource.Col(), GridSource.Row(), false);
+    DropRoutingAfterEdit();
     RecomputeSimilarity();
 }
 
 void TFrm_Main::Assignto11Click() {
     if (!HasMatrix(*this)) return;
     SetSourceEntry(GridSource.Col(), GridSource.Row(), true);
+    DropRoutingAfterEdit();
     RecomputeSimilarity();
 }
 
@@ -153,6 +164,7 @@ void TFrm_Main::Clear1Click() {
     // The similarities follow the cleared matrix at once, so a Start never groups by a matrix that
     // is no longer on screen.
     RecomputeSimilarity();
+    DropRoutingAfterEdit();
 }
 
 void TFrm_Main::AddThreshold(ThresholdList& list, Memo& memo, const char* title) {

@@ -14,7 +14,9 @@
 #include "form/form_state.h"
 #include "form/optimize_settings.h"
 #include "form/threshold_suggestion.h"
+#include "io/matrix_file.h"
 #include "model/grouping.h"
+#include "optimize/machine_copies.h"
 #include "optimize/optimize.h"
 #include "proof/proof.h"
 #include "render/block_picture.h"
@@ -28,8 +30,9 @@ namespace cellform {
 
 struct MatrixData;
 
-// Which solution a picture shows.
-enum class PictureChoice { Best, Initial };
+// Which picture: the block picture of the best or of the initial solution, or the flow between the
+// cells of the best solution (a matrix from a routing sheet only).
+enum class PictureChoice { Best, Initial, Flow };
 // The bytes of a PNG file of a picture.
 using PngEncoder = std::function<std::string(const render::BlockPicture&)>;
 // What a proof of the best solution is given: its own copy of the matrix, so that the worker shares
@@ -127,6 +130,22 @@ class TFrm_Main : public FormState {
     // The incidence matrix on screen.
     MatrixData CurrentMatrix() const;
 
+    // Routing sheets (the window asks for the path with its file dialog).
+    // Opens a routing sheet: the effect of opening a matrix file with its 0/1 matrix, the machine and
+    // part names in the headers of GridSource and GridFamily, and the routing kept for the flow
+    // measures, the weighted objectives and the duplication advice. A sheet that cannot be read or is
+    // malformed gives one message box with the reader's message, and nothing changes.
+    bool OpenRoutingFile(const std::string& path);
+    // Replaces the matrix by the routing's 0/1 matrix with its names, and keeps the routing.
+    void LoadRouting(const Routing& sheet);
+    // Puts a design with bought copies of machines into the window: its routing (each copy a machine
+    // "NAME (2)" of its own) as the matrix, and its design as the best solution, with one log line.
+    void LoadDesignWithCopies(const optimize::DesignWithCopies& design);
+    // The flow captions beside the initial and the best efficacy, brought in line with the routing and
+    // the solutions shown (the dispatcher calls it after every handler; it measures again only when
+    // something changed).
+    void ShowFlowMeasures();
+
     // Result files and pictures (the window asks for the path with its file dialogs).
     // Saves the best solution as a solution file; a failure gives a message box. Returns true on success.
     bool SaveResultFile(const std::string& path);
@@ -210,6 +229,21 @@ class TFrm_Main : public FormState {
     void UnlockRunControlsAfterWorker();
     bool startEnabledBeforeWorker_ = true;
     optimize::Constraints optimizeConstraints_;  // of the optimiser run going on
+    optimize::Objective optimizeObjective_ = optimize::Objective::Efficacy;
+    // Under a weighted objective the optimiser's best is taken when the objective finds it better
+    // than the incumbent (or the incumbent breaks the constraints), whatever its efficacy.
+    bool OfferByObjective(const optimize::Solution& solution, const optimize::Constraints& constraints);
+    // The matrix was edited: its routing no longer describes it (the names stay).
+    void DropRoutingAfterEdit();
+    // The names as a matrix for the solution files (nullptr when the matrix has none).
+    std::optional<MatrixData> NamedMatrix() const;
+    // What the flow captions were measured for: the routing's version and the two groupings.
+    int routingVersion_ = 0;
+    struct FlowShown {
+        int routingVersion = -1;
+        std::optional<Grouping> grouping;
+    };
+    FlowShown initialFlowShown_, finalFlowShown_;
     // After the search run: the initial solution, the result menus, the message of a stopped run.
     void ShowStartOutcome(const RunOutcome& outcome);
     // Saves the log after a solution was taken (from the optimiser or a proof): the lines the file
@@ -234,7 +268,7 @@ class TFrm_Main : public FormState {
     bool AskCount(const char* prompt, int& value);
     // OfferSolution, optionally taking the solution even when it is not better.
     bool Offer(const GroupList& cells, const GroupList& families, const std::string& method,
-               bool onlyIfBetter);
+               bool onlyIfBetter, const char* command = "進階最佳化");
 
     // The Start button's state when a sweep locked it, given back when the sweep ends.
     bool startEnabledBeforeSweep_ = true;

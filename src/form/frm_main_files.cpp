@@ -1,4 +1,4 @@
-// Opening and saving matrix files from the form.
+// Opening and saving matrix files and opening routing sheets from the form.
 #include <exception>
 #include <filesystem>
 #include <system_error>
@@ -6,6 +6,7 @@
 #include "form/file_messages.h"
 #include "form/frm_main.h"
 #include "io/matrix_file.h"
+#include "io/routing_file.h"
 
 namespace cellform {
 
@@ -14,6 +15,21 @@ void TFrm_Main::LoadMatrix(const MatrixData& matrix) {
     for (int p = 1; p <= matrix.parts; ++p)
         for (int m = 1; m <= matrix.machines; ++m)
             if (matrix.At(m, p)) SetSourceEntry(m, p, true);
+    // The names, where the matrix has them, stand in the headers instead of the numbers.
+    if (matrix.machineNames.size() == static_cast<std::size_t>(matrix.machines)) {
+        machineNames = matrix.machineNames;
+        for (int m = 1; m <= MachineCount; ++m)
+            GridSource.SetCells(m, 0, machineNames[static_cast<std::size_t>(m - 1)]);
+    }
+    if (matrix.partNames.size() == static_cast<std::size_t>(matrix.parts)) {
+        partNames = matrix.partNames;
+        for (int q = 1; q <= PartCount; ++q) {
+            const TextId label = pool->Intern(partNames[static_cast<std::size_t>(q - 1)]);
+            GridSource.SetCellId(0, q, label);
+            GridFamily.SetCellId(0, q, label);
+            GridFamily.SetCellId(q, 0, label);
+        }
+    }
     RecomputeSimilarity();
 }
 
@@ -47,6 +63,8 @@ std::string TFrm_Main::SuggestedMatrixFileName() const {
 }
 
 bool TFrm_Main::OpenMatrixFile(const std::string& path) {
+    // A routing sheet opened as a matrix keeps its volumes and sequences too.
+    if (IsRoutingPath(path)) return OpenRoutingFile(path);
     matrixFolder = FolderOf(path);
     MatrixData matrix;
     try {
@@ -59,6 +77,23 @@ bool TFrm_Main::OpenMatrixFile(const std::string& path) {
     LoadMatrix(matrix);
     matrixFilePath = path;
     StatusLine.caption = "已開啟矩陣：" + path;
+    return true;
+}
+
+bool TFrm_Main::OpenRoutingFile(const std::string& path) {
+    matrixFolder = FolderOf(path);
+    Routing sheet;
+    try {
+        sheet = ReadRoutingFile(path);
+    } catch (const std::exception& e) {
+        // Read fully before anything changes, so a bad sheet leaves the window as it was.
+        dialogs.ShowMessage(std::string("無法開啟途程表：") + e.what());
+        return false;
+    }
+    LoadRouting(sheet);
+    matrixFilePath = path;
+    StatusLine.caption = "已開啟途程表：" + path + "（" + std::to_string(MachineCount) + " 台機器，" +
+                         std::to_string(PartCount) + " 個零件）";
     return true;
 }
 

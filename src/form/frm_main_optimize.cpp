@@ -4,6 +4,7 @@
 
 #include "form/constraint_messages.h"
 #include "form/frm_main.h"
+#include "model/flow_measures.h"
 #include "model/layout.h"
 #include "model/number_text.h"
 #include "optimize/solution.h"
@@ -19,7 +20,7 @@ bool TFrm_Main::OfferSolution(const GroupList& cells, const GroupList& families,
 }
 
 bool TFrm_Main::Offer(const GroupList& cells, const GroupList& families, const std::string& method,
-                      bool onlyIfBetter) {
+                      bool onlyIfBetter, const char* command) {
     // A solution that does not place every machine and every part exactly once cannot be laid out.
     // Empty groups are laid out as residual cells (machines only or parts only).
     if (MachineCount < 1 || PartCount < 1 || cells.groups.empty() ||
@@ -52,7 +53,7 @@ bool TFrm_Main::Offer(const GroupList& cells, const GroupList& families, const s
     }
 
     HeadLogOfFirstSolution();
-    std::string line = "進階最佳化(" + method + ")，Eff=" + text + "%";
+    std::string line = std::string(command) + "(" + method + ")，Eff=" + text + "%";
     AcceptSolution(*this, cells, families, text, std::move(line));
     GroupFinal.visible = true;
     GridFinal.visible = true;
@@ -76,6 +77,11 @@ optimize::OptimizeOptions TFrm_Main::BeginOptimize(const OptimizeSettings& setti
     options.constraints = settings.constraints;
     options.compiled = settings.compiled;
     optimizeConstraints_ = settings.constraints;
+    // The weighted objectives read the routing's volumes and sequences; the result then carries the
+    // flow measures of its best.
+    options.objective = settings.objective;
+    optimizeObjective_ = HasRouting() ? settings.objective : optimize::Objective::Efficacy;
+    if (HasRouting()) options.routing = *routing;
     options.seed = static_cast<std::uint64_t>(clocks.calendarSeconds());
     if (!BestCells.groups.empty() && !BestFamilies.groups.empty())
         options.starts.push_back(optimize::SolutionFromGroupLists(BestCells, BestFamilies));
@@ -109,17 +115,50 @@ void TFrm_Main::FinishOptimize(const optimize::OptimizeResult& result, const std
 bool TFrm_Main::OfferOptimizerResult(const optimize::OptimizeResult& result,
                                      const optimize::Constraints& constraints) {
     if (result.best.cells.empty()) return false;
+    if (optimizeObjective_ != optimize::Objective::Efficacy && HasRouting())
+        return OfferByObjective(result.best, constraints);
     return OfferConstrainedSolution(result.best, constraints, kOptimizerMethod);
+}
+
+bool TFrm_Main::OfferByObjective(const optimize::Solution& solution,
+                                 const optimize::Constraints& constraints) {
+    if (!optimize::IsValidUnder(sourceBits, constraints, solution)) return false;
+    const Grouping offered{solution.cells, solution.families};
+    const std::optional<Grouping> incumbent = PictureGrouping(PictureChoice::Best);
+    const bool incumbentKeeps =
+        incumbent && optimize::IsValidUnder(sourceBits, constraints,
+                                            optimize::SolutionFromGroupLists(BestCells, BestFamilies));
+    if (incumbentKeeps) {
+        const FlowMeasures mine = MeasureFlow(*routing, offered);
+        const FlowMeasures theirs = MeasureFlow(*routing, *incumbent);
+        const bool better =
+            optimizeObjective_ == optimize::Objective::Moves
+                ? optimize::Differ(mine.intercellMoves, theirs.intercellMoves) &&
+                      mine.intercellMoves < theirs.intercellMoves
+                : optimize::Differ(mine.weightedEfficacyPercent, theirs.weightedEfficacyPercent) &&
+                      mine.weightedEfficacyPercent > theirs.weightedEfficacyPercent;
+        if (!better) return false;
+    }
+    std::string method = std::string(kOptimizerMethod) + "：" +
+                         (optimizeObjective_ == optimize::Objective::Moves ? "搬運次數" : "加權效能");
+    const std::string described = ConstraintSummary(constraints);
+    if (!described.empty()) method += "、" + described;
+    return Offer(optimize::CellsAsGroupList(solution), optimize::FamiliesAsGroupList(solution), method,
+                 false);
 }
 
 std::optional<OptimizeSettings> TFrm_Main::AskOptimizeSettings() {
     std::optional<OptimizeSettings> accepted;
     auto check = [&](const OptimizeSettingsFields& typed) {
-        SettingsCheck read = ReadOptimizeSettings(typed, MachineCount, PartCount);
+        SettingsCheck read = ReadOptimizeSettings(typed, MachineCount, PartCount, HasRouting());
         accepted = std::move(read.settings);
         return read.message;
     };
     OptimizeSettingsFields fields = optimizeFields;
+    // The objective is a choice only for a matrix from a routing sheet; a plain one has the efficacy.
+    fields.objectiveOffered = HasRouting();
+    if (!fields.objectiveOffered)
+        fields.objective = std::string(optimize::ObjectiveName(optimize::Objective::Efficacy));
     if (!dialogs.EditOptimizeSettings(fields, check) || !accepted) return std::nullopt;
     optimizeFields = fields;
     return accepted;

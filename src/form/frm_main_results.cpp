@@ -8,7 +8,9 @@
 #include "form/picture_words.h"
 #include "io/atomic_file.h"
 #include "io/solution_file.h"
+#include "model/flow_measures.h"
 #include "model/layout.h"
+#include "render/flow_picture.h"
 #include "render/picture_format.h"
 #include "render/svg_writer.h"
 #include "search/candidate.h"
@@ -23,7 +25,8 @@ bool TFrm_Main::SaveResultFile(const std::string& path) {
     const std::string comment = "cellform solution: " + std::to_string(MachineCount) + " machines x " +
                                 std::to_string(PartCount) + " parts, efficacy " + EfficacyText + "%";
     try {
-        WriteSolutionFile(path, GroupingOfLists(BestCells, BestFamilies), comment);
+        const std::optional<MatrixData> named = NamedMatrix();
+        WriteSolutionFile(path, GroupingOfLists(BestCells, BestFamilies), comment, named ? &*named : nullptr);
     } catch (const std::exception& e) {
         dialogs.ShowMessage(std::string("無法儲存結果檔案：") + e.what());
         return false;
@@ -39,7 +42,8 @@ bool TFrm_Main::OpenResultFile(const std::string& path) {
     }
     SolutionFile file;
     try {
-        file = ReadSolutionFile(path);
+        const std::optional<MatrixData> named = NamedMatrix();
+        file = ReadSolutionFile(path, named ? &*named : nullptr);
     } catch (const std::exception& e) {
         dialogs.ShowMessage("無法開啟結果檔案：" + FileProblem(e));
         return false;
@@ -76,9 +80,11 @@ std::string TFrm_Main::SuggestedResultFileName() const {
 }
 
 std::optional<Grouping> TFrm_Main::PictureGrouping(PictureChoice choice) const {
-    if (choice == PictureChoice::Best && !HasBestSolution()) return std::nullopt;
-    const Grouping grouping = choice == PictureChoice::Best ? GroupingOfLists(BestCells, BestFamilies)
-                                                            : GroupingOfLists(InitialCells, InitialFamilies);
+    if (choice != PictureChoice::Initial && !HasBestSolution()) return std::nullopt;
+    if (choice == PictureChoice::Flow && !HasRouting()) return std::nullopt;
+    const Grouping grouping = choice == PictureChoice::Initial
+                                  ? GroupingOfLists(InitialCells, InitialFamilies)
+                                  : GroupingOfLists(BestCells, BestFamilies);
     if (!GroupingFaults(grouping, MachineCount, PartCount).empty()) return std::nullopt;
     return grouping;
 }
@@ -86,7 +92,9 @@ std::optional<Grouping> TFrm_Main::PictureGrouping(PictureChoice choice) const {
 std::optional<render::BlockPicture> TFrm_Main::Picture(PictureChoice choice) const {
     const std::optional<Grouping> grouping = PictureGrouping(choice);
     if (!grouping) return std::nullopt;
-    return render::LayOutBlockPicture(sourceBits, *grouping, {}, WindowPictureWords());
+    if (choice == PictureChoice::Flow) return render::LayOutFlowPicture(MeasureFlow(*routing, *grouping));
+    return render::LayOutBlockPicture(sourceBits, *grouping, render::AxisNames{machineNames, partNames},
+                                      WindowPictureWords());
 }
 
 bool TFrm_Main::SavePictureFile(const std::string& path, PictureChoice choice, const PngEncoder& encodePng) {

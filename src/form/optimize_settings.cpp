@@ -6,6 +6,7 @@
 
 #include "form/constraint_messages.h"
 #include "optimize/feasibility.h"
+#include "optimize/objective.h"
 #include "optimize/pair_text.h"
 
 namespace cellform {
@@ -53,7 +54,8 @@ std::optional<double> Seconds(std::string_view text) {
 
 }  // namespace
 
-SettingsCheck ReadOptimizeSettings(const OptimizeSettingsFields& f, int machines, int parts) {
+SettingsCheck ReadOptimizeSettings(const OptimizeSettingsFields& f, int machines, int parts,
+                                   bool routingLoaded) {
     namespace field = optimize_field;
     SettingsCheck check;
     OptimizeSettings s;
@@ -110,6 +112,24 @@ SettingsCheck ReadOptimizeSettings(const OptimizeSettingsFields& f, int machines
             optimize::AddPair(c, pair, together);
     }
     c.residual = f.residual;
+    const std::optional<optimize::Objective> objective = optimize::ObjectiveFromName(f.objective);
+    if (!objective) {
+        check.message = Field(field::kObjective) + "請選擇效能、加權效能或搬運次數";
+        return check;
+    }
+    s.objective = *objective;
+    if (s.objective != optimize::Objective::Efficacy && !routingLoaded) {
+        check.message = Field(field::kObjective) +
+                        "加權效能與搬運次數需要途程表(開啟途程表…)：矩陣沒有零件數量與作業順序";
+        return check;
+    }
+    if (s.objective == optimize::Objective::Moves && !optimize::BoundsCells(c)) {
+        check.message = Field(field::kObjective) + "搬運次數需要限制Cell大小或Cell數(" +
+                        Field(field::kMaxMachines) + "、" + Field(field::kMaxParts) + "、" +
+                        Field(field::kCells) + "或至少2的" + Field(field::kMinCells) +
+                        ")：全部在一個Cell時沒有跨Cell搬運";
+        return check;
+    }
     // Only a set proven impossible is refused here; one the check could not decide within its steps
     // goes to the run, whose time limit gives the search longer.
     auto compiled = std::make_shared<const optimize::CompiledConstraints>(

@@ -31,6 +31,10 @@ struct OptimizeSettingsFields {
     std::string together{};  // "M1-M7, M3-M9" or "P2-P5"
     std::string apart{};
     bool residual = false;
+    // What the run maximises, by the engine's name ("efficacy", "weighted-efficacy", "moves"); the
+    // dialog offers the choice only when the matrix came from a routing sheet (objectiveOffered).
+    std::string objective = "efficacy";
+    bool objectiveOffered = false;
     bool operator==(const OptimizeSettingsFields&) const = default;
 };
 
@@ -47,11 +51,24 @@ inline constexpr const char* kMaxParts = "每Family最多零件數";
 inline constexpr const char* kTogether = "同Cell(如 M1-M7, P2-P5)";
 inline constexpr const char* kApart = "不同Cell(如 M2-M9)";
 inline constexpr const char* kResidual = "允許殘餘Cell(只有機器或只有零件)";
+inline constexpr const char* kObjective = "最佳化目標";
 }  // namespace optimize_field
+
+// The objectives as the dialog offers them, in its order, with their labels.
+struct ObjectiveChoice {
+    optimize::Objective objective;
+    const char* label;
+};
+inline constexpr ObjectiveChoice kObjectiveChoices[] = {
+    {optimize::Objective::Efficacy, "效能(Efficacy)"},
+    {optimize::Objective::WeightedEfficacy, "加權效能(依零件數量)"},
+    {optimize::Objective::Moves, "跨Cell搬運次數最少"},
+};
 
 struct OptimizeSettings {
     double timeLimitSeconds = kDefaultOptimizeSeconds;
     optimize::Constraints constraints;
+    optimize::Objective objective = optimize::Objective::Efficacy;
     // The constraints as the check compiled them for the matrix when it found a solution; the run
     // uses them rather than compiling them again.
     std::shared_ptr<const optimize::CompiledConstraints> compiled{};
@@ -62,8 +79,10 @@ struct SettingsCheck {
     std::string message;                       // else the one message, naming the field or constraint
 };
 
-// Reads the fields for a matrix of this size.
-SettingsCheck ReadOptimizeSettings(const OptimizeSettingsFields& fields, int machines, int parts);
+// Reads the fields for a matrix of this size; the weighted objectives need a routing sheet, and
+// moves a size limit or a cell count (in one cell there are no intercell moves).
+SettingsCheck ReadOptimizeSettings(const OptimizeSettingsFields& fields, int machines, int parts,
+                                   bool routingLoaded = false);
 
 // The fields that give these settings (the time limit as given, bounds blank when absent).
 OptimizeSettingsFields FieldsFor(double timeLimitSeconds);

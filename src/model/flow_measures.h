@@ -8,6 +8,7 @@
 //   weighted efficacy    the grouping efficacy with each part's ones (the machines it visits) and
 //                        voids (the machines of its cell it does not visit) counted volume times
 // The moves depend on the machines' cells only; the weighted efficacy also on the parts' families.
+#include <string>
 #include <vector>
 
 #include "model/grouping.h"
@@ -31,6 +32,9 @@ struct FlowMeasures {
     // flow[a][a] is cell a's internal flow.
     std::vector<std::vector<double>> flow;
 };
+
+// A volume-weighted count as text: at most four decimals, trailing zeros dropped ("238", "12.5").
+std::string MovesText(double moves);
 
 // Measures a valid grouping (GroupingFaults empty for the routing's counts).
 FlowMeasures MeasureFlow(const Routing& routing, const Grouping& grouping);

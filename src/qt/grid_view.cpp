@@ -98,6 +98,10 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
     switch (role) {
         case Qt::DisplayRole:
             return QString::fromStdString(table_.Cells(col, row));
+        case Qt::ToolTipRole:
+            // A header may hold a machine or part name longer than its cell.
+            if ((col == 0) != (row == 0)) return QString::fromStdString(table_.Cells(col, row));
+            return {};
         case Qt::BackgroundRole:
             if (col == 0 || row == 0) return header_;
             return Highlighted(col, row) ? highlight_ : body_;

@@ -5,7 +5,9 @@
 #include <QEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -15,6 +17,7 @@
 #include <QSettings>
 #include <QStatusBar>
 
+#include "qt/duplication_dialog.h"
 #include "qt/form_binder.h"
 #include "qt/grid_view.h"
 #include "qt/log_view.h"
@@ -107,14 +110,17 @@ void MainWindow::BuildMenus() {
     item("N3", f.N3, QKeySequence::New, [this] { Run(&TFrm_Main::N3Click); });
     item("N_Open", f.N_Open, QKeySequence::Open, [this] { OpenMatrix(); });
     item("N_Save", f.N_Save, QKeySequence::Save, [this] { SaveMatrix(); });
+    item("N_OpenRouting", f.N_OpenRouting, QKeySequence(), [this] { OpenRouting(); });
     item("N_OpenResult", f.N_OpenResult, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O),
          [this] { OpenResult(); });
     item("N_SaveResult", f.N_SaveResult, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S),
          [this] { SaveResult(); });
     item("N_Picture", f.N_Picture, QKeySequence(Qt::CTRL | Qt::Key_P), [this] { ShowPicture(); });
+    item("N_FlowPicture", f.N_FlowPicture, QKeySequence(), [this] { ShowFlowPicture(); });
     item("N_Optimize", f.N_Optimize, QKeySequence(Qt::Key_F6), [this] { StartOptimizer(); });
     item("N_Prove", f.N_Prove, QKeySequence(Qt::Key_F7), [this] { StartProof(); });
     item("N_Suggest", f.N_Suggest, QKeySequence(Qt::Key_F8), [this] { StartThresholdSuggestion(); });
+    item("N_Duplicate", f.N_Duplicate, QKeySequence(), [this] { ShowDuplicationAdvice(); });
     item("N2", f.N2, QKeySequence::Quit, [this] { Run(&TFrm_Main::N2Click); });
 
     // F5 presses Start whenever the button could be pressed.
@@ -247,6 +253,65 @@ void MainWindow::ShowPicture() {
     pictureWindow_->Reload();
 }
 
+void MainWindow::OpenRouting() {
+    QFileDialog dialog(this, "開啟途程表", QFile::decodeName(form_->matrixFolder.c_str()),
+                       "途程表 (*.csv);;所有檔案 (*)");
+    dialog.setObjectName("OpenRoutingDialog");
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+    OpenRoutingFile(dialog.selectedFiles().constFirst());
+}
+
+bool MainWindow::OpenRoutingFile(const QString& path) {
+    const std::string file = QFile::encodeName(path).toStdString();
+    bool opened = false;
+    Run([&file, &opened](TFrm_Main& form) { opened = form.OpenRoutingFile(file); });
+    return opened;
+}
+
+void MainWindow::ShowFlowPicture() {
+    ShowPicture();
+    pictureWindow_->Choose(PictureChoice::Flow);
+}
+
+void MainWindow::ShowDuplicationAdvice() {
+    if (job_ || !form_->HasRouting()) return;
+    const std::optional<Grouping> design = form_->PictureGrouping(PictureChoice::Best);
+    if (!design) return;
+    DuplicationDialog dialog(*form_->routing, *design, this);
+    if (dialog.exec() != QDialog::Accepted || !dialog.Applied()) return;
+    const optimize::DesignWithCopies applied = *dialog.Applied();
+    Run([&applied](TFrm_Main& form) { form.LoadDesignWithCopies(applied); });
+}
+
+void MainWindow::FitNameColumns() {
+    const TFrm_Main& f = *form_;
+    // Numbers keep the design's width; names widen the header column, and GridSource's machine
+    // columns, up to a limit (a longer name is cut; its tool tip shows it whole). The widths are
+    // measured again only for other names.
+    const QFontMetrics metrics(panels_.source->font());
+    const auto fit = [&metrics](const std::vector<std::string>& names, int limit) {
+        int width = kHeaderColumnWidth;
+        for (const std::string& name : names)
+            width = std::max(width, metrics.horizontalAdvance(Q(name)) + 8);
+        return std::min(width, limit);
+    };
+    if (f.partNames != fittedNames_) {
+        fittedNames_ = f.partNames;
+        fittedWidth_ = fit(f.partNames, kMaxNameColumnWidth);
+    }
+    if (f.machineNames != fittedMachineNames_) {
+        fittedMachineNames_ = f.machineNames;
+        panels_.source->horizontalHeader()->setDefaultSectionSize(
+            fit(f.machineNames, kMaxMachineColumnWidth));
+    }
+    // A model reset gives the column its default width back.
+    for (const char* grid : {"GridSource", "GridFamily"})
+        if (auto* view = findChild<GridView*>(grid); view && view->columnWidth(0) != fittedWidth_)
+            view->setColumnWidth(0, fittedWidth_);
+}
+
 bool MainWindow::OpenMatrixFile(const QString& path) {
     const std::string file = QFile::encodeName(path).toStdString();
     bool opened = false;
@@ -274,6 +339,7 @@ bool MainWindow::Run(const std::function<void(TFrm_Main&)>& handler) {
 void MainWindow::Refresh() {
     if (StartRunning()) return;
     binder_->Refresh();
+    FitNameColumns();
     if (pictureWindow_ && pictureWindow_->isVisible()) pictureWindow_->Reload();
     if (form_->closeRequested && !closed_) {
         closed_ = true;

@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "form/frm_main.h"
 #include "qt/override_cursor.h"
@@ -46,6 +47,8 @@ class MainWindow : public QMainWindow {
 
     // Opens a matrix file as "開啟矩陣…" does once a file is chosen; returns whether it was opened.
     bool OpenMatrixFile(const QString& path);
+    // Opens a routing sheet as "開啟途程表…" does once a file is chosen; returns whether it was opened.
+    bool OpenRoutingFile(const QString& path);
     // The picture window once "檢視分群圖…" has opened it, else nullptr.
     PictureWindow* Pictures() { return pictureWindow_.get(); }
 
@@ -86,6 +89,14 @@ class MainWindow : public QMainWindow {
     void OpenResult();
     void SaveResult();
     void ShowPicture();
+    // "開啟途程表…": a routing sheet chosen with a file dialog. "流量圖…": the picture window showing
+    // the flow between the cells of the best solution. "機器複製建議…": the advice dialog for the best
+    // solution; the design with the chosen copies, when applied, becomes the matrix and best solution.
+    void OpenRouting();
+    void ShowFlowPicture();
+    void ShowDuplicationAdvice();
+    // The header column of GridSource and GridFamily wide enough for the part names, when there are.
+    void FitNameColumns();
 
     // Runs `work` as the one background job, with `dialog` showing its progress (after showAfterMs):
     // `draw` on every progress signal and on Cancel, `finish` once it has ended (with what it threw and
@@ -133,6 +144,14 @@ class MainWindow : public QMainWindow {
     WorkProgressDialog* proofProgress_ = nullptr;
     WorkProgressDialog* sweepProgress_ = nullptr;
     std::optional<OverrideCursor> busy_;
+    // The part names the header columns were last fitted for, and the width they gave.
+    std::vector<std::string> fittedNames_;
+    int fittedWidth_ = 30;
+    std::vector<std::string> fittedMachineNames_;
+    // The header column's width of the design, and the most the names may widen it to.
+    static constexpr int kHeaderColumnWidth = 30;
+    static constexpr int kMaxNameColumnWidth = 120;
+    static constexpr int kMaxMachineColumnWidth = 72;
 };
 
 }  // namespace cellform::qt

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -45,6 +46,18 @@ bool ExecOptimizeSettingsDialog(QWidget* parent, OptimizeSettingsFields& fields,
         form->addRow(QString::fromUtf8(line.label), edit);
         edits.push_back(edit);
     }
+    // The objective: a choice for a matrix from a routing sheet, the efficacy (shown, fixed) otherwise.
+    auto* objective = new QComboBox(&dialog);
+    objective->setObjectName("Cmb_OptObjective");
+    for (const ObjectiveChoice& choice : kObjectiveChoices) {
+        objective->addItem(QString::fromUtf8(choice.label),
+                           QString::fromUtf8(std::string(optimize::ObjectiveName(choice.objective)).c_str()));
+        if (fields.objective == optimize::ObjectiveName(choice.objective))
+            objective->setCurrentIndex(objective->count() - 1);
+    }
+    objective->setEnabled(fields.objectiveOffered);
+    if (!fields.objectiveOffered) objective->setToolTip("加權效能與搬運次數需要途程表(開啟途程表…)");
+    form->addRow(QString::fromUtf8(field::kObjective), objective);
     auto* residual = new QCheckBox(QString::fromUtf8(field::kResidual), &dialog);
     residual->setObjectName("Chk_OptResidual");
     residual->setChecked(fields.residual);
@@ -58,6 +71,7 @@ bool ExecOptimizeSettingsDialog(QWidget* parent, OptimizeSettingsFields& fields,
         for (std::size_t i = 0; i < lines.size(); ++i)
             typed.*lines[i].text = edits[i]->text().toStdString();
         typed.residual = residual->isChecked();
+        typed.objective = objective->currentData().toString().toStdString();
         const std::string message = check(typed);
         if (message.empty()) {
             dialog.accept();

@@ -46,6 +46,7 @@ PictureWindow::PictureWindow(const TFrm_Main& form, RunHandler run, std::functio
     choice_->setObjectName("PictureChoice");
     choice_->addItem("最終解");
     choice_->addItem("初始解");
+    choice_->addItem("流量圖");
     bar->addWidget(choice_);
     bar->addSpacing(12);
     connect(AddButton(bar, "PictureZoomOut", "縮小"), &QPushButton::clicked, view_, &PictureView::ZoomOut);
@@ -71,7 +72,20 @@ PictureWindow::PictureWindow(const TFrm_Main& form, RunHandler run, std::functio
 }
 
 PictureChoice PictureWindow::Choice() const {
-    return choice_->currentIndex() == 1 ? PictureChoice::Initial : PictureChoice::Best;
+    switch (choice_->currentIndex()) {
+        case 1:
+            return PictureChoice::Initial;
+        case 2:
+            return PictureChoice::Flow;
+        default:
+            return PictureChoice::Best;
+    }
+}
+
+void PictureWindow::Choose(PictureChoice choice) {
+    const int index = choice == PictureChoice::Initial ? 1 : choice == PictureChoice::Flow ? 2 : 0;
+    if (choice_->currentIndex() != index) choice_->setCurrentIndex(index);
+    Reload();
 }
 
 void PictureWindow::Reload() {
@@ -80,13 +94,17 @@ void PictureWindow::Reload() {
     const TFrm_Main& form = form_;
     // The initial solution is offered only when there is one to draw.
     const bool initial = form.PictureGrouping(PictureChoice::Initial).has_value();
-    if (!initial && choice_->currentIndex() == 1) {
+    // The flow picture only for the best solution of a routing sheet's matrix.
+    const bool flow = form.PictureGrouping(PictureChoice::Flow).has_value();
+    if ((!initial && choice_->currentIndex() == 1) || (!flow && choice_->currentIndex() == 2)) {
         const QSignalBlocker block(choice_);
         choice_->setCurrentIndex(0);
         shown_.reset();
     }
-    if (auto* items = qobject_cast<QStandardItemModel*>(choice_->model()))
+    if (auto* items = qobject_cast<QStandardItemModel*>(choice_->model())) {
         items->item(1)->setEnabled(initial);
+        items->item(2)->setEnabled(flow);
+    }
 
     const std::optional<Grouping> grouping = form.PictureGrouping(Choice());
     if (grouping == shown_ && !view_->Image().isNull() == grouping.has_value()) return;

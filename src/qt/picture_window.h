@@ -29,6 +29,8 @@ class PictureWindow : public QWidget {
     // Brings the picture in line with the form: the choices it offers and the picture of the chosen one.
     void Reload();
     PictureChoice Choice() const;
+    // Shows this picture (the flow picture only where the form has one), as if chosen in the list.
+    void Choose(PictureChoice choice);
     PictureView& View() { return *view_; }
 
     // The PNG bytes of a picture, drawn by Qt.

@@ -92,6 +92,13 @@ QLabel* BuildMessagePanel(FormBinder& b, QWidget* client) {
     return ok;
 }
 
+// A line of flow measures; the whole text is also its tool tip, for when the line is cut.
+QLabel* FlowLabel(FormBinder& b, QWidget* parent, const char* name, const Control& control, QRect at) {
+    QLabel* label = b.Label(parent, name, control, at, 9, colors::kNavy);
+    b.Bind([label, &control] { label->setToolTip(Q(control.caption)); });
+    return label;
+}
+
 // The matrix, the similarities and the initial solution with its list boxes.
 GridView* BuildProblemPanels(FormBinder& b, QWidget* body) {
     TFrm_Main& f = b.Form();
@@ -106,6 +113,9 @@ GridView* BuildProblemPanels(FormBinder& b, QWidget* body) {
                  {1, 0, 0, 0});
     b.SetStretch(b.Label(body, "Label3", f.Label3, {16, 224, 89, 25}, 16, kBlue), {0, kThird, 0, 0});
     b.SetStretch(b.Label(body, "Label2", f.Label2, {96, 224, 185, 25}, 16, kBlue), {0, kThird, 0, 0});
+    // The flow of the initial solution beside its efficacy (a routing sheet's matrix only).
+    b.SetStretch(FlowLabel(b, body, "Lbl_InitialFlow", f.Lbl_InitialFlow, {296, 220, 213, 32}),
+                 {kHalf, kThird, 0, 0});
     GridView* fs = b.Grid(body, "GridFS", f.GridFS, {16, 256, 265, 153}, kMoneyGreen, kWhite, 40, false);
     fs->setFocusPolicy(Qt::ClickFocus);
     b.SetStretch(fs, {0, kThird, kHalf, kThird});
@@ -163,6 +173,9 @@ void BuildFinalPanel(FormBinder& b, QWidget* body) {
     b.SetStretch(b.Label(final, "Lbl_Final", f.Lbl_Final, {352, 24, 241, 25}, 16, kBlue),
                  {kQuarter, 0, 0, 0});
     b.SetStretch(b.Label(final, "Lbl_Proof", f.Lbl_Proof, {352, 46, 249, 18}, 12, kNavy),
+                 {kQuarter, 0, 0, 0});
+    // The flow of the best solution under its efficacy, where the proof's verdict stands after a proof.
+    b.SetStretch(FlowLabel(b, final, "Lbl_FinalFlow", f.Lbl_FinalFlow, {352, 46, 249, 18}),
                  {kQuarter, 0, 0, 0});
     b.SetStretch(b.Label(final, "Label7", f.Label7, {352, 64, 249, 25}, 16, kNavy, Qt::AlignHCenter),
                  {kQuarter, 0, kQuarter, 0});

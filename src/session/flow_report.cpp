@@ -7,12 +7,7 @@
 namespace cellform::session {
 
 std::string MovesText(double moves) {
-    std::ostringstream out;
-    out << std::fixed << std::setprecision(4) << moves;
-    std::string text = out.str();
-    text.erase(text.find_last_not_of('0') + 1);
-    if (text.back() == '.') text.pop_back();
-    return text;
+    return cellform::MovesText(moves);
 }
 
 void AddFlowJson(nlohmann::ordered_json& out, const FlowMeasures* flow) {

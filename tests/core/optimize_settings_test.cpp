@@ -152,5 +152,37 @@ TEST(OfferConstrainedSolution, TakesOnlySolutionsThatKeepTheConstraints) {
     EXPECT_EQ(form.EfficacyText, kept);
 }
 
+// The objective: the weighted ones need a routing sheet, moves a size limit or a cell count.
+TEST(OptimizeSettings, ObjectiveNeedsARoutingAndMovesABound) {
+    const std::string noRouting =
+        "「最佳化目標」加權效能與搬運次數需要途程表(開啟途程表…)：矩陣沒有零件數量與作業順序";
+    const std::string noBound =
+        "「最佳化目標」搬運次數需要限制Cell大小或Cell數(「每Cell最多機器數」、「每Family最多零件數」、"
+        "「Cell數(固定)」或至少2的「最少Cell數」)：全部在一個Cell時沒有跨Cell搬運";
+    const struct {
+        OptimizeSettingsFields fields;
+        bool routing;
+        std::string message;
+    } cases[] = {
+        {{.objective = "weighted-efficacy"}, false, noRouting},
+        {{.objective = "moves"}, false, noRouting},
+        {{.objective = "weighted-efficacy"}, true, ""},
+        {{.objective = "moves"}, true, noBound},
+        {{.minCells = "1", .objective = "moves"}, true, noBound},
+        {{.minCells = "2", .objective = "moves"}, true, ""},
+        {{.maxMachines = "3", .objective = "moves"}, true, ""},
+        {{.maxParts = "5", .objective = "moves"}, true, ""},
+        {{.cells = "3", .objective = "moves"}, true, ""},
+    };
+    for (const auto& c : cases) {
+        const SettingsCheck check = ReadOptimizeSettings(c.fields, 8, 20, c.routing);
+        EXPECT_EQ(check.message, c.message) << c.fields.objective << " " << c.routing;
+        EXPECT_EQ(check.settings.has_value(), c.message.empty());
+        if (check.settings) {
+            EXPECT_EQ(optimize::ObjectiveName(check.settings->objective), c.fields.objective);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace cellform

@@ -12,6 +12,7 @@
     X(OptimizeTest)                 \
     X(PicturePngTest)               \
     X(ResultsWindowTest)            \
+    X(RoutingWindowTest)            \
     X(StartTest)                    \
     X(StartWorkerTest)              \
     X(ThresholdSuggestionTest)      \

@@ -1,0 +1,215 @@
+// Routing sheets in the window: "開啟途程表…" shows the names in the headers and the flow measures
+// beside the efficacy, the optimiser's objective (moves refused without a bound), "機器複製建議…"
+// with the chosen copies applied, and "流量圖…".
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+
+#include "qt/duplication_dialog.h"
+#include "qt/picture_view.h"
+#include "qt/picture_window.h"
+#include "qt_test_list.h"
+#include "window_test_support.h"
+
+using namespace cellform::qt;
+using namespace cellform::qt::testing;
+
+namespace {
+
+QString RoutingPath(const char* file) {
+    return InstancesDir() + "/../routings/" + file;
+}
+
+// The worked example's design (three cells): 238 of 891 moves between cells, 73.2884 % inside,
+// weighted efficacy 75.2355 %.
+const QString kWorkedFlow = "跨Cell搬運 238/891　Cell內 73.29%　加權效能 75.24%";
+
+// Presses OK of the settings dialog from the event loop, so that a message box it opens is answered
+// by the script's next step.
+void PressOk(QWidget* settings) {
+    QMetaObject::invokeMethod(settings->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), "click",
+                              Qt::QueuedConnection);
+}
+
+}  // namespace
+
+class RoutingWindowTest : public WindowTestCase {
+    Q_OBJECT
+
+  private:
+    // The worked example through "開啟途程表…" and its three-cell design through "開啟結果…".
+    bool OpenWorkedExampleWithDesign() {
+        ChooseFile(*script_, RoutingPath("worked_example.csv"));
+        if (!ClickMenuItem(*window_, "N1", "N_OpenRouting")) return false;
+        if (!QTest::qWaitFor([this] { return script_->Done(); }, 5000)) return false;
+        const std::string solution =
+            QFile::encodeName(RoutingPath("worked_example_solution.txt")).toStdString();
+        bool opened = false;
+        window_->Run([&](cellform::TFrm_Main& form) { opened = form.OpenResultFile(solution); });
+        return opened;
+    }
+
+  private slots:
+    void routingShowsNamesAndMeasures() {
+        QCOMPARE(Get<QAction>("N_OpenRouting")->text(), QString("開啟途程表…"));
+        QVERIFY(OpenWorkedExampleWithDesign());
+        QCOMPARE(Text("Lbl_Source"), QString("Source Matrix(Machines = 8,Products = 20)"));
+        auto* source = Get<GridView>("GridSource");
+        QCOMPARE(CellText(*source, 1, 0), QString("Saw"));
+        QCOMPARE(CellText(*source, 8, 0), QString("Welder"));
+        QCOMPARE(CellText(*source, 0, 1), QString("S-100"));
+        QCOMPARE(CellText(*source, 1, 1), QString("1"));  // S-100 on the saw
+        QCOMPARE(CellText(*Get<GridView>("GridFamily"), 0, 20), QString("B-305"));
+        QVERIFY(source->columnWidth(0) > 30);
+
+        QCOMPARE(Text("Lbl_Final"),
+                 QString("Efficacy:") + QString::fromStdString(window_->Form().EfficacyText) + "%");
+        QVERIFY(Shown("Lbl_FinalFlow"));
+        QCOMPARE(Text("Lbl_FinalFlow"), kWorkedFlow);
+
+        // A plain matrix: numbers in the headers, the design's width, no flow line.
+        QVERIFY(OpenInstance("5x7_King_Nakornchai(1982)[Figure-1a].txt"));
+        QCOMPARE(CellText(*source, 1, 0), QString("M1"));
+        QCOMPARE(CellText(*source, 0, 1), QString("P1"));
+        QCOMPARE(source->columnWidth(0), 30);
+        QVERIFY(!Shown("Lbl_FinalFlow"));
+        QVERIFY(!Get<QAction>("N_Duplicate")->isEnabled());
+        QVERIFY(!Get<QAction>("N_FlowPicture")->isEnabled());
+    }
+
+    void badSheetShowsTheReadersMessage() {
+        const QString path = dir_.filePath("bad.csv");
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("part,machine,volume\nP1,M1,5\nP1,M2,-3\n");
+        }
+        script_->Ok();
+        QVERIFY(!window_->OpenRoutingFile(path));
+        QCOMPARE(script_->Messages().size(), 1);
+        QVERIFY(script_->Messages().front().startsWith("無法開啟途程表：" + path + ":3:"));
+        QVERIFY(!Shown("GridSource"));
+    }
+
+    void movesObjectiveNeedsABound() {
+        QVERIFY(OpenWorkedExampleWithDesign());
+        window_->SetOptimizeSeconds(0.3);
+        // Moves without a bound: refused in the dialog, which stays open; then a bound of 3 machines.
+        script_->Handle([](QWidget* w) {
+            if (w->objectName() != "OptimizeSettings") return false;
+            auto* objective = w->findChild<QComboBox*>("Cmb_OptObjective");
+            if (!objective || !objective->isEnabled()) return false;
+            objective->setCurrentIndex(objective->findData("moves"));
+            PressOk(w);
+            return true;
+        });
+        script_->Ok();
+        script_->Handle([](QWidget* w) {
+            if (w->objectName() != "OptimizeSettings") return false;
+            w->findChild<QLineEdit*>("Edit_OptMaxMachines")->setText("3");
+            PressOk(w);
+            return true;
+        });
+        QVERIFY(ClickMenuItem(*window_, "N1", "N_Optimize"));
+        QVERIFY(QTest::qWaitFor([this] { return script_->Done() && !window_->OptimizerRunning(); }, 30000));
+        const QStringList messages = script_->Messages();
+        QCOMPARE(messages.size(), 1);
+        QVERIFY(messages.front().contains("搬運次數需要"));
+        QCOMPARE(window_->Form().optimizeFields.objective, std::string("moves"));
+        // The run's best replaces the design only when it has fewer moves; either way the flow line
+        // shows at most the design's 238 moves.
+        const QString flow = Text("Lbl_FinalFlow");
+        QVERIFY(flow.startsWith("跨Cell搬運 "));
+        QVERIFY(flow.section(' ', 1, 1).section('/', 0, 0).toDouble() <= 238);
+
+        // A plain matrix offers the efficacy only.
+        QVERIFY(OpenInstance("5x7_King_Nakornchai(1982)[Figure-1a].txt"));
+        bool offered = true;
+        QString shown;
+        script_->Handle([&](QWidget* w) {
+            if (w->objectName() != "OptimizeSettings") return false;
+            auto* objective = w->findChild<QComboBox*>("Cmb_OptObjective");
+            offered = objective->isEnabled();
+            shown = objective->currentData().toString();
+            static_cast<QDialog*>(w)->reject();
+            return true;
+        });
+        QVERIFY(ClickMenuItem(*window_, "N1", "N_Optimize"));
+        QVERIFY(QTest::qWaitFor([this] { return script_->Done(); }, 5000));
+        QVERIFY(!offered);
+        QCOMPARE(shown, QString("efficacy"));
+    }
+
+    void adviceAppliesTheChosenCopies() {
+        QVERIFY(OpenWorkedExampleWithDesign());
+        int rows = 0;
+        int ticked = 0;
+        QString summary, own;
+        script_->Handle([&](QWidget* w) {
+            auto* dialog = qobject_cast<DuplicationDialog*>(w);
+            if (!dialog) return false;
+            if (!QTest::qWaitFor([dialog] { return !dialog->Computing(); }, 20000)) return false;
+            auto* table = dialog->findChild<QTableWidget*>("Tbl_DupAdvice");
+            rows = table->rowCount();
+            for (int row = 0; row < rows; ++row)
+                ticked += table->item(row, 7)->checkState() == Qt::Checked ? 1 : 0;
+            auto* line = dialog->findChild<QLabel*>("Lbl_DupSummary");
+            summary = line->text();
+            // The user's own set: the first-ranked copy alone.
+            for (int row = 1; row < rows; ++row)
+                table->item(row, 7)->setCheckState(Qt::Unchecked);
+            table->item(0, 7)->setCheckState(Qt::Checked);
+            own = line->text();
+            dialog->findChild<QPushButton*>("Btn_DupApply")->click();
+            return true;
+        });
+        QVERIFY(ClickMenuItem(*window_, "N1", "N_Duplicate"));
+        QVERIFY(QTest::qWaitFor([this] { return script_->Done(); }, 30000));
+        // Without a budget the engine buys every copy that saves moves.
+        QVERIFY(rows > 1);
+        QCOMPARE(ticked, rows);
+        QVERIFY(summary.contains("精確"));
+        QVERIFY(own.startsWith("自選 1 台"));
+        // The copy is a machine of its own, after the sheet's eight, named after its original.
+        const cellform::TFrm_Main& form = window_->Form();
+        QCOMPARE(form.MachineCount, 9);
+        QVERIFY(QString::fromStdString(form.machineNames.back()).endsWith(" (2)"));
+        QCOMPARE(CellText(*Get<GridView>("GridSource"), form.MachineCount, 0),
+                 QString::fromStdString(form.machineNames.back()));
+        QVERIFY(form.HasRouting());
+        QVERIFY(Shown("GroupFinal"));
+        QVERIFY(MemoText("Mem_Debug").split('\n').last().startsWith("機器複製("));
+        const QString flow = Text("Lbl_FinalFlow");
+        QVERIFY(flow != kWorkedFlow);
+        QVERIFY(flow.section(' ', 1, 1).section('/', 0, 0).toDouble() < 238);
+    }
+
+    void flowPictureShownAndSaved() {
+        QVERIFY(OpenWorkedExampleWithDesign());
+        QCOMPARE(Get<QAction>("N_FlowPicture")->text(), QString("流量圖…"));
+        QVERIFY(ClickMenuItem(*window_, "N1", "N_FlowPicture"));
+        PictureWindow* pictures = window_->Pictures();
+        QVERIFY(pictures && pictures->isVisible());
+        QCOMPARE(pictures->Choice(), cellform::PictureChoice::Flow);
+        const auto flow = window_->Form().Picture(cellform::PictureChoice::Flow);
+        QVERIFY(flow);
+        QCOMPARE(pictures->View().Image().size(), QSize(flow->width, flow->height));
+
+        const QString path = dir_.filePath("flow.svg");
+        ChooseFile(*script_, path);
+        QTest::mouseClick(pictures->findChild<QPushButton*>("PictureSave"), Qt::LeftButton);
+        QVERIFY(QTest::qWaitFor([this] { return script_->Done(); }, 5000));
+        QFile saved(path);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        const QByteArray svg = saved.readAll();
+        QVERIFY(svg.contains("<svg"));
+        QVERIFY(svg.contains(">215<"));  // cell 1's internal flow
+        pictures->close();
+    }
+};
+
+CELLFORM_QT_TEST(RoutingWindowTest)
+#include "routing_window_test.moc"
