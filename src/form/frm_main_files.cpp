@@ -42,6 +42,9 @@ MatrixData TFrm_Main::CurrentMatrix() const {
         for (int m = 1; m <= MachineCount; ++m)
             if (GridSource.Cells(m, p) == "1")
                 matrix.entries[static_cast<std::size_t>(p - 1) * MachineCount + (m - 1)] = 1;
+    // The names the matrix came with go with it into the file it is saved to.
+    if (machineNames.size() == static_cast<std::size_t>(MachineCount)) matrix.machineNames = machineNames;
+    if (partNames.size() == static_cast<std::size_t>(PartCount)) matrix.partNames = partNames;
     return matrix;
 }
 

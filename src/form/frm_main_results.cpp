@@ -92,7 +92,8 @@ std::optional<Grouping> TFrm_Main::PictureGrouping(PictureChoice choice) const {
 std::optional<render::BlockPicture> TFrm_Main::Picture(PictureChoice choice) const {
     const std::optional<Grouping> grouping = PictureGrouping(choice);
     if (!grouping) return std::nullopt;
-    if (choice == PictureChoice::Flow) return render::LayOutFlowPicture(MeasureFlow(*routing, *grouping));
+    if (choice == PictureChoice::Flow)
+        return render::LayOutFlowPicture(MeasureFlow(*routing, *grouping), WindowFlowPictureWords());
     return render::LayOutBlockPicture(sourceBits, *grouping, render::AxisNames{machineNames, partNames},
                                       WindowPictureWords());
 }

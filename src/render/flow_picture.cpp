@@ -36,9 +36,27 @@ std::string Moves(double moves) {
     return out.str();
 }
 
+std::vector<std::string> EnglishFlowCaption(const FlowCaptionFacts& f) {
+    std::vector<std::string> lines{
+        "Flow between cells: moves weighted by volume, from the row's cell to the column's",
+        "Intercell moves " + f.intercellMoves + " of " + f.moves + "; " + f.insideSharePercent +
+            "% of the moves stay inside cells",
+        std::to_string(f.cells) + (f.cells == 1 ? " cell" : " cells"),
+    };
+    if (f.cellsPerSquare > 1)
+        lines.back() += "; a square is " + std::to_string(f.cellsPerSquare) + " x " +
+                        std::to_string(f.cellsPerSquare) + " cells";
+    return lines;
+}
+
 }  // namespace
 
-BlockPicture LayOutFlowPicture(const FlowMeasures& flow) {
+const FlowPictureWords& EnglishFlowPictureWords() {
+    static const FlowPictureWords kWords{EnglishFlowCaption, "inside a cell", "between cells", "from", "to"};
+    return kWords;
+}
+
+BlockPicture LayOutFlowPicture(const FlowMeasures& flow, const FlowPictureWords& words) {
     BlockPicture pic;
     const int cells = static_cast<int>(flow.flow.size());
     const int perSquare = std::max(1, CeilDiv(cells, kMaxSquaresPerSide));
@@ -53,7 +71,9 @@ BlockPicture LayOutFlowPicture(const FlowMeasures& flow) {
     const int s = pic.squarePx;
     const bool labels = perSquare == 1 && s >= kLabelFromPx;
     const std::string widest = std::to_string(cells);
-    pic.gridLeft = kMarginPx + (labels ? TextWidth("from " + widest, kFontPx) + 8 : 0);
+    const std::string from = std::string(words.from) + " ";
+    const std::string to = std::string(words.to) + " ";
+    pic.gridLeft = kMarginPx + (labels ? TextWidth(from + widest, kFontPx) + 8 : 0);
     pic.gridTop = kMarginPx + (labels ? kFontPx + 8 : 0);
 
     // Each square's shade: any moves between cells, else moves inside a cell, else none.
@@ -80,17 +100,17 @@ BlockPicture LayOutFlowPicture(const FlowMeasures& flow) {
     const int baseline = kFontPx * 7 / 20;
     if (labels) {
         for (int c = 0; c < cells; ++c) {
-            const std::string to = "to " + std::to_string(c + 1);
-            const std::string from = "from " + std::to_string(c + 1);
+            const std::string toCell = to + std::to_string(c + 1);
+            const std::string fromCell = from + std::to_string(c + 1);
             const int middle = c * s + s / 2;
-            if (TextWidth(to, kFontPx) <= s - 2)
-                pic.texts.push_back({pic.gridLeft + middle - TextWidth(to, kFontPx) / 2, pic.gridTop - 5,
-                                     kFontPx, to, PictureText::Align::Left, false});
+            if (TextWidth(toCell, kFontPx) <= s - 2)
+                pic.texts.push_back({pic.gridLeft + middle - TextWidth(toCell, kFontPx) / 2, pic.gridTop - 5,
+                                     kFontPx, toCell, PictureText::Align::Left, false});
             else
                 pic.texts.push_back({pic.gridLeft + middle - TextWidth(std::to_string(c + 1), kFontPx) / 2,
                                      pic.gridTop - 5, kFontPx, std::to_string(c + 1),
                                      PictureText::Align::Left, false});
-            pic.texts.push_back({pic.gridLeft - 5, pic.gridTop + middle + baseline, kFontPx, from,
+            pic.texts.push_back({pic.gridLeft - 5, pic.gridTop + middle + baseline, kFontPx, fromCell,
                                  PictureText::Align::Right, false});
         }
     }
@@ -108,20 +128,13 @@ BlockPicture LayOutFlowPicture(const FlowMeasures& flow) {
     }
 
     // The caption, then the legend.
-    std::vector<std::string> lines{
-        "Flow between cells: moves weighted by volume, from the row's cell to the column's",
-        "Intercell moves " + Moves(flow.intercellMoves) + " of " + Moves(flow.moves) + "; " +
-            Moves(flow.insideMovesSharePercent) + "% of the moves stay inside cells",
-        std::to_string(cells) + (cells == 1 ? " cell" : " cells"),
-    };
-    if (perSquare > 1)
-        lines.back() +=
-            "; a square is " + std::to_string(perSquare) + " x " + std::to_string(perSquare) + " cells";
+    const FlowCaptionFacts facts{Moves(flow.intercellMoves), Moves(flow.moves),
+                                 Moves(flow.insideMovesSharePercent), cells, perSquare};
     const int gridPx = pic.columns * s;
     const int y = pic.gridTop + gridPx + kMarginPx;
     const int right = pic.gridLeft + gridPx;
-    AddCaption(pic, y, right, lines, {{Shade::Block, "inside a cell"},
-                                     {Shade::Void, "between cells"}});
+    AddCaption(pic, y, right, words.caption(facts),
+               {{Shade::Block, words.inside}, {Shade::Void, words.between}});
     return pic;
 }
 

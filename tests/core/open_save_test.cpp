@@ -122,6 +122,23 @@ TEST_F(OpenSave, OpenSaveOpenKeepsTheStandardMatrix) {
     EXPECT_TRUE(dialogs.messages.empty());
 }
 
+// A routing sheet's matrix saved from the window keeps its machine and part names.
+TEST_F(OpenSave, SavedRoutingMatrixKeepsItsNames) {
+    ASSERT_TRUE(form.OpenRoutingFile(testing::kExample));
+    const MatrixData opened = form.CurrentMatrix();
+    ASSERT_EQ(opened.machineNames.size(), static_cast<std::size_t>(form.MachineCount));
+    ASSERT_EQ(opened.partNames.size(), static_cast<std::size_t>(form.PartCount));
+
+    const fs::path saved = dir / "named.txt";
+    ASSERT_TRUE(form.SaveMatrixFile(saved.string()));
+    ScriptedDialogs otherDialogs;
+    TFrm_Main other(otherDialogs);
+    ASSERT_TRUE(other.OpenMatrixFile(saved.string()));
+    EXPECT_EQ(other.CurrentMatrix(), opened);
+    EXPECT_EQ(other.machineNames, opened.machineNames);
+    EXPECT_TRUE(dialogs.messages.empty());
+}
+
 TEST_F(OpenSave, FailedSaveSaysSoAndKeepsTheOldFile) {
     const fs::path file = dir.Write("m.txt", "# old\n2 2\n1 1\n2 2\n");
     const std::string old = ReadBytes(file);

@@ -207,6 +207,9 @@ class RoutingWindowTest : public WindowTestCase {
         const QByteArray svg = saved.readAll();
         QVERIFY(svg.contains("<svg"));
         QVERIFY(svg.contains(">215<"));  // cell 1's internal flow
+        // The caption and legend in the window's words.
+        QVERIFY(svg.contains("跨Cell搬運 238/891，Cell內 73.3%"));
+        QVERIFY(svg.contains(">跨Cell<"));
         pictures->close();
     }
 };
