@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <algorithm>
+#include <charconv>
 
 #include "qt/look.h"
 
@@ -38,6 +39,25 @@ bool GridModel::Highlighted(int col, int row) const {
            row >= std::min(r, anchorRow_) && row <= std::max(r, anchorRow_);
 }
 
+void GridModel::ShowHeaderNames(const std::vector<std::string>* machines,
+                                const std::vector<std::string>* parts) {
+    machineNames_ = machines;
+    partNames_ = parts;
+}
+
+QString GridModel::Shown(int col, int row) const {
+    const std::string& text = table_.Cells(col, row);
+    if ((col == 0) == (row == 0)) return QString::fromStdString(text);
+    const std::vector<std::string>* names = row == 0 ? machineNames_ : partNames_;
+    if (names == nullptr || names->empty()) return QString::fromStdString(text);
+    int number = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+    if (error != std::errc() || end != text.data() + text.size() || number < 1 ||
+        static_cast<std::size_t>(number) > names->size())
+        return QString::fromStdString(text);
+    return QString::fromStdString((*names)[static_cast<std::size_t>(number - 1)]);
+}
+
 bool GridModel::FrozenCell(int col, int row, QString& text, bool& highlighted) const {
     const int c = col - frozenCol_;
     const int r = row - frozenRow_;
@@ -57,7 +77,7 @@ void GridModel::Freeze(int firstCol, int lastCol, int firstRow, int lastRow) {
     frozenHighlight_.clear();
     for (int c = 0; c < frozenCols_; ++c) {
         for (int r = 0; r < frozenRows_; ++r) {
-            frozenTexts_.push_back(QString::fromStdString(table_.Cells(frozenCol_ + c, frozenRow_ + r)));
+            frozenTexts_.push_back(Shown(frozenCol_ + c, frozenRow_ + r));
             frozenHighlight_.push_back(Highlighted(frozenCol_ + c, frozenRow_ + r));
         }
     }
@@ -97,10 +117,10 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || col >= table_.ColCount() || row >= table_.RowCount()) return {};
     switch (role) {
         case Qt::DisplayRole:
-            return QString::fromStdString(table_.Cells(col, row));
+            return Shown(col, row);
         case Qt::ToolTipRole:
             // A header may hold a machine or part name longer than its cell.
-            if ((col == 0) != (row == 0)) return QString::fromStdString(table_.Cells(col, row));
+            if ((col == 0) != (row == 0)) return Shown(col, row);
             return {};
         case Qt::BackgroundRole:
             if (col == 0 || row == 0) return header_;

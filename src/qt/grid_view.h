@@ -8,6 +8,7 @@
 #include <QColor>
 #include <QTableView>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "model/table.h"
@@ -35,8 +36,14 @@ class GridModel : public QAbstractTableModel {
     // their texts and highlight, and the others read as empty body cells. Sync does nothing meanwhile.
     void Freeze(int firstCol, int lastCol, int firstRow, int lastRow);
     void Thaw();
+    // For the grids of a solution, whose headers hold the numbers the layout reads back: row 0's
+    // numbers are shown as the machines' names, column 0's as the parts' (each list empty or one
+    // name per machine or part, owned by the form).
+    void ShowHeaderNames(const std::vector<std::string>* machines, const std::vector<std::string>* parts);
 
   private:
+    // The text a cell shows: the table's, or for a header number the name it stands for.
+    QString Shown(int col, int row) const;
     bool Highlighted(int col, int row) const;
     // The kept text and highlight of a cell while frozen; false when the cell was not kept.
     bool FrozenCell(int col, int row, QString& text, bool& highlighted) const;
@@ -55,6 +62,8 @@ class GridModel : public QAbstractTableModel {
     int frozenRow_ = 0;
     int frozenCols_ = 0;
     int frozenRows_ = 0;
+    const std::vector<std::string>* machineNames_ = nullptr;
+    const std::vector<std::string>* partNames_ = nullptr;
     std::vector<QString> frozenTexts_;  // column by column
     std::vector<bool> frozenHighlight_;
 };
@@ -72,6 +81,9 @@ class GridView : public QTableView {
     // The cells on screen keep what they show while another thread owns the form (see GridModel).
     void Freeze();
     void Thaw() { model_.Thaw(); }
+    void ShowHeaderNames(const std::vector<std::string>* machines, const std::vector<std::string>* parts) {
+        model_.ShowHeaderNames(machines, parts);
+    }
     // Asks the window to make (col, row) the current cell; returns whether it did (a header cell
     // or a cell outside the table selects nothing).
     std::function<bool(int col, int row)> selectCell;

@@ -310,6 +310,11 @@ void MainWindow::FitNameColumns() {
     for (const char* grid : {"GridSource", "GridFamily"})
         if (auto* view = findChild<GridView*>(grid); view && view->columnWidth(0) != fittedWidth_)
             view->setColumnWidth(0, fittedWidth_);
+    // The solution grids show the names too; with none they keep the design's widths.
+    if (!f.partNames.empty())
+        for (const char* grid : {"GridFS", "GridFinal"})
+            if (auto* view = findChild<GridView*>(grid); view && view->columnWidth(0) != fittedWidth_)
+                view->setColumnWidth(0, fittedWidth_);
 }
 
 bool MainWindow::OpenMatrixFile(const QString& path) {

@@ -118,6 +118,7 @@ GridView* BuildProblemPanels(FormBinder& b, QWidget* body) {
                  {kHalf, kThird, 0, 0});
     GridView* fs = b.Grid(body, "GridFS", f.GridFS, {16, 256, 265, 153}, kMoneyGreen, kWhite, 40, false);
     fs->setFocusPolicy(Qt::ClickFocus);
+    fs->ShowHeaderNames(&f.machineNames, &f.partNames);
     b.SetStretch(fs, {0, kThird, kHalf, kThird});
     b.SetStretch(b.Label(body, "Lbl_parts", f.Lbl_parts, {296, 280, 105, 25}, 16, kNavy, Qt::AlignHCenter),
                  {kHalf, kThird, 0, 0});
@@ -166,6 +167,7 @@ void BuildFinalPanel(FormBinder& b, QWidget* body) {
     b.SetStretch(final, {0, 2 * kThird, kHalf, kThird});
     auto* grid = b.Grid(final, "GridFinal", f.GridFinal, {8, 24, 329, 217}, kSkyBlue, kWhite, 40, false);
     grid->setFocusPolicy(Qt::ClickFocus);
+    grid->ShowHeaderNames(&f.machineNames, &f.partNames);
     b.SetStretch(grid, {0, 0, kQuarter, kThird});
     auto* temp = b.Grid(final, "GridTemp", f.GridTemp, {8, 112, 329, 89}, kMoneyGreen, kWhite, 40, false);
     temp->setFocusPolicy(Qt::ClickFocus);

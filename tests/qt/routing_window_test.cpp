@@ -64,6 +64,15 @@ class RoutingWindowTest : public WindowTestCase {
         QCOMPARE(CellText(*source, 1, 1), QString("1"));  // S-100 on the saw
         QCOMPARE(CellText(*Get<GridView>("GridFamily"), 0, 20), QString("B-305"));
         QVERIFY(source->columnWidth(0) > 30);
+        // The best solution's grid keeps numbers in its table (the layout reads them back) and shows
+        // the names they stand for.
+        auto* final = Get<GridView>("GridFinal");
+        const cellform::TFrm_Main& form = window_->Form();
+        const int machine = std::stoi(form.GridFinal.Cells(1, 0));
+        const int part = std::stoi(form.GridFinal.Cells(0, 1));
+        QCOMPARE(CellText(*final, 1, 0), QString::fromStdString(form.machineNames[machine - 1]));
+        QCOMPARE(CellText(*final, 0, 1), QString::fromStdString(form.partNames[part - 1]));
+        QCOMPARE(CellText(*final, 0, 0), QString::fromStdString(form.GridFinal.Cells(0, 0)));
 
         QCOMPARE(Text("Lbl_Final"),
                  QString("Efficacy:") + QString::fromStdString(window_->Form().EfficacyText) + "%");
