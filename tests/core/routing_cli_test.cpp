@@ -16,9 +16,9 @@ using testing::CliResult;
 using testing::CliRunner;
 using testing::ReadBytes;
 
-using testing::kRoutings;
 using testing::kExample;
 using testing::kExampleSolution;
+using testing::kRoutings;
 
 TEST(RoutingCli, EvaluateGivesTheFlowAndTheNames) {
     const CliRunner cli;
@@ -52,8 +52,8 @@ TEST(RoutingCli, SolveJsonNamesTheMachinesAndPartsBesideTheBestCells) {
     // names them all the same.
     ASSERT_NE(r.status, 2) << r.err;
     const auto j = nlohmann::ordered_json::parse(r.out);
-    EXPECT_EQ(j["machine_names"],
-              nlohmann::json::parse(R"(["Saw","Lathe","Grinder","Drill","Mill","Tap","Press","Welder"])"));
+    EXPECT_EQ(j["machine_names"], nlohmann::ordered_json::parse(
+                                      R"(["Saw","Lathe","Grinder","Drill","Mill","Tap","Press","Welder"])"));
     EXPECT_EQ(j["part_names"].size(), 20u);
     EXPECT_EQ(j["part_names"][19], "B-305");
     std::vector<std::string> keys;
