@@ -44,7 +44,8 @@ bool SideAllows(int count, int cells, int minSize, int maxSize, const std::vecto
                 const std::vector<ElementPair>& apart) {
     bool found = false;
     ForEachGrouping(count, cells, [&](const std::vector<int>& groupOf) {
-        found = found || (SizesKept(groupOf, cells, minSize, maxSize, false) && PairsKept(groupOf, together, apart));
+        found = found ||
+                (SizesKept(groupOf, cells, minSize, maxSize, false) && PairsKept(groupOf, together, apart));
     });
     return found;
 }
@@ -52,12 +53,27 @@ bool SideAllows(int count, int cells, int minSize, int maxSize, const std::vecto
 bool Allowed(const TinyProblem& p, int cells) {
     const Constraints& c = p.constraints;
     if ((c.minCells > 0 && cells < c.minCells) || (c.maxCells > 0 && cells > c.maxCells)) return false;
-    return SideAllows(p.matrix.Machines(), cells, c.minMachines, c.maxMachines, c.machinesTogether, c.machinesApart) &&
+    return SideAllows(p.matrix.Machines(), cells, c.minMachines, c.maxMachines, c.machinesTogether,
+                      c.machinesApart) &&
            SideAllows(p.matrix.Parts(), cells, c.minParts, c.maxParts, c.partsTogether, c.partsApart);
 }
 
 Assignment Of(const CellState& state) {
     return {state.CellCount(), state.MachineCells(), state.PartCells()};
+}
+
+// Calls check(problem, rules, incidence, rng, cells, seed) for 150 random tiny problems and each cell
+// count their rules allow; the generator is seeded once a problem.
+template <typename Check>
+void ForEachAllowedCellCount(Check check) {
+    for (std::uint64_t seed = 1; seed <= 150; ++seed) {
+        const TinyProblem p = RandomProblem(seed);
+        const Rules rules(p.constraints, p.matrix.Machines(), p.matrix.Parts(), PackingBudget::kNoStepBound);
+        const Incidence incidence = MakeIncidence(p.matrix);
+        Rng rng(seed);
+        for (int cells = 1; cells <= rules.MaxCells(); ++cells)
+            if (rules.Allows(cells)) check(p, rules, incidence, rng, cells, seed);
+    }
 }
 
 TEST(Rules, AllowExactlyTheCellCountsThatHaveASolution) {
@@ -92,7 +108,8 @@ TEST(Rules, AMoveOrExchangeIsAllowedExactlyWhenItKeepsEveryConstraint) {
                     for (int t = 0; t < cells; ++t) {
                         if (t == rules.UnitCell(start, side, u)) continue;
                         CellState moved = start;
-                        for (int e : rules.Members(side, u)) moved.Move(side, e, t);
+                        for (int e : rules.Members(side, u))
+                            moved.Move(side, e, t);
                         ASSERT_EQ(rules.CanMoveUnit(start, side, u, t), Keeps(Of(moved), p.constraints))
                             << "seed " << seed << ", unit " << u << " to cell " << t;
                         if (!rules.CanMoveUnit(start, side, u, t)) continue;
@@ -116,62 +133,54 @@ TEST(Rules, AMoveOrExchangeIsAllowedExactlyWhenItKeepsEveryConstraint) {
 
 TEST(Rules, RepairKeepsTheCellCountAndEveryConstraint) {
     int repaired = 0;
-    for (std::uint64_t seed = 1; seed <= 150; ++seed) {
-        const TinyProblem p = RandomProblem(seed);
-        const Rules rules(p.constraints, p.matrix.Machines(), p.matrix.Parts(), PackingBudget::kNoStepBound);
-        const Incidence incidence = MakeIncidence(p.matrix);
-        Rng rng(seed);
-        for (int cells = 1; cells <= rules.MaxCells(); ++cells) {
-            if (!rules.Allows(cells)) continue;
-            Assignment a{cells, {}, {}};
-            for (int m = 0; m < p.matrix.Machines(); ++m) a.machineCell.push_back(rng.Below(cells));
-            for (int q = 0; q < p.matrix.Parts(); ++q) a.partCell.push_back(rng.Below(cells));
-            const std::optional<Assignment> fixed = rules.Repair(incidence, a);
-            if (!fixed) continue;
-            ++repaired;
-            EXPECT_EQ(fixed->cells, cells);
-            EXPECT_TRUE(Keeps(*fixed, p.constraints)) << "seed " << seed << ", " << cells << " cells";
-        }
-    }
+    ForEachAllowedCellCount([&repaired](const TinyProblem& p, const Rules& rules, const Incidence& incidence,
+                                        Rng& rng, int cells, std::uint64_t seed) {
+        Assignment a{cells, {}, {}};
+        for (int m = 0; m < p.matrix.Machines(); ++m)
+            a.machineCell.push_back(rng.Below(cells));
+        for (int q = 0; q < p.matrix.Parts(); ++q)
+            a.partCell.push_back(rng.Below(cells));
+        const std::optional<Assignment> fixed = rules.Repair(incidence, a);
+        if (!fixed) return;
+        ++repaired;
+        EXPECT_EQ(fixed->cells, cells);
+        EXPECT_TRUE(Keeps(*fixed, p.constraints)) << "seed " << seed << ", " << cells << " cells";
+    });
     EXPECT_GT(repaired, 50);
 }
 
 TEST(UnitMoves, PassesNeverLowerTheEfficacyAndEndWhereNoAllowedMoveImproves) {
-    for (std::uint64_t seed = 1; seed <= 150; ++seed) {
-        const TinyProblem p = RandomProblem(seed);
-        const Rules rules(p.constraints, p.matrix.Machines(), p.matrix.Parts(), PackingBudget::kNoStepBound);
-        const Incidence incidence = MakeIncidence(p.matrix);
-        Rng rng(seed);
-        for (int cells = 1; cells <= rules.MaxCells(); ++cells) {
-            if (!rules.Allows(cells)) continue;
-            CellState state = MakeState(incidence, rules.Template(cells));
-            PerturbUnits(state, rules, 6, rng);
-            ASSERT_TRUE(Keeps(Of(state), p.constraints)) << "seed " << seed;
-            for (bool moved = true; moved;) {
-                moved = false;
-                for (Element side : {Element::Machine, Element::Part}) {
-                    std::vector<int> order(static_cast<std::size_t>(rules.UnitCount(side)));
-                    std::iota(order.begin(), order.end(), 0);
-                    const Ratio before = state.Efficacy();
-                    const bool any = ImproveUnits(state, rules, side, order);
-                    ASSERT_TRUE(Keeps(Of(state), p.constraints)) << "seed " << seed;
-                    EXPECT_FALSE(state.Efficacy() < before);
-                    if (any) {
-                        EXPECT_TRUE(state.Efficacy() > before) << "seed " << seed;
-                    }
-                    moved = moved || any;
+    ForEachAllowedCellCount([](const TinyProblem& p, const Rules& rules, const Incidence& incidence, Rng& rng,
+                               int cells, std::uint64_t seed) {
+        CellState state = MakeState(incidence, rules.Template(cells));
+        PerturbUnits(state, rules, 6, rng);
+        ASSERT_TRUE(Keeps(Of(state), p.constraints)) << "seed " << seed;
+        for (bool moved = true; moved;) {
+            moved = false;
+            for (Element side : {Element::Machine, Element::Part}) {
+                std::vector<int> order(static_cast<std::size_t>(rules.UnitCount(side)));
+                std::iota(order.begin(), order.end(), 0);
+                const Ratio before = state.Efficacy();
+                const bool any = ImproveUnits(state, rules, side, order);
+                ASSERT_TRUE(Keeps(Of(state), p.constraints)) << "seed " << seed;
+                EXPECT_FALSE(state.Efficacy() < before);
+                if (any) {
+                    EXPECT_TRUE(state.Efficacy() > before) << "seed " << seed;
                 }
+                moved = moved || any;
             }
-            for (Element side : {Element::Machine, Element::Part})
-                for (int u = 0; u < rules.UnitCount(side); ++u)
-                    for (int t = 0; t < cells; ++t) {
-                        if (t == rules.UnitCell(state, side, u) || !rules.CanMoveUnit(state, side, u, t)) continue;
-                        CellState next = state;
-                        rules.MoveUnit(next, side, u, t);
-                        EXPECT_FALSE(next.Efficacy() > state.Efficacy()) << "seed " << seed << ": an improving move is left";
-                    }
         }
-    }
+        for (Element side : {Element::Machine, Element::Part})
+            for (int u = 0; u < rules.UnitCount(side); ++u)
+                for (int t = 0; t < cells; ++t) {
+                    if (t == rules.UnitCell(state, side, u) || !rules.CanMoveUnit(state, side, u, t))
+                        continue;
+                    CellState next = state;
+                    rules.MoveUnit(next, side, u, t);
+                    EXPECT_FALSE(next.Efficacy() > state.Efficacy())
+                        << "seed " << seed << ": an improving move is left";
+                }
+    });
 }
 
 }  // namespace
