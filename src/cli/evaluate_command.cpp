@@ -1,14 +1,13 @@
 // cellform-cli evaluate: checks a solution file against a matrix file and reports the measures of
 // its grouping, or every fault that keeps it from being a partition of the matrix.
-#include <iomanip>
 #include <iostream>
 #include <memory>
-#include <sstream>
 
 #include "cli/commands.h"
 #include "cli/terminal.h"
 #include "model/grouping.h"
 #include "model/grouping_measures.h"
+#include "model/number_text.h"
 #include "session/design_file.h"
 #include "session/evaluate_report.h"
 #include "session/flow_report.h"
@@ -30,16 +29,6 @@ struct EvaluateOptions {
     double q = kDefaultEfficiencyWeight;
     bool json = false;
 };
-
-// A percentage for a person: four decimals, trailing zeros dropped.
-std::string PercentText(double value) {
-    std::ostringstream out;
-    out << std::fixed << std::setprecision(4) << value;
-    std::string text = out.str();
-    text.erase(text.find_last_not_of('0') + 1);
-    if (text.back() == '.') text.pop_back();
-    return text;
-}
 
 void PrintSummary(const EvaluateOptions& options, const MatrixData& matrix,
                   const session::EvaluateReport& report) {
@@ -63,13 +52,13 @@ void PrintSummary(const EvaluateOptions& options, const MatrixData& matrix,
               << (residual ? "residual (some cell lacks machines or parts)\n"
                            : "no residual cell (each has machines and parts)\n");
     std::cout << "  grouping efficacy       " << m.efficacyText << "% (exact "
-              << PercentText(m.efficacyPercent) << "%)\n";
+              << ShortDecimalText(m.efficacyPercent) << "%)\n";
     std::cout << "  ones inside blocks      " << m.onesInside << " of " << m.ones << "\n";
     std::cout << "  exceptional elements    " << m.exceptional << "\n";
     std::cout << "  voids                   " << m.voids << "\n";
-    std::cout << "  grouping efficiency     " << PercentText(m.groupingEfficiencyPercent)
+    std::cout << "  grouping efficiency     " << ShortDecimalText(m.groupingEfficiencyPercent)
               << "% (q = " << options.q << ")\n";
-    std::cout << "  group capability index  " << PercentText(m.groupCapabilityPercent) << "%\n";
+    std::cout << "  group capability index  " << ShortDecimalText(m.groupCapabilityPercent) << "%\n";
     if (report.flow) std::cout << session::FlowSummary(*report.flow);
 }
 

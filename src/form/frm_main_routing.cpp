@@ -5,6 +5,7 @@
 #include "io/routing_matrix.h"
 #include "model/flow_measures.h"
 #include "model/format.h"
+#include "model/number_text.h"
 #include "optimize/solution.h"
 
 namespace cellform {
@@ -15,9 +16,9 @@ namespace {
 // moves, the share of the moves inside cells and the volume-weighted efficacy. `twoLines` puts the
 // weighted efficacy on a line of its own (the initial solution's place is narrower).
 std::string FlowCaption(const FlowMeasures& flow, bool twoLines) {
-    return "跨Cell搬運 " + MovesText(flow.intercellMoves) + "/" + MovesText(flow.moves) + "　Cell內 " +
-           FormatFloat2(flow.insideMovesSharePercent) + "%" + (twoLines ? "\n" : "　") + "加權效能 " +
-           FormatFloat2(flow.weightedEfficacyPercent) + "%";
+    return "跨Cell搬運 " + ShortDecimalText(flow.intercellMoves) + "/" + ShortDecimalText(flow.moves) +
+           "　Cell內 " + FormatFloat2(flow.insideMovesSharePercent) + "%" + (twoLines ? "\n" : "　") +
+           "加權效能 " + FormatFloat2(flow.weightedEfficacyPercent) + "%";
 }
 
 }  // namespace

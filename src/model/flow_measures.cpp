@@ -1,19 +1,8 @@
 #include "model/flow_measures.h"
 
 #include <cstddef>
-#include <iomanip>
-#include <sstream>
 
 namespace cellform {
-
-std::string MovesText(double moves) {
-    std::ostringstream out;
-    out << std::fixed << std::setprecision(4) << moves;
-    std::string text = out.str();
-    text.erase(text.find_last_not_of('0') + 1);
-    if (text.back() == '.') text.pop_back();
-    return text;
-}
 
 FlowMeasures MeasureFlow(const Routing& routing, const Grouping& grouping) {
     const std::size_t cellCount = grouping.cells.size();

@@ -33,9 +33,6 @@ struct FlowMeasures {
     std::vector<std::vector<double>> flow;
 };
 
-// A volume-weighted count as text: at most four decimals, trailing zeros dropped ("238", "12.5").
-std::string MovesText(double moves);
-
 // Measures a valid grouping (GroupingFaults empty for the routing's counts).
 FlowMeasures MeasureFlow(const Routing& routing, const Grouping& grouping);
 

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <iomanip>
+#include <sstream>
 #include <system_error>
 
 namespace cellform {
@@ -117,6 +119,15 @@ float StrToSingle(std::string_view text) {
     const long double v = StrToFloat(text);
     if (std::isinf(static_cast<float>(v))) FailFloat(text);
     return static_cast<float>(v);
+}
+
+std::string ShortDecimalText(double value) {
+    std::ostringstream out;
+    out << std::fixed << std::setprecision(4) << value;
+    std::string text = out.str();
+    text.erase(text.find_last_not_of('0') + 1);
+    if (text.back() == '.') text.pop_back();
+    return text;
 }
 
 }  // namespace cellform

@@ -1,5 +1,6 @@
 #pragma once
-// Tests of typed number texts and the conversions that follow them.
+// Tests of typed number texts and the conversions that follow them, and the short decimal text of a
+// measure.
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -28,5 +29,9 @@ long double StrToFloat(std::string_view text);
 // The decimal conversion narrowed to the nearest single-precision value; a value too large for
 // single precision fails like the conversion.
 float StrToSingle(std::string_view text);
+
+// A measure (volume-weighted moves, a percentage) as text for a person: at most four decimals,
+// trailing zeros dropped ("238", "12.5", "73.2884").
+std::string ShortDecimalText(double value);
 
 }  // namespace cellform

@@ -19,6 +19,7 @@
 #include "io/routing_matrix.h"
 #include "model/flow_measures.h"
 #include "model/grouping_measures.h"
+#include "model/number_text.h"
 #include "qt/worker_runner.h"
 #include "session/duplication_report.h"
 #include "session/input_error.h"
@@ -34,7 +35,7 @@ struct AdviceState {
 };
 
 QString Number(double value) {
-    return QString::fromStdString(MovesText(value));
+    return QString::fromStdString(ShortDecimalText(value));
 }
 
 QString Percent(double value) {

@@ -4,6 +4,7 @@
 #include <limits>
 #include <sstream>
 
+#include "model/number_text.h"
 #include "session/flow_report.h"
 #include "session/input_error.h"
 #include "session/option_values.h"
@@ -97,7 +98,7 @@ std::string DuplicationSummary(const optimize::DuplicationAdvice& advice, const 
         << (advice.costsGiven ? "" : " (no machine sheet: every copy costs 1)") << ":\n";
     for (const optimize::CopyValue& v : advice.candidates)
         out << "  " << MachineName(routing, v.copy.machine) << " in cell " << v.copy.cell + 1 << ": saves "
-            << MovesText(v.movesSaved) << " moves, removes " << v.exceptionalRemoved
+            << ShortDecimalText(v.movesSaved) << " moves, removes " << v.exceptionalRemoved
             << " exceptional elements, efficacy after " << v.efficacyAfter << "%, cost " << v.cost << "\n";
     out << "Chosen (" << SetChoiceName(advice.choice) << " choice of the set):";
     if (advice.chosen.empty()) out << " none";
@@ -107,9 +108,9 @@ std::string DuplicationSummary(const optimize::DuplicationAdvice& advice, const 
         out << "  " << MachineName(advice.design.routing, routing.Machines() + static_cast<int>(i) + 1)
             << " in cell " << c.cell + 1 << "\n";
     }
-    out << "Cost " << advice.cost << "; intercell moves " << MovesText(advice.movesBefore) << " -> "
-        << MovesText(advice.movesAfter) << ", exceptional elements " << advice.exceptionalBefore << " -> "
-        << advice.exceptionalAfter << ", efficacy " << advice.efficacyBefore << "% -> "
+    out << "Cost " << advice.cost << "; intercell moves " << ShortDecimalText(advice.movesBefore) << " -> "
+        << ShortDecimalText(advice.movesAfter) << ", exceptional elements " << advice.exceptionalBefore
+        << " -> " << advice.exceptionalAfter << ", efficacy " << advice.efficacyBefore << "% -> "
         << advice.efficacyAfter << "%\n";
     return out.str();
 }

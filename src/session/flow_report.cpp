@@ -4,11 +4,9 @@
 #include <iomanip>
 #include <sstream>
 
-namespace cellform::session {
+#include "model/number_text.h"
 
-std::string MovesText(double moves) {
-    return cellform::MovesText(moves);
-}
+namespace cellform::session {
 
 void AddFlowJson(nlohmann::ordered_json& out, const FlowMeasures* flow) {
     if (flow == nullptr) {
@@ -52,15 +50,15 @@ void AddNamesJson(nlohmann::ordered_json& out, const std::vector<std::string>& m
 
 std::string FlowSummary(const FlowMeasures& flow) {
     std::ostringstream out;
-    out << "  intercell moves         " << MovesText(flow.intercellMoves) << " of " << MovesText(flow.moves)
-        << " (weighted by volume)\n";
-    out << "  moves inside cells      " << MovesText(flow.insideMovesSharePercent) << "%\n";
-    out << "  weighted efficacy       " << MovesText(flow.weightedEfficacyPercent) << "%\n";
+    out << "  intercell moves         " << ShortDecimalText(flow.intercellMoves) << " of "
+        << ShortDecimalText(flow.moves) << " (weighted by volume)\n";
+    out << "  moves inside cells      " << ShortDecimalText(flow.insideMovesSharePercent) << "%\n";
+    out << "  weighted efficacy       " << ShortDecimalText(flow.weightedEfficacyPercent) << "%\n";
     for (std::size_t c = 0; c < flow.cells.size(); ++c)
         out << "  cell " << c + 1 << ": " << flow.cells[c].machines
             << (flow.cells[c].machines == 1 ? " machine, " : " machines, ") << flow.cells[c].parts
             << (flow.cells[c].parts == 1 ? " part" : " parts") << ", internal flow "
-            << MovesText(flow.cells[c].internalMoves) << "\n";
+            << ShortDecimalText(flow.cells[c].internalMoves) << "\n";
     return out.str();
 }
 

@@ -22,7 +22,5 @@ void AddNamesJson(nlohmann::ordered_json& out, const std::vector<std::string>& m
 // Lines for a summary, each starting with two blanks: the moves, their share inside cells, the
 // weighted efficacy and one line per cell.
 std::string FlowSummary(const FlowMeasures& flow);
-// A volume-weighted count as text: at most four decimals, trailing zeros dropped.
-std::string MovesText(double moves);
 
 }  // namespace cellform::session
