@@ -7,7 +7,7 @@
 
 #include <ctime>
 
-#include "session/sweep_run.h"
+#include "start/sweep_run.h"
 
 namespace {
 

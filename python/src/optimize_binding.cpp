@@ -7,12 +7,12 @@
 #include "arguments.h"
 #include "bindings.h"
 #include "interruptible_run.h"
-#include "model/grouping_measures.h"
 #include "optimize/optimize.h"
 #include "python_errors.h"
 #include "routing_object.h"
 #include "session/constraint_text.h"
 #include "session/optimize_request.h"
+#include "session/optimize_run.h"
 #include "solution_object.h"
 
 namespace cellform::python {
@@ -35,14 +35,16 @@ SolutionObject Optimize(const py::handle& matrix, const py::object& timeLimit, c
     if (!py::isinstance<py::str>(objective)) throw py::type_error("objective must be a str");
     texts.objective = objective.cast<std::string>();
     optimize::OptimizeOptions options = session::OptimizeRequestFrom(texts, session::OptionNames::Python);
-    session::AttachRouting(options, RoutingOf(matrix), session::OptionNames::Python);
+    const Routing* routing = RoutingOf(matrix);
+    session::AttachRouting(options, routing, session::OptionNames::Python);
 
     auto bits = std::make_shared<const BitMatrix>(BitsFromPython(matrix));
-    optimize::OptimizeResult result;
+    session::OptimizeReport report;
     RunInterruptibly([&](const std::atomic<bool>& cancel) {
         options.cancel = &cancel;
-        result = optimize::Optimize(*bits, options);
+        report = session::RunOptimize(*bits, options, routing);
     });
+    optimize::OptimizeResult& result = report.result;
     // Constraints no grouping of this matrix can keep are refused before the search, with the
     // optimiser's message naming the constraint; a set the search could not decide in time is no
     // fault of the input.
@@ -52,7 +54,7 @@ SolutionObject Optimize(const py::handle& matrix, const py::object& timeLimit, c
     SolutionObject solution;
     solution.grouping = Grouping{std::move(result.best.cells), std::move(result.best.families)};
     solution.efficacy = result.efficacy;
-    solution.efficacyText = EfficacyText(result.ratio.num, result.ratio.den);
+    solution.efficacyText = report.efficacyText;
     solution.timeToBestSeconds = result.timeToBestMs / 1000.0;
     solution.elapsedSeconds = result.elapsedMs / 1000.0;
     solution.iterations = result.iterations;

@@ -11,10 +11,9 @@
 #include "arguments.h"
 #include "array_matrix.h"
 #include "bindings.h"
-#include "form/clocks.h"
 #include "session/option_values.h"
-#include "session/solve_result.h"
-#include "session/solve_session.h"
+#include "start/solve_result.h"
+#include "start/solve_session.h"
 #include "temporary_folder.h"
 
 namespace cellform::python {
@@ -51,7 +50,7 @@ py::list GridRows(const Table& grid) {
 }
 
 // The result as the dict of cellform-cli solve --json: the same keys, in the same order.
-py::dict ResultDict(const session::SolveResult& r) {
+py::dict ResultDict(const start::SolveResult& r) {
     py::dict d;
     d["status"] = Text(r.status);
     d["message"] = Text(r.message);
@@ -82,7 +81,7 @@ py::dict Solve(const py::handle& matrix, const py::object& thresholds, const py:
                const py::object& tenure, const py::object& iterations, const py::object& seed,
                const std::optional<fs::path>& logFile) {
     const MatrixData data = MatrixFromArray(matrix);
-    session::SolveSettings settings;
+    start::SolveSettings settings;
     if (py::isinstance<py::str>(thresholds) || !py::isinstance<py::iterable>(thresholds)) {
         settings.thresholds.push_back(TypedText(thresholds));
     } else {
@@ -94,7 +93,7 @@ py::dict Solve(const py::handle& matrix, const py::object& thresholds, const py:
     settings.iterations = TypedText(iterations);
     // As cellform-cli solve --seed: the generator's 32-bit seed.
     settings.seed = seed.is_none()
-                        ? SystemClocks().calendarSeconds()
+                        ? start::CalendarSeed()
                         : static_cast<std::int64_t>(WholeArgument("seed", seed, 0, session::kMaxStartSeed));
     // Without a log file the log is saved in a folder of its own that is removed afterwards; its
     // lines are in the result either way.
@@ -105,15 +104,15 @@ py::dict Solve(const py::handle& matrix, const py::object& thresholds, const py:
         scratch.emplace();
         settings.logFilePath = (scratch->Path() / "log.txt").string();
     }
-    const auto session = std::make_unique<session::Session>(data, settings);
+    const auto session = std::make_unique<start::Session>(data, settings);
     for (const std::string& warning : session->Warnings())
         if (PyErr_WarnEx(PyExc_UserWarning, warning.c_str(), 1) != 0) throw py::error_already_set();
     RunOutcome outcome;
     {
         py::gil_scoped_release release;
-        outcome = session::RunStart(*session);
+        outcome = start::RunStart(*session);
     }
-    return ResultDict(session::SolveResultOf(*session, outcome));
+    return ResultDict(start::SolveResultOf(*session, outcome));
 }
 
 }  // namespace

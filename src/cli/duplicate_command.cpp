@@ -9,11 +9,11 @@
 #include "io/routing_matrix.h"
 #include "session/design_file.h"
 #include "session/duplication_report.h"
+#include "session/exit_status.h"
 #include "session/input_error.h"
 #include "session/json_text.h"
 #include "session/matrix_input.h"
 #include "session/result_files.h"
-#include "session/run_status.h"
 
 namespace cellform::cli {
 

@@ -10,12 +10,12 @@
 #include "model/number_text.h"
 #include "session/design_file.h"
 #include "session/evaluate_report.h"
+#include "session/exit_status.h"
 #include "session/flow_report.h"
 #include "session/input_error.h"
 #include "session/json_text.h"
 #include "session/matrix_input.h"
 #include "session/result_files.h"
-#include "session/run_status.h"
 
 namespace cellform::cli {
 

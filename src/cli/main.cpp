@@ -6,7 +6,7 @@
 #include "cli/commands.h"
 #include "cli/terminal.h"
 #include "io/atomic_file.h"
-#include "session/run_status.h"
+#include "session/exit_status.h"
 
 int main(int argc, char** argv) {
     // A write beyond a file size limit then fails as a reported error instead of ending the program.

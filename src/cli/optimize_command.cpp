@@ -1,5 +1,5 @@
-// cellform-cli optimize: the iterated local search on a matrix file. The result is laid out and
-// measured by the window's own code: a headless form takes the matrix and is offered the solution.
+// cellform-cli optimize: the iterated local search on a matrix file, run and reported by the
+// session's optimiser run.
 #include <cmath>
 #include <iostream>
 #include <limits>
@@ -9,19 +9,18 @@
 #include "cli/commands.h"
 #include "cli/member_list.h"
 #include "cli/terminal.h"
-#include "form/dialogs.h"
-#include "form/frm_main.h"
 #include "optimize/optimize.h"
 #include "session/constraint_options.h"
 #include "session/constraint_text.h"
+#include "session/exit_status.h"
 #include "session/flow_report.h"
 #include "session/input_error.h"
 #include "session/json_text.h"
 #include "session/matrix_input.h"
 #include "session/optimize_request.h"
+#include "session/optimize_run.h"
 #include "session/option_values.h"
 #include "session/result_files.h"
-#include "session/run_status.h"
 
 namespace cellform::cli {
 
@@ -49,10 +48,9 @@ int RunOptimize(const OptimizeCommandOptions& options) {
     optimize::OptimizeOptions settings;
     session::ShopInput input;
     try {
-        settings = session::OptimizeRequestFrom(
-            {options.timeLimit, options.maxIterations, options.seed, options.threads, options.constraints,
-             options.objective},
-            session::OptionNames::CommandLine);
+        settings = session::OptimizeRequestFrom({options.timeLimit, options.maxIterations, options.seed,
+                                                 options.threads, options.constraints, options.objective},
+                                                session::OptionNames::CommandLine);
         input = session::ReadShopInput(options.matrixPath, session::FormatFromName(options.format));
         session::AttachRouting(settings, input.routing ? &*input.routing : nullptr,
                                session::OptionNames::CommandLine);
@@ -61,61 +59,41 @@ int RunOptimize(const OptimizeCommandOptions& options) {
         PrintProblem(e.what());
         return session::kExitBadInput;
     }
-    const optimize::Constraints& constraints = settings.constraints;
-    SilentDialogs dialogs;
-    TFrm_Main form(dialogs);
-    form.LoadMatrix(input.matrix);
-
-    const optimize::OptimizeResult result = optimize::Optimize(form.sourceBits, settings);
+    const BitMatrix bits = BitsOf(input.matrix);
+    const session::OptimizeReport report =
+        session::RunOptimize(bits, settings, input.routing ? &*input.routing : nullptr);
+    const optimize::OptimizeResult& result = report.result;
     if (!result.feasibility.Ok()) {
         // Proven impossible: bad input. Not found in time: the run stopped without a result.
         PrintProblem(session::FeasibilityText(result.feasibility));
         return result.feasibility.Impossible() ? session::kExitBadInput : session::kExitStopped;
     }
-    form.OfferOptimizerResult(result, constraints);
 
     const Grouping best{result.best.cells, result.best.families};
-    std::string comment = "cellform-cli optimize " + options.matrixPath + ": efficacy " + form.EfficacyText +
-                          "%, seed " + std::to_string(result.seed);
+    std::string comment = "cellform-cli optimize " + options.matrixPath + ": efficacy " +
+                          report.efficacyText + "%, seed " + std::to_string(result.seed);
     if (result.objective != optimize::Objective::Efficacy)
         comment += ", objective " + std::string(optimize::ObjectiveName(result.objective));
-    const bool written =
-        ReportWritten(session::WriteResultFiles(options.files, form.sourceBits, best, comment, &input));
+    const bool written = ReportWritten(session::WriteResultFiles(options.files, bits, best, comment, &input));
 
-    const std::optional<FlowMeasures> flow =
-        input.routing ? std::optional(MeasureFlow(*input.routing, best)) : std::nullopt;
     if (options.json) {
-        nlohmann::ordered_json out{
-            {"efficacy", form.EfficacyText},
-            {"efficacy_exact", result.efficacy},
-            {"cells", result.best.cells},
-            {"families", result.best.families},
-            {"blocks", result.best.cells.size()},
-            {"elapsed_ms", Milliseconds(result.elapsedMs)},
-            {"time_to_best_ms", Milliseconds(result.timeToBestMs)},
-            {"iterations", result.iterations},
-            {"seed", result.seed},
-            {"threads", result.threads},
-            {"constraints", session::ConstraintsJson(constraints)},
-            {"objective", optimize::ObjectiveName(result.objective)},
-        };
-        if (flow) session::AddFlowJson(out, &*flow);
+        nlohmann::ordered_json out = session::OptimizeJson(report);
         session::AddNamesJson(out, input.matrix);
         std::cout << session::JsonText(out, 2) << "\n";
         return written ? session::kExitCompleted : session::kExitFailed;
     }
-    std::cout << options.matrixPath << ": " << form.MachineCount << " machines x " << form.PartCount
+    std::cout << options.matrixPath << ": " << bits.Machines() << " machines x " << bits.Parts()
               << " parts\n";
-    if (const std::string applied = session::DescribeConstraints(constraints); !applied.empty())
+    if (const std::string applied = session::DescribeConstraints(report.constraints); !applied.empty())
         std::cout << "Constraints: " << applied << "\n";
     if (result.objective != optimize::Objective::Efficacy)
         std::cout << "Objective: " << optimize::ObjectiveName(result.objective) << "\n";
-    std::cout << "Efficacy " << form.EfficacyText << "% (exact " << result.efficacy << "%) with "
+    std::cout << "Efficacy " << report.efficacyText << "% (exact " << result.efficacy << "%) with "
               << result.best.cells.size() << " cells\n";
     for (std::size_t k = 0; k < result.best.cells.size(); ++k)
         std::cout << "  " << k + 1 << " : cell (" << MemberList(result.best.cells[k]) << ")  family ("
                   << MemberList(result.best.families[k]) << ")\n";
-    if (flow) std::cout << session::FlowSummary(*flow);
+    if (report.flow) std::cout << session::FlowSummary(*report.flow);
     std::cout << "Best found after " << Milliseconds(result.timeToBestMs) << " ms of "
               << Milliseconds(result.elapsedMs) << " ms; " << result.iterations << " iterations, seed "
               << result.seed << ", " << result.threads << (result.threads == 1 ? " thread\n" : " threads\n");
@@ -170,10 +148,11 @@ void AddOptimizeCommand(CLI::App& app, ExitStatus& status) {
         ->allow_extra_args(false);
     cmd->add_flag("--residual", options->constraints.residual,
                   "Allow cells with machines only and families with parts only");
-    cmd->add_option("--objective", options->objective,
-                    "What to optimise: efficacy, weighted-efficacy (every one weighted by its part's volume) "
-                    "or moves (fewest volume-weighted intercell moves; needs a routing sheet and a size limit "
-                    "or cell count)")
+    cmd->add_option(
+           "--objective", options->objective,
+           "What to optimise: efficacy, weighted-efficacy (every one weighted by its part's volume) "
+           "or moves (fewest volume-weighted intercell moves; needs a routing sheet and a size limit "
+           "or cell count)")
         ->capture_default_str();
     cmd->add_option("--format", options->format,
                     "Matrix file format (auto reads a .csv file as a routing sheet)")

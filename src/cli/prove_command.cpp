@@ -10,6 +10,7 @@
 #include "cli/member_list.h"
 #include "cli/terminal.h"
 #include "session/design_file.h"
+#include "session/exit_status.h"
 #include "session/flow_report.h"
 #include "session/input_error.h"
 #include "session/json_text.h"
@@ -17,7 +18,6 @@
 #include "session/option_values.h"
 #include "session/prove_run.h"
 #include "session/result_files.h"
-#include "session/run_status.h"
 
 namespace cellform::cli {
 

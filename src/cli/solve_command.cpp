@@ -9,9 +9,9 @@
 #include "session/matrix_input.h"
 #include "session/option_values.h"
 #include "session/result_files.h"
-#include "session/run_status.h"
-#include "session/solve_result.h"
-#include "session/solve_session.h"
+#include "start/run_status.h"
+#include "start/solve_result.h"
+#include "start/solve_session.h"
 
 namespace cellform::cli {
 
@@ -20,22 +20,22 @@ namespace {
 struct SolveOptions {
     std::string matrixPath;
     std::string format = "auto";
-    session::SolveSettings settings;
+    start::SolveSettings settings;
     std::optional<std::string> seed;
     bool json = false;
     session::ResultFiles files;
 };
 
 int Solve(const SolveOptions& options) {
-    session::SolveSettings settings = options.settings;
-    std::unique_ptr<session::Session> session;
+    start::SolveSettings settings = options.settings;
+    std::unique_ptr<start::Session> session;
     session::ShopInput input;
     try {
         settings.seed = options.seed ? static_cast<std::int64_t>(session::WholeOption(
                                            "--seed", *options.seed, 0, session::kMaxStartSeed))
-                                     : SystemClocks().calendarSeconds();
+                                     : start::CalendarSeed();
         input = session::ReadShopInput(options.matrixPath, session::FormatFromName(options.format));
-        session = std::make_unique<session::Session>(input.matrix, settings);
+        session = std::make_unique<start::Session>(input.matrix, settings);
         session::CheckResultFiles(options.files, &input);
     } catch (const session::InputError& e) {
         PrintProblem(e.what());
@@ -44,16 +44,16 @@ int Solve(const SolveOptions& options) {
     for (const std::string& warning : session->Warnings())
         PrintProblem(warning);
 
-    const RunOutcome outcome = session::RunStart(*session);
+    const RunOutcome outcome = start::RunStart(*session);
     if (options.json)
-        session::WriteSolveJson(std::cout, session::SolveResultOf(*session, outcome));
+        start::WriteSolveJson(std::cout, start::SolveResultOf(*session, outcome));
     else
-        std::cout << session::SolveSummary(options.matrixPath, *session, outcome);
-    if (outcome.status == RunStatus::Failed) PrintProblem(session::RunProblem(outcome));
-    if (!options.files.Any()) return session::ExitCodeOf(outcome.status);
+        std::cout << start::SolveSummary(options.matrixPath, *session, outcome);
+    if (outcome.status == RunStatus::Failed) PrintProblem(start::RunProblem(outcome));
+    if (!options.files.Any()) return start::ExitCodeOf(outcome.status);
     if (outcome.status != RunStatus::Completed) {
         PrintProblem("nothing written for --output or --picture: the run ended without a solution");
-        return session::ExitCodeOf(outcome.status);
+        return start::ExitCodeOf(outcome.status);
     }
     const TFrm_Main& form = session->form;
     const Grouping best = GroupingOfLists(form.BestCells, form.BestFamilies);
@@ -61,7 +61,7 @@ int Solve(const SolveOptions& options) {
                                 form.EfficacyText + "%, seed " + std::to_string(session->seed);
     if (!ReportWritten(session::WriteResultFiles(options.files, form.sourceBits, best, comment, &input)))
         return session::kExitFailed;
-    return session::ExitCodeOf(outcome.status);
+    return start::ExitCodeOf(outcome.status);
 }
 
 }  // namespace

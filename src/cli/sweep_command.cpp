@@ -10,13 +10,13 @@
 #include "cli/commands.h"
 #include "cli/terminal.h"
 #include "model/format.h"
+#include "session/exit_status.h"
 #include "session/input_error.h"
 #include "session/json_text.h"
 #include "session/matrix_input.h"
 #include "session/option_values.h"
-#include "session/run_status.h"
-#include "session/solve_result.h"
-#include "session/sweep_run.h"
+#include "start/solve_result.h"
+#include "start/sweep_run.h"
 
 namespace cellform::cli {
 
@@ -33,12 +33,12 @@ struct SweepOptions {
     std::optional<std::string> thresholds;
     std::string seeds = std::to_string(kDefaultSeeds);
     std::optional<std::string> seedList;
-    session::SolveSettings settings;
+    start::SolveSettings settings;
     std::optional<std::string> threads;
     bool json = false;
 };
 
-std::string StoppedText(const session::SetSummary& s) {
+std::string StoppedText(const start::SetSummary& s) {
     int stopped = 0;
     std::string kinds;
     for (const auto& [name, count] : s.stopped) {
@@ -48,16 +48,16 @@ std::string StoppedText(const session::SetSummary& s) {
     return stopped == 0 ? "0" : std::to_string(stopped) + " (" + kinds + ")";
 }
 
-nlohmann::ordered_json SweepJson(const session::SweepPlan& plan, const std::vector<session::SweepRun>& runs,
-                                 const std::vector<session::SetSummary>& sets, std::size_t best) {
+nlohmann::ordered_json SweepJson(const start::SweepPlan& plan, const std::vector<start::SweepRun>& runs,
+                                 const std::vector<start::SetSummary>& sets, std::size_t best) {
     nlohmann::ordered_json setsJson = nlohmann::ordered_json::array();
     int completed = 0;
     for (std::size_t i = 0; i < sets.size(); ++i) {
-        const session::SetSummary& s = sets[i];
+        const start::SetSummary& s = sets[i];
         completed += s.completed;
-        const bool any = s.best != session::SetSummary::kNoRun;
+        const bool any = s.best != start::SetSummary::kNoRun;
         setsJson.push_back(
-            {{"thresholds", session::SetText(plan.sets[i])},
+            {{"thresholds", start::SetText(plan.sets[i])},
              {"runs", plan.seeds.size()},
              {"completed", s.completed},
              {"stopped", s.stopped},
@@ -66,14 +66,14 @@ nlohmann::ordered_json SweepJson(const session::SweepPlan& plan, const std::vect
              {"best_seed", any ? nlohmann::ordered_json(runs[s.best].seed) : nlohmann::ordered_json()}});
     }
     nlohmann::ordered_json bestJson;
-    if (best != session::SetSummary::kNoRun) {
-        const session::SweepRun& run = runs[best];
-        bestJson = {{"thresholds", session::SetText(plan.sets[run.set])},
+    if (best != start::SetSummary::kNoRun) {
+        const start::SweepRun& run = runs[best];
+        bestJson = {{"thresholds", start::SetText(plan.sets[run.set])},
                     {"seed", run.seed},
                     {"initial_efficacy", run.initialEfficacy},
                     {"final_efficacy", run.finalEfficacy},
-                    {"best_families", session::GroupArrays(run.families)},
-                    {"best_cells", session::GroupArrays(run.cells)},
+                    {"best_families", start::GroupArrays(run.families)},
+                    {"best_cells", start::GroupArrays(run.cells)},
                     {"cycles", run.stats.cycles},
                     {"evaluations", run.stats.evaluations}};
     }
@@ -87,8 +87,8 @@ nlohmann::ordered_json SweepJson(const session::SweepPlan& plan, const std::vect
             {"best", std::move(bestJson)}};
 }
 
-void PrintSweep(std::ostream& out, const SweepOptions& options, const session::SweepPlan& plan, int threads,
-                const std::vector<session::SweepRun>& runs, const std::vector<session::SetSummary>& sets,
+void PrintSweep(std::ostream& out, const SweepOptions& options, const start::SweepPlan& plan, int threads,
+                const std::vector<start::SweepRun>& runs, const std::vector<start::SetSummary>& sets,
                 std::size_t best, double seconds) {
     out << options.matrixPath << ": " << plan.matrix.machines << " machines x " << plan.matrix.parts
         << " parts, " << plan.sets.size() << " threshold sets x " << plan.seeds.size()
@@ -96,27 +96,27 @@ void PrintSweep(std::ostream& out, const SweepOptions& options, const session::S
         << std::setprecision(3) << seconds << " s\n";
     std::size_t width = 10;
     for (const auto& set : plan.sets)
-        width = std::max(width, session::SetText(set).size());
+        width = std::max(width, start::SetText(set).size());
     out << std::left << std::setw(static_cast<int>(width)) << "thresholds"
         << "  completed  best     seed  stopped\n";
     for (std::size_t i = 0; i < sets.size(); ++i) {
-        const session::SetSummary& s = sets[i];
-        const bool any = s.best != session::SetSummary::kNoRun;
-        out << std::left << std::setw(static_cast<int>(width)) << session::SetText(plan.sets[i]) << "  "
+        const start::SetSummary& s = sets[i];
+        const bool any = s.best != start::SetSummary::kNoRun;
+        out << std::left << std::setw(static_cast<int>(width)) << start::SetText(plan.sets[i]) << "  "
             << std::right << std::setw(9) << s.completed << "  " << std::left << std::setw(7)
             << (any ? runs[s.best].finalEfficacy : "-") << "  " << std::setw(4)
             << (any ? std::to_string(runs[s.best].seed) : "-") << "  " << StoppedText(s) << "\n";
     }
-    if (best == session::SetSummary::kNoRun) {
+    if (best == start::SetSummary::kNoRun) {
         out << "No run completed: every run stopped at one of Start's checks.\n";
         return;
     }
-    const session::SweepRun& run = runs[best];
-    out << "Best run: thresholds " << session::SetText(plan.sets[run.set]) << ", seed " << run.seed
+    const start::SweepRun& run = runs[best];
+    out << "Best run: thresholds " << start::SetText(plan.sets[run.set]) << ", seed " << run.seed
         << ": efficacy " << run.finalEfficacy << "% (initial " << run.initialEfficacy << "%), "
         << CountGroups(run.families) << " families, " << CountGroups(run.cells) << " cells\n";
-    out << "  families  " << session::GroupsLine(run.families) << "\n";
-    out << "  cells     " << session::GroupsLine(run.cells) << "\n";
+    out << "  families  " << start::GroupsLine(run.families) << "\n";
+    out << "  cells     " << start::GroupsLine(run.cells) << "\n";
 }
 
 // Rewrites one progress line on the terminal, at most every 200 ms.
@@ -124,7 +124,7 @@ class ProgressLine {
   public:
     explicit ProgressLine(std::size_t total) : total_(total) {}
 
-    void Update(std::size_t done, const session::SweepRun& run) {
+    void Update(std::size_t done, const start::SweepRun& run) {
         if (run.status == RunStatus::Completed &&
             (best_.empty() ||
              session::EfficacyHundredths(run.finalEfficacy) > session::EfficacyHundredths(best_)))
@@ -149,7 +149,7 @@ class ProgressLine {
 };
 
 int Sweep(const SweepOptions& options) {
-    session::SweepPlan plan;
+    start::SweepPlan plan;
     plan.settings = options.settings;
     // Runs of a sweep keep no log file.
     plan.settings.keepLog = false;
@@ -166,15 +166,15 @@ int Sweep(const SweepOptions& options) {
         }
         threads = options.threads ? static_cast<int>(session::WholeOption("--threads", *options.threads, 1,
                                                                           session::kMaxThreads))
-                                  : session::DefaultSweepThreads();
-        plan.sets = options.thresholds ? session::ParseThresholdSets(*options.thresholds)
-                                       : session::DefaultThresholdSets();
+                                  : start::DefaultSweepThreads();
+        plan.sets = options.thresholds ? start::ParseThresholdSets(*options.thresholds)
+                                       : start::DefaultThresholdSets();
         if (plan.sets.size() * plan.seeds.size() > kMaxRuns)
             throw session::InputError(std::to_string(plan.sets.size()) + " threshold sets x " +
                                       std::to_string(plan.seeds.size()) + " seeds is more than " +
                                       std::to_string(kMaxRuns) + " runs");
         plan.matrix = session::ReadMatrixInput(options.matrixPath, session::FormatFromName(options.format));
-        for (const std::string& warning : session::CheckSweep(plan))
+        for (const std::string& warning : start::CheckSweep(plan))
             PrintProblem(warning);
     } catch (const session::InputError& e) {
         PrintProblem(e.what());
@@ -188,22 +188,22 @@ int Sweep(const SweepOptions& options) {
     session::SweepProgress progress;
     if (StderrIsTerminal()) {
         progressLine.emplace(total);
-        progress = [&progressLine](std::size_t done, const session::SweepRun& run) {
+        progress = [&progressLine](std::size_t done, const start::SweepRun& run) {
             progressLine->Update(done, run);
         };
     }
     const auto start = std::chrono::steady_clock::now();
-    const std::vector<session::SweepRun> runs = session::RunSweep(plan, threads, progress);
+    const std::vector<start::SweepRun> runs = start::RunSweep(plan, threads, progress);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (progressLine) progressLine->Finish();
 
-    const std::vector<session::SetSummary> sets = session::SummariseSets(plan, runs);
-    const std::size_t best = session::BestRun(runs);
+    const std::vector<start::SetSummary> sets = start::SummariseSets(plan, runs);
+    const std::size_t best = start::BestRun(runs);
     if (options.json)
         std::cout << session::JsonText(SweepJson(plan, runs, sets, best), 2) << "\n";
     else
         PrintSweep(std::cout, options, plan, threads, runs, sets, best, seconds);
-    return best == session::SetSummary::kNoRun ? session::kExitStopped : session::kExitCompleted;
+    return best == start::SetSummary::kNoRun ? session::kExitStopped : session::kExitCompleted;
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "model/layout.h"
 #include "model/number_text.h"
 #include "optimize/solution.h"
+#include "optimize/stall_rule.h"
 #include "optimize/validity.h"
 #include "search/candidate.h"
 #include "search/evolution_log.h"
@@ -73,7 +74,7 @@ void TFrm_Main::HeadLogOfFirstSolution() {
 optimize::OptimizeOptions TFrm_Main::BeginOptimize(const OptimizeSettings& settings) {
     optimize::OptimizeOptions options;
     options.timeLimitSeconds = settings.timeLimitSeconds;
-    if (settings.timeLimitSeconds > 0) options.stall = kOptimizeStallRule;
+    if (settings.timeLimitSeconds > 0) options.stall = optimize::kTimedRunStallRule;
     options.constraints = settings.constraints;
     options.compiled = settings.compiled;
     optimizeConstraints_ = settings.constraints;

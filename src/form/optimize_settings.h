@@ -10,7 +10,6 @@
 #include "optimize/constraints.h"
 #include "optimize/feasibility.h"
 #include "optimize/optimize.h"
-#include "optimize/stall_rule.h"
 
 namespace cellform {
 
@@ -18,9 +17,6 @@ namespace cellform {
 constexpr double kMaxOptimizeSeconds = optimize::kMaxTimeLimitSeconds;
 // The run's length before anything was typed.
 constexpr double kDefaultOptimizeSeconds = 5.0;
-// A run with a time limit ends early once its best has stood for the longer of half a second and ten
-// times the time it took to find it (a run until Cancel goes on until Cancel).
-inline constexpr optimize::StallRule kOptimizeStallRule{500.0, 10.0};
 
 struct OptimizeSettingsFields {
     std::string timeLimit = "5";  // seconds; 0 runs until Cancel

@@ -23,6 +23,11 @@ struct StallRule {
     }
 };
 
+// The rule of every run with a time limit that a person waits for (the window's optimiser, the start
+// of a proof): it ends once its best has stood for the longer of half a second and ten times the
+// time it took to find it. A run until Cancel, or bounded by iterations alone, has none.
+inline constexpr StallRule kTimedRunStallRule{500.0, 10.0};
+
 // When a search has to stop: a cancel flag set from another thread, a deadline, or a stall rule
 // over the time the run's best was reached.
 struct StopCheck {

@@ -11,7 +11,8 @@
 #include "qt/main_window.h"
 #include "qt/work_progress_dialog.h"
 #include "search/search_run.h"
-#include "session/suggestion_sweep.h"
+#include "session/optimize_run.h"
+#include "start/suggestion_sweep.h"
 
 namespace cellform::qt {
 
@@ -177,7 +178,9 @@ void MainWindow::StartOptimizer() {
                 }
                 context.Progressed();
             };
-            optimize::OptimizeResult result = optimize::Optimize(matrix, options);
+            // The form lays out and measures what it takes itself, so the run's report is not asked
+            // for the flow.
+            optimize::OptimizeResult result = session::RunOptimize(matrix, options, nullptr).result;
             const std::lock_guard<std::mutex> lock(state->mutex);
             state->result = std::move(result);
         },
@@ -252,22 +255,22 @@ void MainWindow::StartThresholdSuggestion() {
     bool begun = false;
     Run([&begun](TFrm_Main& form) { begun = form.BeginThresholdSuggestion(); });
     if (!begun) return;
-    session::SweepPlan plan = session::ThresholdSuggestionPlan(*form_);
+    start::SweepPlan plan = start::ThresholdSuggestionPlan(*form_);
     auto state = std::make_shared<SweepState>();
     state->total = plan.sets.size() * plan.seeds.size();
     WorkProgressDialog& dialog = ProgressDialog(Job::Suggest);
     RunJob(
         Job::Suggest,
         [plan = std::move(plan), state](WorkerRunner::Context& context) {
-            session::CheckSweep(plan);
-            const std::vector<session::SweepRun> runs = session::RunSweep(
-                plan, session::DefaultSweepThreads(),
-                [&state, &context](std::size_t done, const session::SweepRun&) {
+            start::CheckSweep(plan);
+            const std::vector<start::SweepRun> runs = start::RunSweep(
+                plan, start::DefaultSweepThreads(),
+                [&state, &context](std::size_t done, const start::SweepRun&) {
                     state->done.store(done);
                     context.Progressed();
                 },
                 &context.cancel);
-            state->results = session::ThresholdSetResults(plan, runs);
+            state->results = start::ThresholdSetResults(plan, runs);
         },
         dialog, 0,
         [this, state, &dialog] {

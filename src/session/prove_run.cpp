@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "form/optimize_settings.h"
 #include "model/grouping_measures.h"
 #include "optimize/optimize.h"
+#include "optimize/stall_rule.h"
 #include "proof/prove_module.h"
 #include "session/input_error.h"
 #include "session/option_values.h"
@@ -66,7 +66,7 @@ ProveReport RunProve(const BitMatrix& matrix, const std::optional<Grouping>& sta
         settings.timeLimitSeconds = std::min(kProveStartSeconds, request.timeLimitSeconds / 10.0);
         settings.threads = request.threads;
         settings.constraints.residual = request.residual;
-        settings.stall = kOptimizeStallRule;
+        settings.stall = optimize::kTimedRunStallRule;
         settings.cancel = cancel;
         const optimize::OptimizeResult best = optimize::Optimize(matrix, settings);
         incumbent = Grouping{best.best.cells, best.best.families};

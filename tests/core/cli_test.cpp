@@ -9,8 +9,8 @@
 
 #include "cli_runner.h"
 #include "io/matrix_file.h"
-#include "session/solve_result.h"
-#include "session/solve_session.h"
+#include "start/solve_result.h"
+#include "start/solve_session.h"
 
 namespace cellform {
 namespace {
@@ -309,20 +309,20 @@ TEST(Cli, DroppedThresholdsWarnOncePerCause) {
 // file's name is not UTF-8 (its bytes become U+FFFD) and the disk refuses the log.
 TEST(Cli, FailedRunsJsonKeepsItsCause) {
     const testing::ScratchDir dir("cellform_cli_json");
-    session::SolveSettings settings;
+    start::SolveSettings settings;
     settings.thresholds = {"0.3"};
     settings.seed = 1;
     settings.logFilePath = (dir.path() / "log\xff.txt").string();
-    session::Session session(ReadMatrixFile(testing::StandardInstance("16x43_King(1980).txt")), settings);
+    start::Session session(ReadMatrixFile(testing::StandardInstance("16x43_King(1980).txt")), settings);
     RunOutcome outcome;
     {
         const testing::FileSizeLimit limit(16);
         ASSERT_TRUE(limit.Active());
-        outcome = session::RunStart(session);
+        outcome = start::RunStart(session);
     }
     ASSERT_EQ(outcome.status, RunStatus::Failed);
     std::ostringstream out;
-    session::WriteSolveJson(out, session::SolveResultOf(session, outcome));
+    start::WriteSolveJson(out, start::SolveResultOf(session, outcome));
     ASSERT_TRUE(out.str().ends_with("}\n"));
     const nlohmann::json j = nlohmann::json::parse(out.str());
     EXPECT_EQ(j["status"], "error");

@@ -8,7 +8,7 @@
 #include "form/frm_main.h"
 #include "model/threshold_list.h"
 #include "search/search_run.h"
-#include "session/run_status.h"
+#include "start/run_status.h"
 #include "test_support.h"
 
 namespace cellform {
@@ -91,13 +91,13 @@ TEST_P(Statuses, FollowTheStatusNotTheMessage) {
     RunOutcome outcome;
     outcome.status = GetParam().status;
     if (outcome.status == RunStatus::Failed) outcome.error = StopMessage(RunStatus::NoThreshold);
-    EXPECT_STREQ(session::StatusName(outcome.status), GetParam().json);
-    EXPECT_EQ(session::ExitCodeOf(outcome.status), GetParam().exitCode);
+    EXPECT_STREQ(start::StatusName(outcome.status), GetParam().json);
+    EXPECT_EQ(start::ExitCodeOf(outcome.status), GetParam().exitCode);
     const char* stop = StopMessage(outcome.status);
     const std::string expected = outcome.status == RunStatus::Failed ? ErrorBoxText(outcome.error)
                                  : stop != nullptr                   ? stop
                                                                      : "";
-    EXPECT_EQ(session::RunMessage(outcome), expected);
+    EXPECT_EQ(start::RunMessage(outcome), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -8,7 +8,7 @@
 #include "io/matrix_file.h"
 #include "model/number_text.h"
 #include "model/threshold_list.h"
-#include "session/suggestion_sweep.h"
+#include "start/suggestion_sweep.h"
 #include "test_support.h"
 
 namespace cellform {
@@ -56,8 +56,8 @@ class SuggestOnForm : public ::testing::Test {
     }
     // What the window does between Begin and Finish: the sweep on the form's matrix and parameters.
     std::vector<ThresholdSetResult> Sweep() {
-        const session::SweepPlan plan = session::ThresholdSuggestionPlan(form);
-        return session::ThresholdSetResults(plan, session::RunSweep(plan, 2));
+        const start::SweepPlan plan = start::ThresholdSuggestionPlan(form);
+        return start::ThresholdSetResults(plan, start::RunSweep(plan, 2));
     }
     std::vector<bool> Locks() const {
         std::vector<bool> enabled;
@@ -83,7 +83,7 @@ TEST_F(SuggestOnForm, ChosenSetReplacesTheThresholdsAndTheNextStartCompletes) {
     ASSERT_TRUE(form.BeginThresholdSuggestion());
     EXPECT_EQ(Locks(), std::vector<bool>(12, false));
     const std::vector<ThresholdSetResult> results = Sweep();
-    EXPECT_EQ(results.size(), session::DefaultThresholdSets().size());
+    EXPECT_EQ(results.size(), start::DefaultThresholdSets().size());
     dialogs.choices = {std::size_t{1}};
     ASSERT_TRUE(form.FinishThresholdSuggestion(results, false));
     EXPECT_EQ(Locks(), std::vector<bool>(12, true));

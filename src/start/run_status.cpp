@@ -1,8 +1,8 @@
-#include "session/run_status.h"
+#include "start/run_status.h"
 
 #include "form/frm_main.h"
 
-namespace cellform::session {
+namespace cellform::start {
 
 const char* StatusName(RunStatus status) {
     switch (status) {
@@ -25,16 +25,16 @@ const char* StatusName(RunStatus status) {
 int ExitCodeOf(RunStatus status) {
     switch (status) {
         case RunStatus::Completed:
-            return kExitCompleted;
+            return session::kExitCompleted;
         case RunStatus::Failed:
-            return kExitFailed;
+            return session::kExitFailed;
         case RunStatus::NoThreshold:
         case RunStatus::GroupsEmpty:
         case RunStatus::GroupCountMismatch:
         case RunStatus::Cancelled:
             break;
     }
-    return kExitStopped;
+    return session::kExitStopped;
 }
 
 std::string RunMessage(const RunOutcome& outcome) {
@@ -48,4 +48,4 @@ std::string RunProblem(const RunOutcome& outcome) {
     return outcome.cause.empty() ? message : message + " " + outcome.cause;
 }
 
-}  // namespace cellform::session
+}  // namespace cellform::start

@@ -13,9 +13,9 @@
 #include "io/matrix_file.h"
 #include "model/group_list.h"
 #include "search/search_run.h"
-#include "session/solve_session.h"
+#include "start/solve_session.h"
 
-namespace cellform::session {
+namespace cellform::start {
 
 struct SweepPlan {
     MatrixData matrix;
@@ -81,4 +81,4 @@ std::int64_t EfficacyHundredths(const std::string& text);
 std::size_t BestRun(const std::vector<SweepRun>& runs);
 std::vector<SetSummary> SummariseSets(const SweepPlan& plan, const std::vector<SweepRun>& runs);
 
-}  // namespace cellform::session
+}  // namespace cellform::start

@@ -6,9 +6,9 @@
 
 #include "form/frm_main.h"
 #include "form/threshold_suggestion.h"
-#include "session/sweep_run.h"
+#include "start/sweep_run.h"
 
-namespace cellform::session {
+namespace cellform::start {
 
 // Seeds each threshold set is run with: whether a set completes does not depend on the seed, its
 // efficacy does, and the best of a few runs shows what the set can reach.
@@ -21,4 +21,4 @@ SweepPlan ThresholdSuggestionPlan(const TFrm_Main& form);
 // any of its runs completed and the best final efficacy of those that did.
 std::vector<ThresholdSetResult> ThresholdSetResults(const SweepPlan& plan, const std::vector<SweepRun>& runs);
 
-}  // namespace cellform::session
+}  // namespace cellform::start

@@ -1,4 +1,4 @@
-#include "session/sweep_run.h"
+#include "start/sweep_run.h"
 
 #include <algorithm>
 #include <atomic>
@@ -10,9 +10,9 @@
 #include "optimize/optimize.h"
 #include "session/input_error.h"
 #include "session/option_values.h"
-#include "session/run_status.h"
+#include "start/run_status.h"
 
-namespace cellform::session {
+namespace cellform::start {
 
 std::int64_t EfficacyHundredths(const std::string& text) {
     std::int64_t whole = 0;
@@ -96,13 +96,13 @@ std::vector<std::vector<std::string>> DefaultThresholdSets() {
 
 std::vector<std::vector<std::string>> ParseThresholdSets(const std::string& text) {
     std::vector<std::vector<std::string>> sets;
-    for (const std::string& setText : SplitList(text, ';')) {
-        std::vector<std::string> set = SplitList(setText, ',');
+    for (const std::string& setText : session::SplitList(text, ';')) {
+        std::vector<std::string> set = session::SplitList(setText, ',');
         const std::string where =
-            "--thresholds '" + Abbreviated(text) + "': set " + std::to_string(sets.size() + 1);
-        if (set.size() == 1 && set.front().empty()) throw InputError(where + " is empty");
+            "--thresholds '" + session::Abbreviated(text) + "': set " + std::to_string(sets.size() + 1);
+        if (set.size() == 1 && set.front().empty()) throw session::InputError(where + " is empty");
         if (std::find(set.begin(), set.end(), std::string()) != set.end())
-            throw InputError(where + " has an empty threshold");
+            throw session::InputError(where + " has an empty threshold");
         sets.push_back(std::move(set));
     }
     return sets;
@@ -140,13 +140,13 @@ std::vector<std::string> CheckSweep(const SweepPlan& plan) {
                 causes[at->second].dropped.count += d.count;
                 ++causes[at->second].sets;
             }
-        } catch (const InputError& e) {
-            throw InputError("set " + Abbreviated(SetText(plan.sets[i])) + ": " + e.what());
+        } catch (const session::InputError& e) {
+            throw session::InputError("set " + session::Abbreviated(SetText(plan.sets[i])) + ": " + e.what());
         }
     }
     std::vector<std::string> warnings;
     for (const Cause& c : causes)
-        warnings.push_back("set " + Abbreviated(SetText(plan.sets[c.firstSet])) +
+        warnings.push_back("set " + session::Abbreviated(SetText(plan.sets[c.firstSet])) +
                            (c.sets > 1 ? " and " + std::to_string(c.sets - 1) + " more" : "") + ": " +
                            DroppedWarning(c.dropped));
     return warnings;
@@ -220,4 +220,4 @@ std::vector<SetSummary> SummariseSets(const SweepPlan& plan, const std::vector<S
     return sets;
 }
 
-}  // namespace cellform::session
+}  // namespace cellform::start

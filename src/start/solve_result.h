@@ -9,9 +9,9 @@
 #include "model/group_list.h"
 #include "model/table.h"
 #include "search/search_run.h"
-#include "session/solve_session.h"
+#include "start/solve_session.h"
 
-namespace cellform::session {
+namespace cellform::start {
 
 // The members of each group, in list order.
 std::vector<std::vector<int>> GroupArrays(const GroupList& list);
@@ -53,4 +53,4 @@ void WriteSolveJson(std::ostream& out, const SolveResult& result);
 // A few lines for a person: efficacies, families, cells, time.
 std::string SolveSummary(const std::string& path, const Session& session, const RunOutcome& outcome);
 
-}  // namespace cellform::session
+}  // namespace cellform::start

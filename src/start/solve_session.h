@@ -10,7 +10,7 @@
 #include "io/matrix_file.h"
 #include "search/search_run.h"
 
-namespace cellform::session {
+namespace cellform::start {
 
 // What one Start is given: threshold texts as typed into ADD, the three parameter texts as typed into
 // their fields, the seed and where the log is saved.
@@ -66,7 +66,10 @@ class Session {
                       const std::string& text);
 };
 
+// The seed of a session when none is given: the calendar clock, in seconds.
+std::int64_t CalendarSeed();
+
 // Presses Start: the run's outcome as the form returns it. `control` may stop it at its next pass.
 RunOutcome RunStart(Session& session, const RunControl& control = {});
 
-}  // namespace cellform::session
+}  // namespace cellform::start

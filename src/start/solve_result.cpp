@@ -1,4 +1,4 @@
-#include "session/solve_result.h"
+#include "start/solve_result.h"
 
 #include <nlohmann/json.hpp>
 #include <ostream>
@@ -7,9 +7,9 @@
 #include "model/group_text.h"
 #include "session/flow_report.h"
 #include "session/json_text.h"
-#include "session/run_status.h"
+#include "start/run_status.h"
 
-namespace cellform::session {
+namespace cellform::start {
 
 std::vector<std::vector<int>> GroupArrays(const GroupList& list) {
     std::vector<std::vector<int>> arrays;
@@ -58,14 +58,14 @@ namespace {
 
 // One member of the top-level object as dump(2) writes it, indented by two.
 void WriteMember(std::ostream& out, const char* key, const nlohmann::ordered_json& value, bool last = false) {
-    std::string text = JsonText(value, 2);
+    std::string text = session::JsonText(value, 2);
     std::string indented;
     indented.reserve(text.size());
     for (char c : text) {
         indented += c;
         if (c == '\n') indented += "  ";
     }
-    out << "  " << JsonText(key) << ": " << indented << (last ? "\n" : ",\n");
+    out << "  " << session::JsonText(key) << ": " << indented << (last ? "\n" : ",\n");
 }
 
 // An array of strings at depth `depth` (its elements one deeper), written element by element.
@@ -78,7 +78,7 @@ void WriteStringArray(std::ostream& out, std::size_t count, int depth, const Eac
     const std::string inner(static_cast<std::size_t>(depth + 1) * 2, ' ');
     out << "[\n";
     for (std::size_t i = 0; i < count; ++i)
-        out << inner << JsonText(each(i)) << (i + 1 < count ? ",\n" : "\n");
+        out << inner << session::JsonText(each(i)) << (i + 1 < count ? ",\n" : "\n");
     out << std::string(static_cast<std::size_t>(depth) * 2, ' ') << "]";
 }
 
@@ -100,7 +100,7 @@ void WriteSolveJson(std::ostream& out, const SolveResult& r) {
     WriteMember(out, "best_families", r.bestFamilies);
     WriteMember(out, "best_cells", r.bestCells);
     nlohmann::ordered_json names;
-    AddNamesJson(names, r.machineNames, r.partNames);
+    session::AddNamesJson(names, r.machineNames, r.partNames);
     for (const auto& [key, value] : names.items())
         WriteMember(out, key.c_str(), value);
     WriteMember(out, "final_part_lines", r.finalPartLines);
@@ -149,4 +149,4 @@ std::string SolveSummary(const std::string& path, const Session& session, const 
     return out;
 }
 
-}  // namespace cellform::session
+}  // namespace cellform::start

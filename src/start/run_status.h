@@ -4,15 +4,9 @@
 #include <string>
 
 #include "search/search_run.h"
+#include "session/exit_status.h"
 
-namespace cellform::session {
-
-// Exit statuses of cellform-cli's subcommands.
-constexpr int kExitCompleted = 0;  // a run completed (sweep: at least one did)
-constexpr int kExitStopped = 1;    // stopped by one of Start's checks (sweep: no run completed; optimize:
-                                   // no grouping keeping the constraints was found in time)
-constexpr int kExitBadInput = 2;   // bad input: nothing was run
-constexpr int kExitFailed = 3;     // an error ended a run (the window would show its error box)
+namespace cellform::start {
 
 // The JSON status and the exit status of an outcome: decided by its status alone.
 const char* StatusName(RunStatus status);
@@ -24,4 +18,4 @@ std::string RunMessage(const RunOutcome& outcome);
 // left on device".
 std::string RunProblem(const RunOutcome& outcome);
 
-}  // namespace cellform::session
+}  // namespace cellform::start

@@ -1,8 +1,8 @@
-#include "session/suggestion_sweep.h"
+#include "start/suggestion_sweep.h"
 
 #include <utility>
 
-namespace cellform::session {
+namespace cellform::start {
 
 SweepPlan ThresholdSuggestionPlan(const TFrm_Main& form) {
     SweepPlan plan;
@@ -36,4 +36,4 @@ std::vector<ThresholdSetResult> ThresholdSetResults(const SweepPlan& plan,
     return results;
 }
 
-}  // namespace cellform::session
+}  // namespace cellform::start

@@ -1,4 +1,4 @@
-#include "session/solve_session.h"
+#include "start/solve_session.h"
 
 #include <map>
 #include <utility>
@@ -8,7 +8,7 @@
 #include "session/option_values.h"
 #include "session/output_path.h"
 
-namespace cellform::session {
+namespace cellform::start {
 
 namespace {
 
@@ -35,7 +35,7 @@ Session::Session(const MatrixData& matrix, const SolveSettings& settings)
     SetParameter(&TFrm_Main::Edit_Iteration, &TFrm_Main::Edit_IterationChange, "--iterations",
                  settings.iterations);
     // The log is saved at the end of a completed run, so a path that cannot be written is refused first.
-    if (settings.keepLog) CheckOutputPath("--log-file", settings.logFilePath);
+    if (settings.keepLog) session::CheckOutputPath("--log-file", settings.logFilePath);
     form.logFilePath = settings.keepLog ? settings.logFilePath : std::string();
     form.logLinesKept = settings.keepLogLines;
 }
@@ -48,10 +48,11 @@ void Session::AddThresholds(const std::vector<std::string>& thresholds) {
         const std::size_t errors = dialogs.errors.size();
         dialogs.answers = {text};
         form.Dispatch([this] { form.Btn_add1Click(); });
-        const std::string what = "--threshold '" + Abbreviated(text) + "': ";
+        const std::string what = "--threshold '" + session::Abbreviated(text) + "': ";
         if (dialogs.messages.size() > messages)
-            throw InputError(what + dialogs.messages.back() + " (a decimal between 0 and 1, such as 0.5)");
-        if (dialogs.errors.size() > errors) throw InputError(what + dialogs.errors.back());
+            throw session::InputError(what + dialogs.messages.back() +
+                                      " (a decimal between 0 and 1, such as 0.5)");
+        if (dialogs.errors.size() > errors) throw session::InputError(what + dialogs.errors.back());
         if (form.ProductThresholds.count != before) continue;
         // Nothing was inserted, so the list is still the one the text was offered to.
         const auto [at, added] =
@@ -70,7 +71,7 @@ std::vector<std::string> Session::Warnings() const {
 
 std::string DroppedWarning(const DroppedThreshold& d) {
     const std::string times = d.count == 1 ? "" : " " + std::to_string(d.count) + " times";
-    return "warning: --threshold '" + Abbreviated(d.text) + "': ignored" + times + ", " + d.reason;
+    return "warning: --threshold '" + session::Abbreviated(d.text) + "': ignored" + times + ", " + d.reason;
 }
 
 // Types the text into the field and runs the field's change handler, as the window does; the check
@@ -81,13 +82,17 @@ void Session::SetParameter(Control TFrm_Main::*field, void (TFrm_Main::*change)(
     (form.*field).caption = text;
     const std::size_t errors = dialogs.errors.size();
     form.Dispatch([this, change] { (form.*change)(); });
-    const std::string what = std::string(option) + " '" + Abbreviated(text) + "': ";
-    if (dialogs.errors.size() > errors) throw InputError(what + dialogs.errors.back());
-    if (!form.Btn_FirstSol.enabled) throw InputError(what + "not a whole number of at least 1");
+    const std::string what = std::string(option) + " '" + session::Abbreviated(text) + "': ";
+    if (dialogs.errors.size() > errors) throw session::InputError(what + dialogs.errors.back());
+    if (!form.Btn_FirstSol.enabled) throw session::InputError(what + "not a whole number of at least 1");
 }
 
 RunOutcome RunStart(Session& session, const RunControl& control) {
     return session.form.Start(control);
 }
 
-}  // namespace cellform::session
+std::int64_t CalendarSeed() {
+    return SystemClocks().calendarSeconds();
+}
+
+}  // namespace cellform::start
