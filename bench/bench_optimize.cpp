@@ -62,7 +62,7 @@ std::map<std::string, BestKnownValues> BestKnown() {
 
 // The efficacy text the window shows for an exact efficacy: the ratio in single precision, times 100,
 // "0.00".
-long double EfficacyTextValue(const optimize::Ratio& r) {
+long double EfficacyTextValue(const Ratio& r) {
     const float ratio = static_cast<float>(static_cast<double>(r.num) / static_cast<double>(r.den));
     return StrToFloat(FormatFloat2(static_cast<long double>(ratio) * 100.0L));
 }

@@ -7,7 +7,7 @@
 
 #include "io/matrix_file.h"
 #include "optimize/optimize.h"
-#include "prove/prove.h"
+#include "proof_engine/prove.h"
 
 namespace {
 
@@ -23,15 +23,15 @@ void Prove(benchmark::State& state, const std::string& file, bool residual) {
     search.constraints.residual = residual;
     const optimize::OptimizeResult best = optimize::Optimize(bits, search);
     const Grouping incumbent{best.best.cells, best.best.families};
-    prove::ProveOptions options;
+    proof::ProveOptions options;
     options.residual = residual;
     options.timeLimitSeconds = 60.0;
-    prove::ProveResult result;
+    proof::ProveResult result;
     for (auto _ : state) {
-        result = prove::Prove(bits, incumbent, options);
+        result = proof_engine::Prove(bits, incumbent, options);
         benchmark::DoNotOptimize(result);
     }
-    state.counters["proven"] = result.status == prove::ProofStatus::Optimal ? 1 : 0;
+    state.counters["proven"] = result.status == proof::ProofStatus::Optimal ? 1 : 0;
     state.counters["nodes"] = static_cast<double>(result.nodes);
     state.counters["cuts"] = static_cast<double>(result.cuts);
 }

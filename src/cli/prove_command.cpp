@@ -43,7 +43,7 @@ std::string Percent(double value) {
 // Rewrites one line on the terminal with the incumbent and the bound, at most every 200 ms.
 class ProofProgressLine {
   public:
-    void Update(const prove::ProveProgress& progress) {
+    void Update(const proof::ProveProgress& progress) {
         const auto now = std::chrono::steady_clock::now();
         if (now - lastShown_ < std::chrono::milliseconds(200)) return;
         lastShown_ = now;
@@ -59,13 +59,13 @@ class ProofProgressLine {
 
 void PrintSummary(const ProveCommandOptions& options, const BitMatrix& bits,
                   const session::ProveReport& report) {
-    const prove::ProveResult& r = report.result;
+    const proof::ProveResult& r = report.result;
     std::cout << options.matrixPath << ": " << bits.Machines() << " machines x " << bits.Parts() << " parts, "
               << (options.residual ? "residual cells allowed" : "no residual cells") << "\n";
     std::cout << "Incumbent from " << (report.startedFromOptimizer ? "the optimiser" : options.solutionPath)
               << (r.improved ? ", improved by the proof" : "") << ": efficacy " << report.efficacyText
               << "% (exact " << Percent(r.efficacy) << "%), " << r.best.cells.size() << " cells\n";
-    if (r.status == prove::ProofStatus::Optimal)
+    if (r.status == proof::ProofStatus::Optimal)
         std::cout << "Proven optimal: no grouping has a higher efficacy\n";
     else
         std::cout << "Not proven" << (r.cancelled ? " (stopped)" : " within the time limit")
@@ -105,17 +105,17 @@ int RunProveCommand(const ProveCommandOptions& options) {
     if (!options.json && StderrIsTerminal()) progressLine.emplace();
     session::ProveReport report;
     try {
-        report = session::RunProve(bits, start, request, nullptr, [&](const prove::ProveProgress& progress) {
+        report = session::RunProve(bits, start, request, nullptr, [&](const proof::ProveProgress& progress) {
             if (progressLine) progressLine->Update(progress);
         });
-    } catch (const prove::EngineError& e) {
+    } catch (const proof::EngineError& e) {
         if (progressLine) progressLine->Finish();
         PrintProblem(std::string("the engine failed: ") + e.what());
         return session::kExitFailed;
     }
     if (progressLine) progressLine->Finish();
     const std::string comment = "cellform-cli prove " + options.matrixPath + ": efficacy " +
-                                report.efficacyText + "%, " + prove::ProofStatusName(report.result.status);
+                                report.efficacyText + "%, " + proof::ProofStatusName(report.result.status);
     const bool written =
         ReportWritten(session::WriteResultFiles(options.files, bits, report.result.best, comment, &input));
     if (options.json) {

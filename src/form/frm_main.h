@@ -18,7 +18,7 @@
 #include "model/grouping.h"
 #include "optimize/machine_copies.h"
 #include "optimize/optimize.h"
-#include "proof/proof.h"
+#include "proof_api/proof.h"
 #include "render/block_picture.h"
 #include "search/search_run.h"
 
@@ -40,7 +40,7 @@ using PngEncoder = std::function<std::string(const render::BlockPicture&)>;
 struct ProveJob {
     BitMatrix matrix;
     Grouping incumbent;
-    prove::ProveOptions options;
+    proof::ProveOptions options;
 };
 // The name the save dialog suggests for a matrix that came from no file.
 inline constexpr const char* kDefaultMatrixFileName = "matrix.txt";
@@ -179,7 +179,7 @@ class TFrm_Main : public FormState {
     // error that ended the proof, takes a better solution the proof found (with its log line, and
     // the log file saved again) and shows the verdict beside the best efficacy.
     std::optional<ProveJob> BeginProve();
-    void FinishProve(const prove::ProveResult& result, const std::exception_ptr& error);
+    void FinishProve(const proof::ProveResult& result, const std::exception_ptr& error);
     // "進階最佳化…", around a run of the optimiser that the window keeps on a worker. BeginOptimize
     // locks what a Start locks and returns the run's options: the time limit and constraints, the
     // stall rule when there is a time limit, a seed from the calendar clock and the incumbent, if any,

@@ -17,8 +17,8 @@ std::string Hundredths(double value) {
 }
 
 // What the label beside the efficacy says of a proof.
-std::string ProofCaption(const prove::ProveResult& result) {
-    if (result.status == prove::ProofStatus::Optimal) return "最佳解已證明";
+std::string ProofCaption(const proof::ProveResult& result) {
+    if (result.status == proof::ProofStatus::Optimal) return "最佳解已證明";
     return "上界 " + Hundredths(result.upperBound) + "%，差距 " + Hundredths(result.gap);
 }
 
@@ -26,9 +26,9 @@ std::string ProofCaption(const prove::ProveResult& result) {
 
 std::optional<ProveJob> TFrm_Main::BeginProve() {
     if (!HasBestSolution()) return std::nullopt;
-    if (!prove::FitsProof(sourceBits)) {
+    if (!proof::FitsProof(sourceBits)) {
         dialogs.ShowMessage("矩陣太大，無法證明（機器數 × 零件數不可超過 " +
-                            std::to_string(prove::kMaxProofPairs) + "）");
+                            std::to_string(proof::kMaxProofPairs) + "）");
         return std::nullopt;
     }
     ProveJob job;
@@ -43,7 +43,7 @@ std::optional<ProveJob> TFrm_Main::BeginProve() {
     return job;
 }
 
-void TFrm_Main::FinishProve(const prove::ProveResult& result, const std::exception_ptr& error) {
+void TFrm_Main::FinishProve(const proof::ProveResult& result, const std::exception_ptr& error) {
     UnlockRunControlsAfterWorker();
     if (error) std::rethrow_exception(error);
     // The proof's verdict goes beside the efficacy and its time where a Start shows its own.

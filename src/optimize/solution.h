@@ -7,29 +7,14 @@
 
 #include "model/bit_matrix.h"
 #include "model/group_list.h"
+#include "model/grouping.h"
+#include "model/ratio.h"
 
 namespace cellform::optimize {
 
-struct Solution {
-    std::vector<std::vector<int>> cells;     // machine numbers of cell i
-    std::vector<std::vector<int>> families;  // part numbers of family i
-    bool operator==(const Solution&) const = default;
-};
-
-// An efficacy as the exact fraction inside / (ones + voids) = e_in / (e + area - e_in). A zero
-// denominator (no ones and no block) is stored as 0 / 1, the value the efficacy text gives it.
-struct Ratio {
-    std::int64_t num = 0;
-    std::int64_t den = 1;
-
-    static Ratio Of(std::int64_t inside, std::int64_t denominator) {
-        return denominator > 0 ? Ratio{inside, denominator} : Ratio{0, 1};
-    }
-    double Percent() const { return 100.0 * static_cast<double>(num) / static_cast<double>(den); }
-    friend bool operator<(const Ratio& a, const Ratio& b) { return a.num * b.den < b.num * a.den; }
-    friend bool operator>(const Ratio& a, const Ratio& b) { return b < a; }
-    friend bool operator==(const Ratio& a, const Ratio& b) { return a.num * b.den == b.num * a.den; }
-};
+// The optimiser's name for a grouping (model/grouping.h): the same type, so that its results go to
+// every other layer as they are.
+using Solution = Grouping;
 
 // True when every machine 1..Machines() and every part 1..Parts() appears exactly once, cells and
 // families are equally many, and every cell and every family has at least one member.

@@ -7,7 +7,7 @@
 #include <mutex>
 
 #include "optimize/optimize.h"
-#include "proof/prove_module.h"
+#include "proof_api/proof_module.h"
 #include "qt/main_window.h"
 #include "qt/work_progress_dialog.h"
 #include "search/search_run.h"
@@ -35,8 +35,8 @@ struct OptimizeState {
 
 struct ProofState {
     std::mutex mutex;
-    std::optional<prove::ProveProgress> progress;
-    prove::ProveResult result;
+    std::optional<proof::ProveProgress> progress;
+    proof::ProveResult result;
 };
 
 struct SweepState {
@@ -215,20 +215,20 @@ void MainWindow::StartProof() {
         Job::Prove,
         [state, work = std::move(*proveJob)](WorkerRunner::Context& context) mutable {
             work.options.cancel = &context.cancel;
-            work.options.onProgress = [&state, &context](const prove::ProveProgress& progress) {
+            work.options.onProgress = [&state, &context](const proof::ProveProgress& progress) {
                 {
                     const std::lock_guard<std::mutex> lock(state->mutex);
                     state->progress = progress;
                 }
                 context.Progressed();
             };
-            prove::ProveResult result = prove::ProveInModule(work.matrix, work.incumbent, work.options);
+            proof::ProveResult result = proof::ProveInModule(work.matrix, work.incumbent, work.options);
             const std::lock_guard<std::mutex> lock(state->mutex);
             state->result = std::move(result);
         },
         dialog, 0,
         [this, state, &dialog] {
-            std::optional<prove::ProveProgress> progress;
+            std::optional<proof::ProveProgress> progress;
             {
                 const std::lock_guard<std::mutex> lock(state->mutex);
                 progress = state->progress;
@@ -241,7 +241,7 @@ void MainWindow::StartProof() {
             dialog.SetProgress(text, TFrm_Main::kProofSeconds);
         },
         [this, state](std::exception_ptr error, bool) {
-            prove::ProveResult result;
+            proof::ProveResult result;
             {
                 const std::lock_guard<std::mutex> lock(state->mutex);
                 result = std::move(state->result);

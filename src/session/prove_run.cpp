@@ -6,7 +6,7 @@
 #include "model/grouping_measures.h"
 #include "optimize/optimize.h"
 #include "optimize/stall_rule.h"
-#include "proof/prove_module.h"
+#include "proof_api/proof_module.h"
 #include "session/input_error.h"
 #include "session/option_values.h"
 
@@ -36,10 +36,10 @@ ProveRequest ProveRequestFrom(const std::optional<std::string>& timeLimit, const
 }
 
 void CheckProofSize(const BitMatrix& matrix) {
-    if (!prove::FitsProof(matrix))
+    if (!proof::FitsProof(matrix))
         throw InputError("the matrix is too large to prove: " + std::to_string(matrix.Machines()) +
                          " machines x " + std::to_string(matrix.Parts()) + " parts are more than " +
-                         std::to_string(prove::kMaxProofPairs) + " machine-part pairs");
+                         std::to_string(proof::kMaxProofPairs) + " machine-part pairs");
 }
 
 void CheckProofStart(const BitMatrix& matrix, const Grouping& solution, const std::vector<int>& cellLines,
@@ -55,7 +55,7 @@ void CheckProofStart(const BitMatrix& matrix, const Grouping& solution, const st
 
 ProveReport RunProve(const BitMatrix& matrix, const std::optional<Grouping>& start,
                      const ProveRequest& request, const std::atomic<bool>* cancel,
-                     std::function<void(const prove::ProveProgress&)> onProgress) {
+                     std::function<void(const proof::ProveProgress&)> onProgress) {
     ProveReport report;
     Grouping incumbent;
     double proofSeconds = request.timeLimitSeconds;
@@ -73,21 +73,21 @@ ProveReport RunProve(const BitMatrix& matrix, const std::optional<Grouping>& sta
         report.startedFromOptimizer = true;
         proofSeconds = std::max(request.timeLimitSeconds - best.elapsedMs / 1000.0, 1e-3);
     }
-    prove::ProveOptions options;
+    proof::ProveOptions options;
     options.timeLimitSeconds = proofSeconds;
     options.threads = request.threads;
     options.residual = request.residual;
     options.cancel = cancel;
     options.onProgress = std::move(onProgress);
-    report.result = prove::ProveInModule(matrix, incumbent, options);
+    report.result = proof::ProveInModule(matrix, incumbent, options);
     report.efficacyText = MeasureGrouping(matrix, report.result.best).efficacyText;
     return report;
 }
 
 nlohmann::ordered_json ProveJson(const ProveReport& report, bool residual) {
-    const prove::ProveResult& r = report.result;
+    const proof::ProveResult& r = report.result;
     return nlohmann::ordered_json{
-        {"status", prove::ProofStatusName(r.status)},
+        {"status", proof::ProofStatusName(r.status)},
         {"improved", r.improved},
         {"variant", VariantName(residual ? GroupingVariant::Residual : GroupingVariant::NoResidual)},
         {"efficacy", report.efficacyText},

@@ -9,7 +9,7 @@
 
 #include "model/bit_matrix.h"
 #include "model/grouping.h"
-#include "proof/proof.h"
+#include "proof_api/proof.h"
 
 namespace cellform::session {
 
@@ -42,16 +42,16 @@ void CheckProofStart(const BitMatrix& matrix, const Grouping& solution, const st
                      const std::string& source, bool residual, const std::string& residualOption);
 
 struct ProveReport {
-    prove::ProveResult result;
+    proof::ProveResult result;
     bool startedFromOptimizer = false;
     std::string efficacyText;  // "0.00" of the final grouping
 };
 
 // Proves `start` (or, without one, the optimiser's best after a short run) optimal or bounds it.
-// Throws prove::EngineError when the engine fails.
+// Throws proof::EngineError when the engine fails.
 ProveReport RunProve(const BitMatrix& matrix, const std::optional<Grouping>& start,
                      const ProveRequest& request, const std::atomic<bool>* cancel = nullptr,
-                     std::function<void(const prove::ProveProgress&)> onProgress = {});
+                     std::function<void(const proof::ProveProgress&)> onProgress = {});
 
 nlohmann::ordered_json ProveJson(const ProveReport& report, bool residual);
 

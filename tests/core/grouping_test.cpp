@@ -150,7 +150,7 @@ TEST(GroupingMeasures, AgreeWithTheOptimiserAndTheLayout) {
 
         const GroupingMeasures measures =
             MeasureGrouping(form.sourceBits, Grouping{solution.cells, solution.families});
-        const optimize::Ratio ratio = optimize::FullEfficacy(form.sourceBits, solution);
+        const Ratio ratio = optimize::FullEfficacy(form.sourceBits, solution);
         EXPECT_EQ(measures.efficacyPercent, ratio.Percent());
         const GroupList cellList = optimize::CellsAsGroupList(solution);
         const GroupList familyList = optimize::FamiliesAsGroupList(solution);

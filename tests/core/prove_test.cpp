@@ -15,16 +15,14 @@
 #include "model/grouping_measures.h"
 #include "optimize/random.h"
 #include "optimize_support.h"
-#include "prove/biclique_cuts.h"
-#include "prove/cell_pricing.h"
-#include "prove/column_bound.h"
-#include "prove/grouping_from_pairs.h"
-#include "prove/prove.h"
+#include "proof_engine/biclique_cuts.h"
+#include "proof_engine/cell_pricing.h"
+#include "proof_engine/column_bound.h"
+#include "proof_engine/grouping_from_pairs.h"
+#include "proof_engine/prove.h"
 
 namespace cellform {
 namespace {
-
-using optimize::Ratio;
 
 // Every grouping written out plainly: each machine and part gets a block label, labels in order of
 // first use (a set partition of machines and parts together). Without residual cells every block
@@ -109,19 +107,21 @@ struct TinyProofCase {
 };
 
 TEST(Prove, ProvenOptimumEqualsExhaustiveEnumerationInBothVariants) {
-    const TinyProofCase cases[] = {{2, 2, 0.5}, {3, 3, 0.5}, {3, 4, 0.4}, {4, 4, 0.5}, {4, 5, 0.35}, {5, 6, 0.4}};
+    const TinyProofCase cases[] = {{2, 2, 0.5}, {3, 3, 0.5},  {3, 4, 0.4},
+                                   {4, 4, 0.5}, {4, 5, 0.35}, {5, 6, 0.4}};
     std::uint64_t seed = 1;
     for (const TinyProofCase& c : cases) {
         for (int trial = 0; trial < 4; ++trial, ++seed) {
-            const BitMatrix matrix = testing::Bits(testing::RandomMatrix(c.machines, c.parts, c.density, seed));
+            const BitMatrix matrix =
+                testing::Bits(testing::RandomMatrix(c.machines, c.parts, c.density, seed));
             for (bool residual : {false, true}) {
                 SCOPED_TRACE(::testing::Message() << c.machines << "x" << c.parts << " seed " << seed
                                                   << (residual ? " residual" : ""));
                 const Ratio optimum = ExhaustiveOptimum(matrix, residual);
-                prove::ProveOptions options;
+                proof::ProveOptions options;
                 options.residual = residual;
-                const prove::ProveResult result = prove::Prove(matrix, OneCell(matrix), options);
-                ASSERT_EQ(result.status, prove::ProofStatus::Optimal);
+                const proof::ProveResult result = proof_engine::Prove(matrix, OneCell(matrix), options);
+                ASSERT_EQ(result.status, proof::ProofStatus::Optimal);
                 EXPECT_EQ(result.ratio, optimum);
                 EXPECT_DOUBLE_EQ(result.upperBound, result.efficacy);
                 EXPECT_EQ(result.improved, OneCell(matrix) != result.best);
@@ -145,14 +145,14 @@ TEST(Prove, BoundsUnderTinyTimeLimitsNeverFallBelowTheOptimum) {
         const BitMatrix matrix = testing::Bits(testing::RandomMatrix(machines, parts, 0.45, 100 + trial));
         const bool residual = trial % 2 == 1;
         const Ratio optimum = ExhaustiveOptimum(matrix, residual);
-        prove::ProveOptions options;
+        proof::ProveOptions options;
         options.residual = residual;
         options.timeLimitSeconds = trial % 3 == 0 ? 1e-9 : 1e-4 * trial;
         SCOPED_TRACE(::testing::Message() << "trial " << trial);
-        const prove::ProveResult result = prove::Prove(matrix, RandomGrouping(matrix, rng), options);
+        const proof::ProveResult result = proof_engine::Prove(matrix, RandomGrouping(matrix, rng), options);
         EXPECT_GE(result.upperBound + 1e-9, optimum.Percent());
         EXPECT_LE(result.efficacy, optimum.Percent() + 1e-9);
-        if (result.status == prove::ProofStatus::Optimal) {
+        if (result.status == proof::ProofStatus::Optimal) {
             EXPECT_EQ(result.ratio, optimum);
         }
         EXPECT_NEAR(result.gap, result.upperBound - result.efficacy, 1e-9);
@@ -163,10 +163,10 @@ TEST(Prove, CancelledBeforeItStartsStillGivesAValidBound) {
     const BitMatrix matrix =
         testing::Bits(testing::ReadInstance("24x40_Chandrasekharan_Rajagopalan(1989)[Dataset-6].txt"));
     const std::atomic<bool> cancel{true};
-    prove::ProveOptions options;
+    proof::ProveOptions options;
     options.cancel = &cancel;
-    const prove::ProveResult result = prove::Prove(matrix, OneCell(matrix), options);
-    EXPECT_EQ(result.status, prove::ProofStatus::Bounded);
+    const proof::ProveResult result = proof_engine::Prove(matrix, OneCell(matrix), options);
+    EXPECT_EQ(result.status, proof::ProofStatus::Bounded);
     EXPECT_TRUE(result.cancelled);
     // 48.95 % is the best known grouping of this matrix.
     EXPECT_GE(result.upperBound, 48.95);
@@ -175,22 +175,24 @@ TEST(Prove, CancelledBeforeItStartsStillGivesAValidBound) {
 TEST(Prove, RefusesAGroupingOutsideItsVariant) {
     const BitMatrix matrix = testing::Bits(testing::RandomMatrix(3, 3, 0.5, 3));
     const Grouping residual{{{1, 2, 3}, {}}, {{1, 2}, {3}}};
-    EXPECT_THROW(prove::Prove(matrix, residual, {}), std::invalid_argument);
+    EXPECT_THROW(proof_engine::Prove(matrix, residual, {}), std::invalid_argument);
     const Grouping missingPart{{{1, 2, 3}}, {{1, 2}}};
-    prove::ProveOptions options;
+    proof::ProveOptions options;
     options.residual = true;
-    EXPECT_THROW(prove::Prove(matrix, missingPart, options), std::invalid_argument);
-    EXPECT_NO_THROW(prove::Prove(matrix, residual, options));
+    EXPECT_THROW(proof_engine::Prove(matrix, missingPart, options), std::invalid_argument);
+    EXPECT_NO_THROW(proof_engine::Prove(matrix, residual, options));
 }
 
 // The cells of a grouping as columns (indices from 0), those with machines and parts only.
-std::vector<prove::CellColumn> Columns(const Grouping& grouping) {
-    std::vector<prove::CellColumn> cells;
+std::vector<proof_engine::CellColumn> Columns(const Grouping& grouping) {
+    std::vector<proof_engine::CellColumn> cells;
     for (std::size_t k = 0; k < grouping.cells.size(); ++k) {
         if (grouping.cells[k].empty() || grouping.families[k].empty()) continue;
-        prove::CellColumn cell;
-        for (int i : grouping.cells[k]) cell.machines.push_back(i - 1);
-        for (int j : grouping.families[k]) cell.parts.push_back(j - 1);
+        proof_engine::CellColumn cell;
+        for (int i : grouping.cells[k])
+            cell.machines.push_back(i - 1);
+        for (int j : grouping.families[k])
+            cell.parts.push_back(j - 1);
         std::sort(cell.machines.begin(), cell.machines.end());
         std::sort(cell.parts.begin(), cell.parts.end());
         cells.push_back(cell);
@@ -217,10 +219,10 @@ TEST(ColumnBound, NeverBelowTheBestGainOfAnyGrouping) {
         ForEachGrouping(matrix, residual, [&](std::int64_t inside, std::int64_t voids) {
             bestGain = std::max(bestGain, ratio.den * inside - ratio.num * (ones + voids));
         });
-        SCOPED_TRACE(::testing::Message() << machines << "x" << parts << " trial " << trial
-                                          << (residual ? " residual" : ""));
-        const prove::ColumnBoundOutcome outcome =
-            prove::ColumnBound(matrix, residual, ratio.num, ratio.den, Columns(start), {});
+        SCOPED_TRACE(::testing::Message()
+                     << machines << "x" << parts << " trial " << trial << (residual ? " residual" : ""));
+        const proof_engine::ColumnBoundOutcome outcome =
+            proof_engine::ColumnBound(matrix, residual, ratio.num, ratio.den, Columns(start), {});
         ASSERT_TRUE(outcome.bounded);
         EXPECT_GE(outcome.gainBound + 1e-6, static_cast<double>(bestGain));
     }
@@ -234,16 +236,18 @@ TEST(CellPricing, ExactSearchMatchesEveryCellWrittenOut) {
         const int machines = 1 + rng.Below(5);
         const int parts = 1 + rng.Below(6);
         const BitMatrix matrix = testing::Bits(testing::RandomMatrix(machines, parts, 0.5, 500 + trial));
-        prove::CellPricing pricing(matrix);
+        proof_engine::CellPricing pricing(matrix);
         pricing.SetRatio(1 + rng.Below(3), 4);
-        prove::CellPrices prices{std::vector<double>(static_cast<std::size_t>(machines)),
-                                 std::vector<double>(static_cast<std::size_t>(parts))};
-        for (double& p : prices.machine) p = 0.5 * (rng.Below(9) - 3.0);
-        for (double& p : prices.part) p = 0.5 * (rng.Below(9) - 3.0);
+        proof_engine::CellPrices prices{std::vector<double>(static_cast<std::size_t>(machines)),
+                                        std::vector<double>(static_cast<std::size_t>(parts))};
+        for (double& p : prices.machine)
+            p = 0.5 * (rng.Below(9) - 3.0);
+        for (double& p : prices.part)
+            p = 0.5 * (rng.Below(9) - 3.0);
         double best = -1e18;
         for (int ms = 1; ms < (1 << machines); ++ms)
             for (int ps = 1; ps < (1 << parts); ++ps) {
-                prove::CellColumn cell;
+                proof_engine::CellColumn cell;
                 for (int i = 0; i < machines; ++i)
                     if (ms >> i & 1) cell.machines.push_back(i);
                 for (int j = 0; j < parts; ++j)
@@ -252,7 +256,7 @@ TEST(CellPricing, ExactSearchMatchesEveryCellWrittenOut) {
             }
         SCOPED_TRACE(::testing::Message() << "trial " << trial);
         const double floor = 1e-7;
-        const prove::ExactPricing exact =
+        const proof_engine::ExactPricing exact =
             pricing.Exact(prices, floor, std::chrono::steady_clock::time_point::max());
         ASSERT_TRUE(exact.complete);
         if (best > floor) {
@@ -262,13 +266,13 @@ TEST(CellPricing, ExactSearchMatchesEveryCellWrittenOut) {
         } else {
             EXPECT_TRUE(exact.found.empty());
         }
-        for (const prove::CellColumn& cell : pricing.Improving(prices, {}, floor, 100))
+        for (const proof_engine::CellColumn& cell : pricing.Improving(prices, {}, floor, 100))
             EXPECT_GT(pricing.ReducedValue(cell, prices), floor);
     }
 }
 
 TEST(BicliqueCuts, FindTheBrokenPathAndNothingInAGrouping) {
-    const prove::PairSpace space{3, 3};
+    const proof_engine::PairSpace space{3, 3};
     // Machine 0 with parts 0 and 1, machine 1 with parts 1 and 2: two paths through part 1 that
     // are not closed, machine 0 lacks part 2 and machine 1 lacks part 0.
     std::vector<double> y(9, 0.0);
@@ -276,26 +280,28 @@ TEST(BicliqueCuts, FindTheBrokenPathAndNothingInAGrouping) {
     y[static_cast<std::size_t>(space.Column(0, 1))] = 1;
     y[static_cast<std::size_t>(space.Column(1, 1))] = 1;
     y[static_cast<std::size_t>(space.Column(1, 2))] = 1;
-    const std::vector<prove::BicliqueCut> cuts = prove::FindViolatedBicliqueCuts(space, y.data(), 1e-6, 100);
+    const std::vector<proof_engine::BicliqueCut> cuts =
+        proof_engine::FindViolatedBicliqueCuts(space, y.data(), 1e-6, 100);
     ASSERT_EQ(cuts.size(), 2u);
-    for (const prove::BicliqueCut& cut : cuts) {
+    for (const proof_engine::BicliqueCut& cut : cuts) {
         EXPECT_DOUBLE_EQ(cut.violation, 1.0);
-        const double left = space.At(y.data(), cut.machine, cut.part) + space.At(y.data(), cut.otherMachine, cut.part) +
+        const double left = space.At(y.data(), cut.machine, cut.part) +
+                            space.At(y.data(), cut.otherMachine, cut.part) +
                             space.At(y.data(), cut.otherMachine, cut.otherPart) -
                             space.At(y.data(), cut.machine, cut.otherPart);
         EXPECT_DOUBLE_EQ(left, 3.0);
     }
-    EXPECT_EQ(prove::GroupingFromPairs(space, y.data()), std::nullopt);
-    EXPECT_EQ(prove::FindViolatedBicliqueCuts(space, y.data(), 1e-6, 1).size(), 1u);
+    EXPECT_EQ(proof_engine::GroupingFromPairs(space, y.data()), std::nullopt);
+    EXPECT_EQ(proof_engine::FindViolatedBicliqueCuts(space, y.data(), 1e-6, 1).size(), 1u);
 
     // Cells {0, 1} x {0, 1} and machine 2 alone, part 2 alone: no violation, a residual grouping.
     std::fill(y.begin(), y.end(), 0.0);
     for (int i : {0, 1})
         for (int j : {0, 1})
             y[static_cast<std::size_t>(space.Column(i, j))] = 1;
-    EXPECT_TRUE(prove::FindViolatedBicliqueCuts(space, y.data(), 1e-6, 100).empty());
+    EXPECT_TRUE(proof_engine::FindViolatedBicliqueCuts(space, y.data(), 1e-6, 100).empty());
     const Grouping expected{{{1, 2}, {3}, {}}, {{1, 2}, {}, {3}}};
-    EXPECT_EQ(prove::GroupingFromPairs(space, y.data()), expected);
+    EXPECT_EQ(proof_engine::GroupingFromPairs(space, y.data()), expected);
 }
 
 }  // namespace

@@ -1,10 +1,10 @@
-#include "prove/grouping_from_pairs.h"
+#include "proof_engine/grouping_from_pairs.h"
 
 #include <cstddef>
 #include <numeric>
 #include <vector>
 
-namespace cellform::prove {
+namespace cellform::proof_engine {
 
 namespace {
 
@@ -90,4 +90,4 @@ std::optional<Grouping> GroupingFromPairs(const PairSpace& space, const double* 
     return grouping;
 }
 
-}  // namespace cellform::prove
+}  // namespace cellform::proof_engine

@@ -1,15 +1,15 @@
 #pragma once
-// A proof's request and result: what the proof engine (prove/prove.h, on COIN-OR CBC) takes and
+// A proof's request and result: what the proof engine (proof_engine/prove.h, on COIN-OR CBC) takes and
 // gives, without the engine, so that programs that may prove need not load it until they do.
 #include <atomic>
 #include <functional>
 
 #include "model/bit_matrix.h"
 #include "model/grouping.h"
-#include "optimize/solution.h"
-#include "proof/engine_error.h"
+#include "model/ratio.h"
+#include "proof_api/engine_error.h"
 
-namespace cellform::prove {
+namespace cellform::proof {
 
 // The largest matrix a proof takes, as machines times parts: the model has a variable for each
 // machine and part and looks for broken inequalities in machines^2 * parts steps, so far larger
@@ -38,17 +38,17 @@ struct ProveOptions {
 
 struct ProveResult {
     ProofStatus status = ProofStatus::Bounded;
-    bool improved = false;     // the proof found a better grouping than it was given
-    bool cancelled = false;    // stopped by the cancel flag
-    Grouping best;             // the final incumbent
-    optimize::Ratio ratio;     // its efficacy as an exact fraction
-    double efficacy = 0.0;     // percent, exact
-    double upperBound = 0.0;   // percent: no grouping of the variant has a higher efficacy
-    double gap = 0.0;          // upperBound - efficacy, in points; 0 when optimal
+    bool improved = false;    // the proof found a better grouping than it was given
+    bool cancelled = false;   // stopped by the cancel flag
+    Grouping best;            // the final incumbent
+    Ratio ratio;              // its efficacy as an exact fraction
+    double efficacy = 0.0;    // percent, exact
+    double upperBound = 0.0;  // percent: no grouping of the variant has a higher efficacy
+    double gap = 0.0;         // upperBound - efficacy, in points; 0 when optimal
     double elapsedMs = 0.0;
-    long long nodes = 0;       // branch-and-bound nodes over all steps
-    long long cuts = 0;        // biclique inequalities added
-    int steps = 0;             // Dinkelbach steps
+    long long nodes = 0;  // branch-and-bound nodes over all steps
+    long long cuts = 0;   // biclique inequalities added
+    int steps = 0;        // Dinkelbach steps
 };
 
-}  // namespace cellform::prove
+}  // namespace cellform::proof

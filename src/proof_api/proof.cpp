@@ -1,6 +1,6 @@
-#include "proof/proof.h"
+#include "proof_api/proof.h"
 
-namespace cellform::prove {
+namespace cellform::proof {
 
 bool FitsProof(const BitMatrix& matrix) {
     return static_cast<long long>(matrix.Machines()) * matrix.Parts() <= kMaxProofPairs;
@@ -10,4 +10,4 @@ const char* ProofStatusName(ProofStatus status) {
     return status == ProofStatus::Optimal ? "optimal" : "bounded";
 }
 
-}  // namespace cellform::prove
+}  // namespace cellform::proof

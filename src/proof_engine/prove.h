@@ -17,14 +17,15 @@
 // on most matrices its bound alone proves the incumbent, and elsewhere it caps the search's bound.
 #include "model/bit_matrix.h"
 #include "model/grouping.h"
-#include "proof/proof.h"
+#include "proof_api/proof.h"
 
-namespace cellform::prove {
+namespace cellform::proof_engine {
 
 // The matrix must fit a proof and the incumbent be a valid grouping of it (every machine and part
 // once) in the variant of options.residual (without it: every cell with machines and parts);
-// std::invalid_argument otherwise. EngineError when the engine fails. Programs reach it through the
-// proof module (proof/prove_module.h), so that only a run that proves loads the engine.
-ProveResult Prove(const BitMatrix& matrix, const Grouping& incumbent, const ProveOptions& options);
+// std::invalid_argument otherwise. proof::EngineError when the engine fails. Programs reach it through the
+// proof module (proof_api/proof_module.h), so that only a run that proves loads the engine.
+proof::ProveResult Prove(const BitMatrix& matrix, const Grouping& incumbent,
+                         const proof::ProveOptions& options);
 
-}  // namespace cellform::prove
+}  // namespace cellform::proof_engine

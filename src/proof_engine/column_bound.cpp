@@ -1,4 +1,4 @@
-#include "prove/column_bound.h"
+#include "proof_engine/column_bound.h"
 
 #include <ClpSimplex.hpp>
 #include <algorithm>
@@ -6,13 +6,15 @@
 #include <limits>
 #include <set>
 
-namespace cellform::prove {
+namespace cellform::proof_engine {
 
 namespace {
 
 // Cells added to the relaxation per round: enough to move past its many equal solutions quickly,
 // few enough to keep each solve small.
-int CellsPerRound(int machines, int parts) { return std::max(10, (machines + parts) / 4); }
+int CellsPerRound(int machines, int parts) {
+    return std::max(10, (machines + parts) / 4);
+}
 constexpr double kSmoothing = 0.5;
 
 }  // namespace
@@ -72,7 +74,8 @@ ColumnBoundOutcome ColumnBound(const BitMatrix& matrix, bool residual, std::int6
             (r < machines ? prices.machine[r] : prices.part[r - machines]) = price;
             priceSum += price;
         }
-        if ((limits.cancel && limits.cancel->load()) || std::chrono::steady_clock::now() > limits.deadline) break;
+        if ((limits.cancel && limits.cancel->load()) || std::chrono::steady_clock::now() > limits.deadline)
+            break;
 
         std::vector<CellColumn> seeds;
         const double* level = lp.primalColumnSolution();
@@ -106,4 +109,4 @@ ColumnBoundOutcome ColumnBound(const BitMatrix& matrix, bool residual, std::int6
     return outcome;
 }
 
-}  // namespace cellform::prove
+}  // namespace cellform::proof_engine

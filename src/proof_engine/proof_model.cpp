@@ -1,4 +1,4 @@
-#include "prove/proof_model.h"
+#include "proof_engine/proof_model.h"
 
 // CbcModel.hpp first: the other engine headers lean on its declarations.
 #include <CbcModel.hpp>
@@ -14,12 +14,12 @@
 #include <cmath>
 #include <limits>
 
-#include "prove/biclique_cuts.h"
-#include "prove/grouping_from_pairs.h"
-#include "proof/engine_error.h"
-#include "prove/step_gain.h"
+#include "proof_api/engine_error.h"
+#include "proof_engine/biclique_cuts.h"
+#include "proof_engine/grouping_from_pairs.h"
+#include "proof_engine/step_gain.h"
 
-namespace cellform::prove {
+namespace cellform::proof_engine {
 
 namespace {
 
@@ -39,7 +39,8 @@ int CutsPerRound(const PairSpace& space) {
 
 OsiRowCut RowCutOf(const PairSpace& space, const BicliqueCut& cut) {
     const int columns[4] = {space.Column(cut.machine, cut.part), space.Column(cut.otherMachine, cut.part),
-                            space.Column(cut.otherMachine, cut.otherPart), space.Column(cut.machine, cut.otherPart)};
+                            space.Column(cut.otherMachine, cut.otherPart),
+                            space.Column(cut.machine, cut.otherPart)};
     const double coefficients[4] = {1.0, 1.0, 1.0, -1.0};
     OsiRowCut row;
     row.setRow(4, columns, coefficients);
@@ -66,7 +67,8 @@ class BicliqueGenerator : public CglCutGenerator {
 
     void generateCuts(const OsiSolverInterface& solver, OsiCuts& cuts, const CglTreeInfo) override {
         const double* y = solver.getColSolution();
-        for (const BicliqueCut& cut : FindViolatedBicliqueCuts(space_, y, kMinViolation, CutsPerRound(space_))) {
+        for (const BicliqueCut& cut :
+             FindViolatedBicliqueCuts(space_, y, kMinViolation, CutsPerRound(space_))) {
             cuts.insert(RowCutOf(space_, cut));
             ++*added_;
         }
@@ -121,7 +123,9 @@ struct ProofModel::Engine {
 };
 
 ProofModel::ProofModel(const BitMatrix& matrix, bool residual)
-    : space_{matrix.Machines(), matrix.Parts()}, ones_(matrix.CountOnes()), engine_(std::make_unique<Engine>()) {
+    : space_{matrix.Machines(), matrix.Parts()},
+      ones_(matrix.CountOnes()),
+      engine_(std::make_unique<Engine>()) {
     const int m = space_.machines;
     const int n = space_.parts;
     OsiClpSolverInterface& lp = engine_->lp;
@@ -170,8 +174,8 @@ StepOutcome ProofModel::Step(std::int64_t num, std::int64_t den, const StepLimit
     // -num * ones: a grouping gains when the engine's objective is at most -(num * ones) - 1.
     const double offset = static_cast<double>(num) * static_cast<double>(ones_);
     for (int c = 0; c < space_.Count(); ++c)
-        lp.setObjCoeff(c, onesAt_[static_cast<std::size_t>(c)] ? -static_cast<double>(den)
-                                                                : static_cast<double>(num));
+        lp.setObjCoeff(
+            c, onesAt_[static_cast<std::size_t>(c)] ? -static_cast<double>(den) : static_cast<double>(num));
     StepOutcome outcome;
     const auto gainOf = [offset](double objective) { return -objective - offset; };
     for (;;) {
@@ -183,13 +187,13 @@ StepOutcome ProofModel::Step(std::int64_t num, std::int64_t den, const StepLimit
             lp.resolve();
         }
         for (;;) {
-            if (lp.isAbandoned()) throw EngineError("the linear relaxation could not be solved");
+            if (lp.isAbandoned()) throw proof::EngineError("the linear relaxation could not be solved");
             if (lp.isProvenPrimalInfeasible()) {
                 outcome.kind = StepOutcome::Kind::NoBetter;
                 return outcome;
             }
             // Only an optimal relaxation bounds the gain.
-            if (!lp.isProvenOptimal()) throw EngineError("the linear relaxation could not be solved");
+            if (!lp.isProvenOptimal()) throw proof::EngineError("the linear relaxation could not be solved");
             const double gainBound = gainOf(lp.getObjValue());
             if (gainBound < kNoGain) {
                 outcome.kind = StepOutcome::Kind::NoBetter;
@@ -244,7 +248,7 @@ StepOutcome ProofModel::Step(std::int64_t num, std::int64_t den, const StepLimit
             cutsAdded_ += AddRows(lp, space_, broken);
             continue;
         }
-        if (model.status() == 2) throw EngineError("the branch-and-bound search was abandoned");
+        if (model.status() == 2) throw proof::EngineError("the branch-and-bound search was abandoned");
         if (model.status() == 0) {
             outcome.kind = StepOutcome::Kind::NoBetter;
             return outcome;
@@ -254,7 +258,7 @@ StepOutcome ProofModel::Step(std::int64_t num, std::int64_t den, const StepLimit
         return outcome;
     }
 } catch (const CoinError& e) {
-    throw EngineError(e.message());
+    throw proof::EngineError(e.message());
 }
 
-}  // namespace cellform::prove
+}  // namespace cellform::proof_engine

@@ -1,4 +1,4 @@
-#include "prove/cell_pricing.h"
+#include "proof_engine/cell_pricing.h"
 
 #include <algorithm>
 #include <limits>
@@ -6,7 +6,7 @@
 #include <set>
 #include <utility>
 
-namespace cellform::prove {
+namespace cellform::proof_engine {
 
 namespace {
 
@@ -19,8 +19,12 @@ class SideSearch {
     SideSearch(int rows, int columns, std::vector<double> coefficients, std::vector<double> rowPrice,
                const std::vector<double>& columnPrice, double floor,
                std::chrono::steady_clock::time_point deadline)
-        : rows_(rows), columns_(columns), c_(std::move(coefficients)), rowPrice_(std::move(rowPrice)),
-          best_(floor), deadline_(deadline) {
+        : rows_(rows),
+          columns_(columns),
+          c_(std::move(coefficients)),
+          rowPrice_(std::move(rowPrice)),
+          best_(floor),
+          deadline_(deadline) {
         sufPositive_.assign(static_cast<std::size_t>(rows_ + 1) * columns_, 0.0);
         sufNegativePrice_.assign(rows_ + 1, 0.0);
         sufRowGain_.assign(rows_ + 1, 0.0);
@@ -239,7 +243,8 @@ ExactPricing CellPricing::Exact(const CellPrices& prices, double floor,
         for (int k = 0; k < columns; ++k)
             coefficients[static_cast<std::size_t>(p) * columns + k] = one(order[p], k) ? inside_ : -void_;
     }
-    SideSearch search(rows, columns, std::move(coefficients), std::move(orderedPrice), columnPrice, floor, deadline);
+    SideSearch search(rows, columns, std::move(coefficients), std::move(orderedPrice), columnPrice, floor,
+                      deadline);
     search.Run();
     ExactPricing result;
     result.complete = !search.Stopped();
@@ -256,4 +261,4 @@ ExactPricing CellPricing::Exact(const CellPrices& prices, double floor,
     return result;
 }
 
-}  // namespace cellform::prove
+}  // namespace cellform::proof_engine

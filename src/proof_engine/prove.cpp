@@ -1,4 +1,4 @@
-#include "prove/prove.h"
+#include "proof_engine/prove.h"
 
 #include <algorithm>
 #include <chrono>
@@ -7,12 +7,12 @@
 #include <stdexcept>
 
 #include "model/grouping_measures.h"
-#include "prove/column_bound.h"
-#include "prove/grouping_from_pairs.h"
-#include "prove/proof_model.h"
-#include "prove/step_gain.h"
+#include "proof_engine/column_bound.h"
+#include "proof_engine/grouping_from_pairs.h"
+#include "proof_engine/proof_model.h"
+#include "proof_engine/step_gain.h"
 
-namespace cellform::prove {
+namespace cellform::proof_engine {
 
 namespace {
 
@@ -27,17 +27,17 @@ bool FitsVariant(const BitMatrix& matrix, const Grouping& grouping, bool residua
     return residual || VariantOf(grouping) == GroupingVariant::NoResidual;
 }
 
-optimize::Ratio RatioOf(const BitMatrix& matrix, const Grouping& grouping) {
+Ratio RatioOf(const BitMatrix& matrix, const Grouping& grouping) {
     const GroupingMeasures m = MeasureGrouping(matrix, grouping);
     const std::int64_t den = m.ones + m.voids;
-    if (den <= 0) return optimize::Ratio{0, 1};
+    if (den <= 0) return Ratio{0, 1};
     const std::int64_t g = std::gcd(m.onesInside, den);
-    return optimize::Ratio::Of(m.onesInside / g, den / g);
+    return Ratio::Of(m.onesInside / g, den / g);
 }
 
 // The efficacy bound in percent that a bound on the step's gain gives: no grouping exceeds
 // num/den + gain/(den * ones). The gain bound is widened a little against the engine's rounding.
-double BoundPercent(optimize::Ratio incumbent, double gainBound, std::int64_t ones) {
+double BoundPercent(Ratio incumbent, double gainBound, std::int64_t ones) {
     const double widened = gainBound + 1e-6 * (1.0 + std::abs(gainBound));
     const double bound = static_cast<double>(incumbent.num) / static_cast<double>(incumbent.den) +
                          widened / (static_cast<double>(incumbent.den) * static_cast<double>(ones));
@@ -75,27 +75,30 @@ Clock::duration FirstSearchTime(double timeLimitSeconds) {
 
 }  // namespace
 
-ProveResult Prove(const BitMatrix& matrix, const Grouping& incumbent, const ProveOptions& options) {
-    if (!FitsProof(matrix)) throw std::invalid_argument("the matrix is too large to prove");
+proof::ProveResult Prove(const BitMatrix& matrix, const Grouping& incumbent,
+                         const proof::ProveOptions& options) {
+    if (!proof::FitsProof(matrix)) throw std::invalid_argument("the matrix is too large to prove");
     if (!FitsVariant(matrix, incumbent, options.residual))
-        throw std::invalid_argument(options.residual ? "the grouping is not a partition of the matrix"
-                                                     : "the grouping is not a partition of the matrix into cells "
-                                                       "that each have machines and parts");
+        throw std::invalid_argument(options.residual
+                                        ? "the grouping is not a partition of the matrix"
+                                        : "the grouping is not a partition of the matrix into cells "
+                                          "that each have machines and parts");
     const Clock::time_point start = Clock::now();
-    ProveResult result;
+    proof::ProveResult result;
     result.best = incumbent;
     result.ratio = RatioOf(matrix, incumbent);
     const std::int64_t ones = matrix.CountOnes();
-    const auto finish = [&](ProofStatus status, double upperBound) {
+    const auto finish = [&](proof::ProofStatus status, double upperBound) {
         result.status = status;
         result.efficacy = result.ratio.Percent();
-        result.upperBound = status == ProofStatus::Optimal ? result.efficacy : std::max(upperBound, result.efficacy);
+        result.upperBound =
+            status == proof::ProofStatus::Optimal ? result.efficacy : std::max(upperBound, result.efficacy);
         result.gap = result.upperBound - result.efficacy;
         result.elapsedMs = MsSince(start);
         return result;
     };
     // Without ones every grouping has efficacy 0; a grouping at 100 % cannot be beaten.
-    if (ones == 0 || result.ratio.num == result.ratio.den) return finish(ProofStatus::Optimal, 0.0);
+    if (ones == 0 || result.ratio.num == result.ratio.den) return finish(proof::ProofStatus::Optimal, 0.0);
 
     StepLimits limits;
     if (options.timeLimitSeconds > 0 && std::isfinite(options.timeLimitSeconds))
@@ -105,7 +108,8 @@ ProveResult Prove(const BitMatrix& matrix, const Grouping& incumbent, const Prov
     double columnBound = 100.0;  // percent, from the partitioning relaxation below
     const auto report = [&](double boundPercent) {
         if (options.onProgress)
-            options.onProgress({result.ratio.Percent(), std::max(result.ratio.Percent(), std::min(columnBound, boundPercent)),
+            options.onProgress({result.ratio.Percent(),
+                                std::max(result.ratio.Percent(), std::min(columnBound, boundPercent)),
                                 MsSince(start)});
     };
     if (options.onProgress)
@@ -132,9 +136,10 @@ ProveResult Prove(const BitMatrix& matrix, const Grouping& incumbent, const Prov
             // A grouping that gains: checked as any grouping read from outside is, then the incumbent.
             const std::optional<Grouping> better = GroupingFromPairs(model.Space(), step.pairs.data());
             if (!better || !FitsVariant(matrix, *better, options.residual))
-                throw EngineError("the engine returned pairs that are not a grouping of the variant");
-            const optimize::Ratio ratio = RatioOf(matrix, *better);
-            if (!(result.ratio < ratio)) throw EngineError("the engine returned a grouping that is not better");
+                throw proof::EngineError("the engine returned pairs that are not a grouping of the variant");
+            const Ratio ratio = RatioOf(matrix, *better);
+            if (!(result.ratio < ratio))
+                throw proof::EngineError("the engine returned a grouping that is not better");
             result.best = *better;
             result.ratio = ratio;
             result.improved = true;
@@ -143,12 +148,13 @@ ProveResult Prove(const BitMatrix& matrix, const Grouping& incumbent, const Prov
     const auto cancelled = [&] { return options.cancel && options.cancel->load(); };
     const auto bounded = [&] {
         result.cancelled = cancelled();
-        return finish(ProofStatus::Bounded, std::min(columnBound, pairBound));
+        return finish(proof::ProofStatus::Bounded, std::min(columnBound, pairBound));
     };
 
     // First the pair model's relaxation, for a moment at most: above an efficacy of two thirds it is
     // tight, and it proves such matrices, large ones too, in a fraction of a second.
-    if (search(start + FirstSearchTime(options.timeLimitSeconds), true)) return finish(ProofStatus::Optimal, 0.0);
+    if (search(start + FirstSearchTime(options.timeLimitSeconds), true))
+        return finish(proof::ProofStatus::Optimal, 0.0);
     if (cancelled()) return bounded();
 
     // Then the partitioning relaxation: where its bound proves the incumbent no more search is
@@ -156,18 +162,19 @@ ProveResult Prove(const BitMatrix& matrix, const Grouping& incumbent, const Prov
     ColumnBoundLimits columnLimits;
     columnLimits.cancel = options.cancel;
     if (limits.deadline != Clock::time_point::max())
-        columnLimits.deadline = start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(
-                                            kColumnBoundShare * options.timeLimitSeconds));
-    const ColumnBoundOutcome column = ColumnBound(matrix, options.residual, result.ratio.num, result.ratio.den,
-                                                  CellsOf(result.best), columnLimits);
-    if (column.bounded && column.gainBound < kNoGain) return finish(ProofStatus::Optimal, 0.0);
+        columnLimits.deadline =
+            start + std::chrono::duration_cast<Clock::duration>(
+                        std::chrono::duration<double>(kColumnBoundShare * options.timeLimitSeconds));
+    const ColumnBoundOutcome column = ColumnBound(matrix, options.residual, result.ratio.num,
+                                                  result.ratio.den, CellsOf(result.best), columnLimits);
+    if (column.bounded && column.gainBound < kNoGain) return finish(proof::ProofStatus::Optimal, 0.0);
     if (column.bounded) columnBound = BoundPercent(result.ratio, column.gainBound, ones);
     report(pairBound);
     if (cancelled()) return bounded();
 
     // The pair model's search for the rest of the time.
-    if (search(Clock::time_point::max(), false)) return finish(ProofStatus::Optimal, 0.0);
+    if (search(Clock::time_point::max(), false)) return finish(proof::ProofStatus::Optimal, 0.0);
     return bounded();
 }
 
-}  // namespace cellform::prove
+}  // namespace cellform::proof_engine

@@ -7,9 +7,9 @@
 // far too many to write out, so the proof adds the violated ones as it meets them.
 #include <vector>
 
-#include "prove/pair_space.h"
+#include "proof_engine/pair_space.h"
 
-namespace cellform::prove {
+namespace cellform::proof_engine {
 
 struct BicliqueCut {
     int machine = 0;       // i
@@ -22,7 +22,7 @@ struct BicliqueCut {
 // The most violated inequalities at the point y (one per machine pair and part j2, with its most
 // violated j), at most maxCuts of them, most violated first; only those violated by more than
 // minViolation. Costs machines^2 * parts.
-std::vector<BicliqueCut> FindViolatedBicliqueCuts(const PairSpace& space, const double* y, double minViolation,
-                                                  int maxCuts);
+std::vector<BicliqueCut> FindViolatedBicliqueCuts(const PairSpace& space, const double* y,
+                                                  double minViolation, int maxCuts);
 
-}  // namespace cellform::prove
+}  // namespace cellform::proof_engine

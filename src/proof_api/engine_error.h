@@ -2,11 +2,11 @@
 // A failure of the optimisation engine, as opposed to a fault of the input.
 #include <stdexcept>
 
-namespace cellform::prove {
+namespace cellform::proof {
 
 class EngineError : public std::runtime_error {
   public:
     using std::runtime_error::runtime_error;
 };
 
-}  // namespace cellform::prove
+}  // namespace cellform::proof

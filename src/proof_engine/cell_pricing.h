@@ -12,7 +12,7 @@
 
 #include "model/bit_matrix.h"
 
-namespace cellform::prove {
+namespace cellform::proof_engine {
 
 // Machine and part indices from 0, each list ascending and not empty.
 struct CellColumn {
@@ -29,8 +29,8 @@ struct CellPrices {
 };
 
 struct ExactPricing {
-    bool complete = false;  // the whole space was searched; otherwise the limits ended it
-    double best = 0.0;      // the highest reduced value found above the floor, or the floor
+    bool complete = false;          // the whole space was searched; otherwise the limits ended it
+    double best = 0.0;              // the highest reduced value found above the floor, or the floor
     std::vector<CellColumn> found;  // cells above the floor, best last
 };
 
@@ -52,7 +52,8 @@ class CellPricing {
 
     // Searches every set of the smaller side (the other side follows from it) by branch and bound
     // for a cell above `floor`; stops at `deadline`.
-    ExactPricing Exact(const CellPrices& prices, double floor, std::chrono::steady_clock::time_point deadline) const;
+    ExactPricing Exact(const CellPrices& prices, double floor,
+                       std::chrono::steady_clock::time_point deadline) const;
 
   private:
     // The best parts for a set of machines, and the best machines for a set of parts.
@@ -66,4 +67,4 @@ class CellPricing {
     double void_ = 0.0;               // cost of a zero inside a cell (num)
 };
 
-}  // namespace cellform::prove
+}  // namespace cellform::proof_engine

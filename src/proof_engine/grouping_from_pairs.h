@@ -3,9 +3,9 @@
 #include <optional>
 
 #include "model/grouping.h"
-#include "prove/pair_space.h"
+#include "proof_engine/pair_space.h"
 
-namespace cellform::prove {
+namespace cellform::proof_engine {
 
 // The grouping whose cells are the connected groups of machines and parts joined by pairs with
 // y(i, j) = 1; machines without any pair form one cell of machines only and parts without any pair
@@ -14,4 +14,4 @@ namespace cellform::prove {
 // residual ones last; members ascend. Numbers from 1.
 std::optional<Grouping> GroupingFromPairs(const PairSpace& space, const double* y);
 
-}  // namespace cellform::prove
+}  // namespace cellform::proof_engine

@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "model/bit_matrix.h"
-#include "prove/cell_pricing.h"
+#include "proof_engine/cell_pricing.h"
 
-namespace cellform::prove {
+namespace cellform::proof_engine {
 
 struct ColumnBoundLimits {
     std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max();
@@ -33,4 +33,4 @@ struct ColumnBoundOutcome {
 ColumnBoundOutcome ColumnBound(const BitMatrix& matrix, bool residual, std::int64_t num, std::int64_t den,
                                const std::vector<CellColumn>& start, const ColumnBoundLimits& limits);
 
-}  // namespace cellform::prove
+}  // namespace cellform::proof_engine

@@ -4,7 +4,7 @@
 // entries of one machine are contiguous.
 #include <cstddef>
 
-namespace cellform::prove {
+namespace cellform::proof_engine {
 
 struct PairSpace {
     int machines = 0;
@@ -18,4 +18,4 @@ struct PairSpace {
     }
 };
 
-}  // namespace cellform::prove
+}  // namespace cellform::proof_engine

@@ -1,11 +1,11 @@
-#include "prove/biclique_cuts.h"
+#include "proof_engine/biclique_cuts.h"
 
 #include <algorithm>
 
-namespace cellform::prove {
+namespace cellform::proof_engine {
 
-std::vector<BicliqueCut> FindViolatedBicliqueCuts(const PairSpace& space, const double* y, double minViolation,
-                                                  int maxCuts) {
+std::vector<BicliqueCut> FindViolatedBicliqueCuts(const PairSpace& space, const double* y,
+                                                  double minViolation, int maxCuts) {
     std::vector<BicliqueCut> found;
     if (maxCuts <= 0) return found;
     const int parts = space.parts;
@@ -44,7 +44,9 @@ std::vector<BicliqueCut> FindViolatedBicliqueCuts(const PairSpace& space, const 
             }
         }
     }
-    const auto byViolation = [](const BicliqueCut& a, const BicliqueCut& b) { return a.violation > b.violation; };
+    const auto byViolation = [](const BicliqueCut& a, const BicliqueCut& b) {
+        return a.violation > b.violation;
+    };
     if (static_cast<int>(found.size()) > maxCuts) {
         std::nth_element(found.begin(), found.begin() + maxCuts, found.end(), byViolation);
         found.resize(static_cast<std::size_t>(maxCuts));
@@ -53,4 +55,4 @@ std::vector<BicliqueCut> FindViolatedBicliqueCuts(const PairSpace& space, const 
     return found;
 }
 
-}  // namespace cellform::prove
+}  // namespace cellform::proof_engine

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "model/bit_matrix.h"
-#include "prove/pair_space.h"
+#include "proof_engine/pair_space.h"
 
-namespace cellform::prove {
+namespace cellform::proof_engine {
 
 // Where a step must stop: at the deadline, or when the cancel flag is set.
 struct StepLimits {
@@ -60,4 +60,4 @@ class ProofModel {
     std::unique_ptr<Engine> engine_;
 };
 
-}  // namespace cellform::prove
+}  // namespace cellform::proof_engine
