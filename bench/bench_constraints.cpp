@@ -8,7 +8,7 @@
 
 #include <vector>
 
-#include "optimize/feasibility.h"
+#include "optimize/constraints/feasibility.h"
 #include "optimize/optimize.h"
 #include "optimize/random.h"
 #include "planted_constraints.h"

@@ -19,9 +19,9 @@ py::object DuplicationAdvice(const py::handle& routing, const py::handle& soluti
     session::DuplicationRequestTexts texts;
     if (!budget.is_none()) texts.budget = NumberText("budget", budget, false);
     if (!maxCopies.is_none()) texts.maxCopies = NumberText("max_copies", maxCopies, true);
-    const optimize::DuplicationOptions options =
+    const advice::DuplicationOptions options =
         session::DuplicationOptionsFrom(texts, session::OptionNames::Python);
-    const optimize::DuplicationAdvice advice =
+    const advice::DuplicationAdvice advice =
         session::AdviseDuplicationFor(*shop, GroupingFromPython(solution), options);
     return ToPython(session::DuplicationJson(advice, *shop, options));
 }

@@ -12,7 +12,7 @@
 
 #include "model/bit_matrix.h"
 #include "model/grouping.h"
-#include "optimize/constraints.h"
+#include "optimize/constraints/constraints.h"
 
 namespace cellform::python {
 

@@ -31,8 +31,8 @@ struct DuplicateOptions {
 
 int RunDuplicate(const DuplicateOptions& options) {
     session::ShopInput input;
-    optimize::DuplicationOptions limits;
-    optimize::DuplicationAdvice advice;
+    advice::DuplicationOptions limits;
+    advice::DuplicationAdvice advice;
     try {
         limits = session::DuplicationOptionsFrom({options.budget, options.maxCopies},
                                                  session::OptionNames::CommandLine);

@@ -4,9 +4,9 @@
 // the log line of a solution that keeps it.
 #include <string>
 
-#include "optimize/constraints.h"
-#include "optimize/feasibility.h"
-#include "optimize/pair_text.h"
+#include "optimize/constraints/constraints.h"
+#include "optimize/constraints/feasibility.h"
+#include "optimize/constraints/pair_text.h"
 
 namespace cellform {
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "advice/machine_copies.h"
 #include "form/clocks.h"
 #include "form/dialogs.h"
 #include "form/form_state.h"
@@ -16,7 +17,6 @@
 #include "form/threshold_suggestion.h"
 #include "io/matrix_file.h"
 #include "model/grouping.h"
-#include "optimize/machine_copies.h"
 #include "optimize/optimize.h"
 #include "proof_api/proof.h"
 #include "render/block_picture.h"
@@ -140,7 +140,7 @@ class TFrm_Main : public FormState {
     void LoadRouting(const Routing& sheet);
     // Puts a design with bought copies of machines into the window: its routing (each copy a machine
     // "NAME (2)" of its own) as the matrix, and its design as the best solution, with one log line.
-    void LoadDesignWithCopies(const optimize::DesignWithCopies& design);
+    void LoadDesignWithCopies(const advice::DesignWithCopies& design);
     // The flow captions beside the initial and the best efficacy, brought in line with the routing and
     // the solutions shown (the dispatcher calls it after every handler; it measures again only when
     // something changed).

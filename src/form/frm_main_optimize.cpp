@@ -7,9 +7,9 @@
 #include "model/flow_measures.h"
 #include "model/layout.h"
 #include "model/number_text.h"
+#include "optimize/constraints/validity.h"
 #include "optimize/solution.h"
 #include "optimize/stall_rule.h"
-#include "optimize/validity.h"
 #include "search/candidate.h"
 #include "search/evolution_log.h"
 #include "search/search_run.h"
@@ -132,12 +132,11 @@ bool TFrm_Main::OfferByObjective(const optimize::Solution& solution,
     if (incumbentKeeps) {
         const FlowMeasures mine = MeasureFlow(*routing, offered);
         const FlowMeasures theirs = MeasureFlow(*routing, *incumbent);
-        const bool better =
-            optimizeObjective_ == optimize::Objective::Moves
-                ? optimize::Differ(mine.intercellMoves, theirs.intercellMoves) &&
-                      mine.intercellMoves < theirs.intercellMoves
-                : optimize::Differ(mine.weightedEfficacyPercent, theirs.weightedEfficacyPercent) &&
-                      mine.weightedEfficacyPercent > theirs.weightedEfficacyPercent;
+        const bool better = optimizeObjective_ == optimize::Objective::Moves
+                                ? Differ(mine.intercellMoves, theirs.intercellMoves) &&
+                                      mine.intercellMoves < theirs.intercellMoves
+                                : Differ(mine.weightedEfficacyPercent, theirs.weightedEfficacyPercent) &&
+                                      mine.weightedEfficacyPercent > theirs.weightedEfficacyPercent;
         if (!better) return false;
     }
     std::string method = std::string(kOptimizerMethod) + "：" +

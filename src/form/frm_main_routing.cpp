@@ -48,7 +48,7 @@ std::optional<MatrixData> TFrm_Main::NamedMatrix() const {
     return named;
 }
 
-void TFrm_Main::LoadDesignWithCopies(const optimize::DesignWithCopies& design) {
+void TFrm_Main::LoadDesignWithCopies(const advice::DesignWithCopies& design) {
     const int copies = design.routing.Machines() - MachineCount;
     LoadRouting(design.routing);
     Offer(optimize::CellsAsGroupList(design.solution), optimize::FamiliesAsGroupList(design.solution),

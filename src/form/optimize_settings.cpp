@@ -5,9 +5,9 @@
 #include <tuple>
 
 #include "form/constraint_messages.h"
-#include "optimize/feasibility.h"
+#include "optimize/constraints/feasibility.h"
+#include "optimize/constraints/pair_text.h"
 #include "optimize/objective.h"
-#include "optimize/pair_text.h"
 
 namespace cellform {
 

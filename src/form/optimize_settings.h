@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 
-#include "optimize/constraints.h"
-#include "optimize/feasibility.h"
+#include "optimize/constraints/constraints.h"
+#include "optimize/constraints/feasibility.h"
 #include "optimize/optimize.h"
 
 namespace cellform {

@@ -31,6 +31,9 @@ namespace cellform::optimize {
 
 // The two kinds of element, for code that treats both sides alike.
 enum class Element { Machine, Part };
+constexpr Element OtherSide(Element side) {
+    return side == Element::Machine ? Element::Part : Element::Machine;
+}
 
 // The ones of the matrix as adjacency lists in both directions, 0-based (compressed rows).
 struct Incidence {

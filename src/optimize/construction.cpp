@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <numeric>
 
+#include "model/index.h"
 #include "optimize/incidence_side.h"
-#include "optimize/index.h"
 
 namespace cellform::optimize {
 

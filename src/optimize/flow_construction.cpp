@@ -4,7 +4,7 @@
 #include <queue>
 #include <unordered_map>
 
-#include "optimize/index.h"
+#include "model/index.h"
 
 namespace cellform::optimize {
 

@@ -4,8 +4,8 @@
 #include <numeric>
 #include <utility>
 
-#include "optimize/index.h"
-#include "optimize/unit_moves.h"
+#include "model/index.h"
+#include "optimize/constraints/unit_moves.h"
 #include "optimize/weighted_moves.h"
 
 namespace cellform::optimize {

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "optimize/cell_state.h"
+#include "optimize/constraints/rules.h"
 #include "optimize/random.h"
-#include "optimize/rules.h"
 #include "optimize/stall_rule.h"
 
 namespace cellform::optimize {

@@ -14,7 +14,8 @@
 #include <optional>
 #include <string_view>
 
-#include "optimize/constraints.h"
+#include "model/amounts.h"
+#include "optimize/constraints/constraints.h"
 #include "optimize/solution.h"
 
 namespace cellform::optimize {
@@ -28,14 +29,6 @@ std::optional<Objective> ObjectiveFromName(std::string_view name);
 // Whether the constraints keep a search from putting everything in one cell: a most machines per
 // cell or parts per family, or at least two cells. Minimising moves needs one (one cell has none).
 bool BoundsCells(const Constraints& constraints);
-
-// Two weighted amounts differ when they are apart by more than the rounding their sums gather.
-// The amounts are finite, so a plain maximum does (std::fmax is a library call that the local search
-// would pay on every gain it compares).
-inline bool Differ(double a, double b) {
-    const double scale = std::max(1.0, std::max(std::fabs(a), std::fabs(b)));
-    return std::fabs(a - b) > 1e-9 * scale;
-}
 
 // A solution's score, higher is better: `value` first (the weighted efficacy as a fraction, or the
 // moves negated), then `tie` (the inside operations for Moves), then the plain efficacy. Both

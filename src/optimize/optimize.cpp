@@ -8,7 +8,7 @@
 
 #include "model/flow_measures.h"
 #include "optimize/cell_state.h"
-#include "optimize/rules.h"
+#include "optimize/constraints/rules.h"
 #include "optimize/weights.h"
 #include "optimize/worker.h"
 
@@ -68,7 +68,8 @@ OptimizeResult Run(const BitMatrix& matrix, const OptimizeOptions& options) {
     if (compiled == nullptr || !compiled->feasibility.Ok() ||
         compiled->rules.Plan(Element::Machine).count != incidence.machines ||
         compiled->rules.Plan(Element::Part).count != incidence.parts) {
-        own = CompileConstraints(options.constraints, incidence.machines, incidence.parts, packingSteps, &stop);
+        own =
+            CompileConstraints(options.constraints, incidence.machines, incidence.parts, packingSteps, &stop);
         compiled = &*own;
     }
     if (!compiled->feasibility.Ok()) {

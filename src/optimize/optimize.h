@@ -31,8 +31,8 @@
 
 #include "model/bit_matrix.h"
 #include "model/routing.h"
-#include "optimize/constraints.h"
-#include "optimize/feasibility.h"
+#include "optimize/constraints/constraints.h"
+#include "optimize/constraints/feasibility.h"
 #include "optimize/objective.h"
 #include "optimize/solution.h"
 #include "optimize/stall_rule.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "optimize/index.h"
+#include "model/index.h"
 
 namespace cellform::optimize {
 

@@ -5,8 +5,8 @@
 
 #include "optimize/assignment.h"
 #include "optimize/cell_state.h"
+#include "optimize/constraints/rules.h"
 #include "optimize/random.h"
-#include "optimize/rules.h"
 
 namespace cellform::optimize {
 

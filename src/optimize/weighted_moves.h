@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "optimize/cell_state.h"
-#include "optimize/rules.h"
+#include "optimize/constraints/rules.h"
 
 namespace cellform::optimize {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <map>
 
+#include "model/index.h"
 #include "optimize/cell_state.h"
-#include "optimize/index.h"
 
 namespace cellform::optimize {
 

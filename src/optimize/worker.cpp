@@ -4,12 +4,12 @@
 #include <optional>
 #include <utility>
 
+#include "model/index.h"
+#include "optimize/constraints/unit_moves.h"
 #include "optimize/construction.h"
 #include "optimize/flow_construction.h"
-#include "optimize/index.h"
 #include "optimize/local_search.h"
 #include "optimize/perturbation.h"
-#include "optimize/unit_moves.h"
 
 namespace cellform::optimize {
 
@@ -67,7 +67,7 @@ void SharedBest::Offer(const Score& score, int cells) {
 }
 
 Worker::Worker(const Incidence& inc, const Rules& rules, SharedBest& shared, const OptimizeOptions& options,
-       int index, long long quota, StopCheck stop)
+               int index, long long quota, StopCheck stop)
     : inc_(inc),
       rules_(rules),
       shared_(shared),
@@ -75,8 +75,8 @@ Worker::Worker(const Incidence& inc, const Rules& rules, SharedBest& shared, con
       index_(index),
       quota_(quota),
       stop_(stop),
-      rng_(options.seed * 0x9E3779B97F4A7C15ull +
-           static_cast<std::uint64_t>(index) * 0xD1B54A32D192ED03ull + 1),
+      rng_(options.seed * 0x9E3779B97F4A7C15ull + static_cast<std::uint64_t>(index) * 0xD1B54A32D192ED03ull +
+           1),
       tuning_(TuningFor(inc)),
       maxCells_(rules.MaxCells()),
       constructible_(std::min(ConstructibleCells(inc), maxCells_)),

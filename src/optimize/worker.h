@@ -10,9 +10,9 @@
 
 #include "optimize/assignment.h"
 #include "optimize/cell_state.h"
+#include "optimize/constraints/rules.h"
 #include "optimize/optimize.h"
 #include "optimize/random.h"
-#include "optimize/rules.h"
 #include "optimize/stall_rule.h"
 
 namespace cellform::optimize {
@@ -101,6 +101,5 @@ class Worker {
     int constructible_;
     std::vector<Elite> elite_;
 };
-
 
 }  // namespace cellform::optimize

@@ -31,7 +31,7 @@ namespace {
 // The advice's result shared between the worker and the dialog.
 struct AdviceState {
     std::mutex mutex;
-    std::optional<optimize::DuplicationAdvice> advice;
+    std::optional<advice::DuplicationAdvice> advice;
 };
 
 QString Number(double value) {
@@ -114,12 +114,11 @@ DuplicationDialog::DuplicationDialog(Routing routing, Grouping design, QWidget* 
     connect(compute_, &QPushButton::clicked, this, [this] { Compute(); });
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
     connect(apply_, &QPushButton::clicked, this, [this] {
-        const std::vector<optimize::MachineCopy> ticked = Ticked();
+        const std::vector<advice::MachineCopy> ticked = Ticked();
         if (!advice_ || ticked.empty()) return;
         applied_ = TickedIsEnginesSet()
                        ? advice_->design
-                       : optimize::ApplyCopies(routing_, optimize::Solution{design_.cells, design_.families},
-                                               ticked);
+                       : advice::ApplyCopies(routing_, Grouping{design_.cells, design_.families}, ticked);
         accept();
     });
     connect(table_, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
@@ -133,7 +132,7 @@ DuplicationDialog::~DuplicationDialog() = default;
 void DuplicationDialog::Compute() {
     if (job_) return;
     // Each field read alone, so that the message names the field that cannot be read.
-    optimize::DuplicationOptions options;
+    advice::DuplicationOptions options;
     try {
         options.budget =
             session::DuplicationOptionsFrom({Typed(budget_), std::nullopt}, session::OptionNames::CommandLine)
@@ -156,7 +155,7 @@ void DuplicationDialog::Compute() {
     auto state = std::make_shared<AdviceState>();
     job_ = std::make_unique<WorkerRunner>(
         [state, routing = routing_, design = design_, options](WorkerRunner::Context&) {
-            optimize::DuplicationAdvice advice = session::AdviseDuplicationFor(routing, design, options);
+            advice::DuplicationAdvice advice = session::AdviseDuplicationFor(routing, design, options);
             const std::lock_guard<std::mutex> lock(state->mutex);
             state->advice = std::move(advice);
         });
@@ -189,10 +188,10 @@ void DuplicationDialog::ShowAdvice() {
         filling_ = false;
         return;
     }
-    const optimize::DuplicationAdvice& a = *advice_;
+    const advice::DuplicationAdvice& a = *advice_;
     table_->setRowCount(static_cast<int>(a.candidates.size()));
     for (std::size_t row = 0; row < a.candidates.size(); ++row) {
-        const optimize::CopyValue& v = a.candidates[row];
+        const advice::CopyValue& v = a.candidates[row];
         const bool chosen = std::find(a.chosen.begin(), a.chosen.end(), v.copy) != a.chosen.end();
         const QString texts[kColumns] = {
             QString::fromStdString(routing_.machineNames[static_cast<std::size_t>(v.copy.machine - 1)]),
@@ -219,9 +218,9 @@ void DuplicationDialog::ShowAdvice() {
 }
 
 QString DuplicationDialog::AdviceText() const {
-    const optimize::DuplicationAdvice& a = *advice_;
+    const advice::DuplicationAdvice& a = *advice_;
     const QString how =
-        a.choice == optimize::SetChoice::Exact ? "精確(列舉所有組合)" : "啟發式(候選太多，無法列舉)";
+        a.choice == advice::SetChoice::Exact ? "精確(列舉所有組合)" : "啟發式(候選太多，無法列舉)";
     QString text = QString("候選 %1 個；選用組合以%2求得：").arg(a.candidates.size()).arg(how);
     if (a.chosen.empty()) {
         text += "不複製任何機器(沒有在限制內能減少搬運的組合)";
@@ -237,8 +236,8 @@ QString DuplicationDialog::AdviceText() const {
     return text;
 }
 
-std::vector<optimize::MachineCopy> DuplicationDialog::Ticked() const {
-    std::vector<optimize::MachineCopy> ticked;
+std::vector<advice::MachineCopy> DuplicationDialog::Ticked() const {
+    std::vector<advice::MachineCopy> ticked;
     if (!advice_) return ticked;
     for (std::size_t row = 0; row < advice_->candidates.size(); ++row) {
         const QTableWidgetItem* item = table_->item(static_cast<int>(row), kChosenColumn);
@@ -249,11 +248,10 @@ std::vector<optimize::MachineCopy> DuplicationDialog::Ticked() const {
 
 namespace {
 
-std::vector<optimize::MachineCopy> Sorted(std::vector<optimize::MachineCopy> copies) {
-    std::sort(copies.begin(), copies.end(),
-              [](const optimize::MachineCopy& a, const optimize::MachineCopy& b) {
-                  return a.machine != b.machine ? a.machine < b.machine : a.cell < b.cell;
-              });
+std::vector<advice::MachineCopy> Sorted(std::vector<advice::MachineCopy> copies) {
+    std::sort(copies.begin(), copies.end(), [](const advice::MachineCopy& a, const advice::MachineCopy& b) {
+        return a.machine != b.machine ? a.machine < b.machine : a.cell < b.cell;
+    });
     return copies;
 }
 
@@ -265,19 +263,19 @@ bool DuplicationDialog::TickedIsEnginesSet() const {
 
 void DuplicationDialog::ShowChoice() {
     if (!advice_) return;
-    const std::vector<optimize::MachineCopy> ticked = Ticked();
+    const std::vector<advice::MachineCopy> ticked = Ticked();
     apply_->setEnabled(!ticked.empty());
     if (TickedIsEnginesSet()) {
         summary_->setText(AdviceText());
         return;
     }
     // The user's own set, measured as a design with copies is measured anywhere.
-    const optimize::DuplicationAdvice& a = *advice_;
+    const advice::DuplicationAdvice& a = *advice_;
     double cost = 0;
-    for (const optimize::CopyValue& v : a.candidates)
+    for (const advice::CopyValue& v : a.candidates)
         if (std::find(ticked.begin(), ticked.end(), v.copy) != ticked.end()) cost += v.cost;
-    const optimize::DesignWithCopies design =
-        optimize::ApplyCopies(routing_, optimize::Solution{design_.cells, design_.families}, ticked);
+    const advice::DesignWithCopies design =
+        advice::ApplyCopies(routing_, Grouping{design_.cells, design_.families}, ticked);
     const Grouping grouping{design.solution.cells, design.solution.families};
     const FlowMeasures flow = MeasureFlow(design.routing, grouping);
     const GroupingMeasures measures = MeasureGrouping(BitsOf(MatrixOfRouting(design.routing)), grouping);

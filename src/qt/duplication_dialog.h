@@ -12,9 +12,9 @@
 #include <optional>
 #include <vector>
 
+#include "advice/duplication_advice.h"
 #include "model/grouping.h"
 #include "model/routing.h"
-#include "optimize/duplication_advice.h"
 
 class QLabel;
 class QLineEdit;
@@ -34,7 +34,7 @@ class DuplicationDialog : public QDialog {
     ~DuplicationDialog() override;
 
     // The design with the chosen copies, once the dialog was closed by "套用選用的複製".
-    const std::optional<optimize::DesignWithCopies>& Applied() const { return applied_; }
+    const std::optional<advice::DesignWithCopies>& Applied() const { return applied_; }
     // Whether the advice is being computed.
     bool Computing() const { return job_ != nullptr; }
 
@@ -45,7 +45,7 @@ class DuplicationDialog : public QDialog {
     void ShowAdvice();
     // The copies ticked in the table, in the order of the candidates, and whether they are the
     // engine's set.
-    std::vector<optimize::MachineCopy> Ticked() const;
+    std::vector<advice::MachineCopy> Ticked() const;
     bool TickedIsEnginesSet() const;
     // The line below the table: the engine's set (AdviceText), or what the ticked copies change.
     void ShowChoice();
@@ -57,8 +57,8 @@ class DuplicationDialog : public QDialog {
 
     Routing routing_;
     Grouping design_;
-    std::optional<optimize::DuplicationAdvice> advice_;
-    std::optional<optimize::DesignWithCopies> applied_;
+    std::optional<advice::DuplicationAdvice> advice_;
+    std::optional<advice::DesignWithCopies> applied_;
     std::unique_ptr<WorkerRunner> job_;
     QLineEdit* budget_;
     QLineEdit* maxCopies_;

@@ -281,7 +281,7 @@ void MainWindow::ShowDuplicationAdvice() {
     if (!design) return;
     DuplicationDialog dialog(*form_->routing, *design, this);
     if (dialog.exec() != QDialog::Accepted || !dialog.Applied()) return;
-    const optimize::DesignWithCopies applied = *dialog.Applied();
+    const advice::DesignWithCopies applied = *dialog.Applied();
     Run([&applied](TFrm_Main& form) { form.LoadDesignWithCopies(applied); });
 }
 

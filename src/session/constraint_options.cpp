@@ -3,7 +3,7 @@
 #include <tuple>
 
 #include "model/limits.h"
-#include "optimize/pair_text.h"
+#include "optimize/constraints/pair_text.h"
 #include "session/constraint_text.h"
 #include "session/input_error.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "optimize/constraints.h"
+#include "optimize/constraints/constraints.h"
 
 namespace cellform::session {
 

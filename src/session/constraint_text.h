@@ -3,9 +3,9 @@
 // Python module (English): one message per refusal, naming the constraint.
 #include <string>
 
-#include "optimize/constraints.h"
-#include "optimize/feasibility.h"
-#include "optimize/pair_text.h"
+#include "optimize/constraints/constraints.h"
+#include "optimize/constraints/feasibility.h"
+#include "optimize/constraints/pair_text.h"
 
 namespace cellform::session {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "advice/machine_copies.h"
 #include "io/routing_matrix.h"
-#include "optimize/machine_copies.h"
 #include "session/input_error.h"
 
 namespace cellform::session {
@@ -13,7 +13,7 @@ namespace {
 
 struct NamedCopy {
     std::string name;
-    optimize::CopyOf copy;
+    advice::CopyOf copy;
 };
 
 }  // namespace
@@ -29,7 +29,7 @@ SolutionFile ReadDesignFile(const std::string& path, ShopInput& input) {
             if (known != copies.end())
                 return routing.Machines() + static_cast<int>(known - copies.begin()) + 1;
             if (routing.Machines() + static_cast<int>(copies.size()) >= kMaxMatrixCount) return 0;
-            const std::optional<optimize::CopyOf> copy = optimize::ParseCopyName(routing, name);
+            const std::optional<advice::CopyOf> copy = advice::ParseCopyName(routing, name);
             if (!copy) return 0;
             copies.push_back({name, *copy});
             return routing.Machines() + static_cast<int>(copies.size());
@@ -46,7 +46,7 @@ SolutionFile ReadDesignFile(const std::string& path, ShopInput& input) {
     // Each copy serves the family of the first cell that holds it (a copy in two cells is a fault of
     // the partition, found when the design is checked against the matrix).
     const Routing& routing = *input.routing;
-    std::vector<optimize::MachineCopy> placed;
+    std::vector<advice::MachineCopy> placed;
     for (std::size_t k = 0; k < copies.size(); ++k) {
         const int number = routing.Machines() + static_cast<int>(k) + 1;
         const auto& cells = file.grouping.cells;
@@ -57,7 +57,7 @@ SolutionFile ReadDesignFile(const std::string& path, ShopInput& input) {
             {copies[k].copy.machine, static_cast<int>(cell - cells.begin()), copies[k].copy.number});
     }
     Routing withCopies =
-        optimize::ApplyCopies(routing, {file.grouping.cells, file.grouping.families}, placed).routing;
+        advice::ApplyCopies(routing, {file.grouping.cells, file.grouping.families}, placed).routing;
     input.matrix = MatrixOfRouting(withCopies);
     input.routing = std::move(withCopies);
     return file;

@@ -23,12 +23,12 @@ nlohmann::ordered_json Finite(double value) {
 
 }  // namespace
 
-const char* SetChoiceName(optimize::SetChoice choice) {
-    return choice == optimize::SetChoice::Exact ? "exact" : "heuristic";
+const char* SetChoiceName(advice::SetChoice choice) {
+    return choice == advice::SetChoice::Exact ? "exact" : "heuristic";
 }
 
-optimize::DuplicationOptions DuplicationOptionsFrom(const DuplicationRequestTexts& texts, OptionNames names) {
-    optimize::DuplicationOptions options;
+advice::DuplicationOptions DuplicationOptionsFrom(const DuplicationRequestTexts& texts, OptionNames names) {
+    advice::DuplicationOptions options;
     if (texts.budget)
         options.budget = DecimalOption(OptionName("budget", names), *texts.budget, 0.0,
                                        std::numeric_limits<double>::max());
@@ -38,20 +38,20 @@ optimize::DuplicationOptions DuplicationOptionsFrom(const DuplicationRequestText
     return options;
 }
 
-optimize::DuplicationAdvice AdviseDuplicationFor(const Routing& routing, const Grouping& design,
-                                                 const optimize::DuplicationOptions& options,
-                                                 const std::vector<int>& cellLines) {
+advice::DuplicationAdvice AdviseDuplicationFor(const Routing& routing, const Grouping& design,
+                                               const advice::DuplicationOptions& options,
+                                               const std::vector<int>& cellLines) {
     const std::vector<GroupingFault> faults = GroupingFaults(design, routing.Machines(), routing.Parts());
     if (!faults.empty())
         throw InputError("not a solution of this routing: " +
                          FaultText(faults.front(), routing.Machines(), routing.Parts(), cellLines));
-    return optimize::AdviseDuplication(routing, optimize::Solution{design.cells, design.families}, options);
+    return advice::AdviseDuplication(routing, Grouping{design.cells, design.families}, options);
 }
 
-nlohmann::ordered_json DuplicationJson(const optimize::DuplicationAdvice& advice, const Routing& routing,
-                                       const optimize::DuplicationOptions& options) {
+nlohmann::ordered_json DuplicationJson(const advice::DuplicationAdvice& advice, const Routing& routing,
+                                       const advice::DuplicationOptions& options) {
     nlohmann::ordered_json candidates = nlohmann::ordered_json::array();
-    for (const optimize::CopyValue& v : advice.candidates)
+    for (const advice::CopyValue& v : advice.candidates)
         candidates.push_back({{"machine", v.copy.machine},
                               {"machine_name", MachineName(routing, v.copy.machine)},
                               {"cell", v.copy.cell + 1},
@@ -62,7 +62,7 @@ nlohmann::ordered_json DuplicationJson(const optimize::DuplicationAdvice& advice
                               {"saving_per_cost", Finite(v.savingPerCost)}});
     nlohmann::ordered_json chosen = nlohmann::ordered_json::array();
     for (std::size_t i = 0; i < advice.chosen.size(); ++i) {
-        const optimize::MachineCopy& c = advice.chosen[i];
+        const advice::MachineCopy& c = advice.chosen[i];
         const int number = routing.Machines() + static_cast<int>(i) + 1;
         chosen.push_back({{"machine", c.machine},
                           {"machine_name", MachineName(routing, c.machine)},
@@ -92,11 +92,11 @@ nlohmann::ordered_json DuplicationJson(const optimize::DuplicationAdvice& advice
     };
 }
 
-std::string DuplicationSummary(const optimize::DuplicationAdvice& advice, const Routing& routing) {
+std::string DuplicationSummary(const advice::DuplicationAdvice& advice, const Routing& routing) {
     std::ostringstream out;
     out << "Candidate copies (" << advice.candidates.size() << "), by moves saved per cost"
         << (advice.costsGiven ? "" : " (no machine sheet: every copy costs 1)") << ":\n";
-    for (const optimize::CopyValue& v : advice.candidates)
+    for (const advice::CopyValue& v : advice.candidates)
         out << "  " << MachineName(routing, v.copy.machine) << " in cell " << v.copy.cell + 1 << ": saves "
             << ShortDecimalText(v.movesSaved) << " moves, removes " << v.exceptionalRemoved
             << " exceptional elements, efficacy after " << v.efficacyAfter << "%, cost " << v.cost << "\n";
@@ -104,7 +104,7 @@ std::string DuplicationSummary(const optimize::DuplicationAdvice& advice, const 
     if (advice.chosen.empty()) out << " none";
     out << "\n";
     for (std::size_t i = 0; i < advice.chosen.size(); ++i) {
-        const optimize::MachineCopy& c = advice.chosen[i];
+        const advice::MachineCopy& c = advice.chosen[i];
         out << "  " << MachineName(advice.design.routing, routing.Machines() + static_cast<int>(i) + 1)
             << " in cell " << c.cell + 1 << "\n";
     }

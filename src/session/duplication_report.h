@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "advice/duplication_advice.h"
 #include "model/grouping.h"
 #include "model/routing.h"
-#include "optimize/duplication_advice.h"
 #include "session/constraint_options.h"
 
 namespace cellform::session {
@@ -22,14 +22,14 @@ struct DuplicationRequestTexts {
 };
 
 // The options; InputError naming the option for a value that cannot be read.
-optimize::DuplicationOptions DuplicationOptionsFrom(const DuplicationRequestTexts& texts, OptionNames names);
+advice::DuplicationOptions DuplicationOptionsFrom(const DuplicationRequestTexts& texts, OptionNames names);
 
 // The advice for a design of the routing; InputError "not a solution of this routing: FAULT" when
 // the design is no partition of its machines and parts (`cellLines`: the line of each cell in its
 // file, for the message).
-optimize::DuplicationAdvice AdviseDuplicationFor(const Routing& routing, const Grouping& design,
-                                                 const optimize::DuplicationOptions& options,
-                                                 const std::vector<int>& cellLines = {});
+advice::DuplicationAdvice AdviseDuplicationFor(const Routing& routing, const Grouping& design,
+                                               const advice::DuplicationOptions& options,
+                                               const std::vector<int>& cellLines = {});
 
 // Keys: budget, max_copies, costs ("machine sheet" or "1 per copy"), set_choice ("exact" or
 // "heuristic"), candidates (each machine, machine_name, cell, cost, moves_saved,
@@ -37,13 +37,13 @@ optimize::DuplicationAdvice AdviseDuplicationFor(const Routing& routing, const G
 // machine_name, cell, copy: the copy's name, copy_machine: its number in the new design), cost,
 // moves_before, moves_after, exceptional_before, exceptional_after, efficacy_before,
 // efficacy_after, and the design with the copies: cells, families, machine_names.
-nlohmann::ordered_json DuplicationJson(const optimize::DuplicationAdvice& advice, const Routing& routing,
-                                       const optimize::DuplicationOptions& options);
+nlohmann::ordered_json DuplicationJson(const advice::DuplicationAdvice& advice, const Routing& routing,
+                                       const advice::DuplicationOptions& options);
 
 // The same for a person: the ranking, the chosen set and what it changes.
-std::string DuplicationSummary(const optimize::DuplicationAdvice& advice, const Routing& routing);
+std::string DuplicationSummary(const advice::DuplicationAdvice& advice, const Routing& routing);
 
 // "exact" or "heuristic".
-const char* SetChoiceName(optimize::SetChoice choice);
+const char* SetChoiceName(advice::SetChoice choice);
 
 }  // namespace cellform::session

@@ -10,10 +10,10 @@
 #include "form/constraint_messages.h"
 #include "form/frm_main.h"
 #include "form/scripted_dialogs.h"
-#include "optimize/feasibility.h"
+#include "optimize/constraints/feasibility.h"
+#include "optimize/constraints/pair_text.h"
+#include "optimize/constraints/validity.h"
 #include "optimize/optimize.h"
-#include "optimize/pair_text.h"
-#include "optimize/validity.h"
 #include "optimize_support.h"
 #include "session/constraint_text.h"
 

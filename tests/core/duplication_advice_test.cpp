@@ -6,19 +6,19 @@
 
 #include <cmath>
 
+#include "advice/duplication_advice.h"
 #include "model/flow_measures.h"
-#include "optimize/duplication_advice.h"
 #include "optimize/random.h"
 
 namespace cellform {
 namespace {
 
-using optimize::AdviseDuplication;
-using optimize::DuplicationOptions;
-using optimize::MachineCopy;
-using optimize::Solution;
+using advice::AdviseDuplication;
+using advice::DuplicationOptions;
+using advice::MachineCopy;
+using Solution = Grouping;
 
-double MovesOf(const optimize::DesignWithCopies& d) {
+double MovesOf(const advice::DesignWithCopies& d) {
     return MeasureFlow(d.routing, Grouping{d.solution.cells, d.solution.families}).intercellMoves;
 }
 
@@ -67,8 +67,8 @@ TEST(DuplicationAdvice, ChoosesTheBestOfEverySetOfCopies) {
                          std::to_string(l.budget.value_or(-1)) + ", copies " +
                          std::to_string(l.maxCopies.value_or(-1)));
             const DuplicationOptions options{l.budget, l.maxCopies};
-            const optimize::DuplicationAdvice advice = AdviseDuplication(shop.routing, shop.design, options);
-            ASSERT_EQ(advice.choice, optimize::SetChoice::Exact);
+            const advice::DuplicationAdvice advice = AdviseDuplication(shop.routing, shop.design, options);
+            ASSERT_EQ(advice.choice, advice::SetChoice::Exact);
             const int n = static_cast<int>(advice.candidates.size());
             ASSERT_LE(n, 12);
             // Every set, applied and measured from scratch.
@@ -82,7 +82,7 @@ TEST(DuplicationAdvice, ChoosesTheBestOfEverySetOfCopies) {
                 bool allowed = true;
                 for (int c = 0; c < n; ++c) {
                     if (!(mask >> c & 1)) continue;
-                    const optimize::CopyValue& v = advice.candidates[static_cast<std::size_t>(c)];
+                    const advice::CopyValue& v = advice.candidates[static_cast<std::size_t>(c)];
                     copies.push_back(v.copy);
                     cost += v.cost;
                     removed += v.exceptionalRemoved;
@@ -94,7 +94,7 @@ TEST(DuplicationAdvice, ChoosesTheBestOfEverySetOfCopies) {
                 if (!allowed || (l.budget && cost > *l.budget) || (l.maxCopies && count > *l.maxCopies))
                     continue;
                 const double saved =
-                    advice.movesBefore - MovesOf(optimize::ApplyCopies(shop.routing, shop.design, copies));
+                    advice.movesBefore - MovesOf(advice::ApplyCopies(shop.routing, shop.design, copies));
                 const bool better =
                     mask == 0 || saved > bestSaved + 1e-9 ||
                     (std::fabs(saved - bestSaved) <= 1e-9 &&
@@ -118,7 +118,7 @@ TEST(DuplicationAdvice, ACopyIsAMachineOfItsOwnInItsCell) {
     const Routing r{{"A", "B", "CNC-Lathe-2"}, {"P1", "P2"},    {4.0, 1.0},
                     {{1, 3, 2}, {3}},          {1.0, 1.0, 7.0}, {}};
     const Solution design{{{1, 2}, {3}}, {{1}, {2}}};
-    const optimize::DuplicationAdvice advice = AdviseDuplication(r, design, {});
+    const advice::DuplicationAdvice advice = AdviseDuplication(r, design, {});
     ASSERT_EQ(advice.candidates.size(), 1u);
     EXPECT_EQ(advice.candidates[0].copy, (MachineCopy{3, 0}));
     EXPECT_DOUBLE_EQ(advice.candidates[0].movesSaved, 8.0);
@@ -136,15 +136,15 @@ TEST(DuplicationAdvice, ACopyIsAMachineOfItsOwnInItsCell) {
     EXPECT_EQ(advice.design.routing.machineCosts[3], 7.0);
     EXPECT_EQ(advice.design.solution.cells[0], (std::vector<int>{1, 2, 4}));
     // Read back by name: the copy of machine 3, number 2; real names and other texts are no copies.
-    const auto copy = optimize::ParseCopyName(r, "CNC-Lathe-2 (2)");
+    const auto copy = advice::ParseCopyName(r, "CNC-Lathe-2 (2)");
     ASSERT_TRUE(copy.has_value());
     EXPECT_EQ(copy->machine, 3);
     EXPECT_EQ(copy->number, 2);
     for (const char* name :
          {"CNC-Lathe-2", "CNC-Lathe-2 (1)", "CNC-Lathe-2 (02)", "D (2)", "CNC-Lathe-2 (x)"})
-        EXPECT_FALSE(optimize::ParseCopyName(r, name).has_value()) << name;
+        EXPECT_FALSE(advice::ParseCopyName(r, name).has_value()) << name;
     // Over budget: nothing bought, the design stays.
-    const optimize::DuplicationAdvice poor = AdviseDuplication(r, design, {6.0, {}});
+    const advice::DuplicationAdvice poor = AdviseDuplication(r, design, {6.0, {}});
     EXPECT_TRUE(poor.chosen.empty());
     EXPECT_EQ(poor.design.solution, design);
 }
@@ -154,12 +154,12 @@ TEST(DuplicationAdvice, APartLeavingForTwoMachinesNeedsBoth) {
     // nothing (the part still leaves for the other), both save 2 moves of 10.
     const Routing r{{"A", "B", "C", "D"}, {"P1", "P2"}, {10.0, 1.0}, {{1, 3, 4, 2}, {3, 4}}, {}, {}};
     const Solution design{{{1, 2}, {3, 4}}, {{1}, {2}}};
-    const optimize::DuplicationAdvice one = AdviseDuplication(r, design, {{}, 1});
-    for (const optimize::CopyValue& v : one.candidates)
+    const advice::DuplicationAdvice one = AdviseDuplication(r, design, {{}, 1});
+    for (const advice::CopyValue& v : one.candidates)
         EXPECT_DOUBLE_EQ(v.movesSaved, 0.0);
     EXPECT_TRUE(one.chosen.empty());
     EXPECT_FALSE(one.costsGiven);
-    const optimize::DuplicationAdvice two = AdviseDuplication(r, design, {2.0, {}});
+    const advice::DuplicationAdvice two = AdviseDuplication(r, design, {2.0, {}});
     EXPECT_EQ(two.chosen.size(), 2u);
     EXPECT_DOUBLE_EQ(two.movesAfter, 0.0);
     EXPECT_DOUBLE_EQ(two.cost, 2.0);
@@ -167,9 +167,9 @@ TEST(DuplicationAdvice, APartLeavingForTwoMachinesNeedsBoth) {
 
 TEST(DuplicationAdvice, BeyondTheExactLimitTheHeuristicKeepsTheLimits) {
     const Shop shop = RandomShop(12, 40, 4, 9);
-    const optimize::DuplicationAdvice advice = AdviseDuplication(shop.routing, shop.design, {8.0, 4});
-    ASSERT_GT(static_cast<int>(advice.candidates.size()), optimize::kExactCandidates);
-    EXPECT_EQ(advice.choice, optimize::SetChoice::Heuristic);
+    const advice::DuplicationAdvice advice = AdviseDuplication(shop.routing, shop.design, {8.0, 4});
+    ASSERT_GT(static_cast<int>(advice.candidates.size()), advice::kExactCandidates);
+    EXPECT_EQ(advice.choice, advice::SetChoice::Heuristic);
     EXPECT_LE(advice.cost, 8.0);
     EXPECT_LE(advice.chosen.size(), 4u);
     EXPECT_LE(advice.movesAfter, advice.movesBefore);

@@ -6,9 +6,9 @@
 
 #include <atomic>
 
-#include "optimize/feasibility.h"
+#include "optimize/constraints/feasibility.h"
+#include "optimize/constraints/validity.h"
 #include "optimize/optimize.h"
-#include "optimize/validity.h"
 #include "optimize_support.h"
 #include "planted_constraints.h"
 #include "session/constraint_text.h"

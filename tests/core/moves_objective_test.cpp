@@ -11,7 +11,7 @@
 #include "io/routing_matrix.h"
 #include "model/flow_measures.h"
 #include "optimize/cell_state.h"
-#include "optimize/feasibility.h"
+#include "optimize/constraints/feasibility.h"
 #include "optimize/optimize.h"
 #include "optimize/random.h"
 #include "optimize_support.h"

@@ -1,5 +1,5 @@
 // The packing of one side's units into groups, against exhaustive enumeration on tiny sides.
-#include "optimize/packing.h"
+#include "optimize/constraints/packing.h"
 
 #include <gtest/gtest.h>
 
@@ -35,7 +35,8 @@ bool Fits(const TinySide& s, const std::vector<int>& groupOf, int groups) {
 
 bool AnyPacking(const TinySide& s, int groups) {
     bool found = false;
-    ForEachGrouping(s.count, groups, [&](const std::vector<int>& groupOf) { found = found || Fits(s, groupOf, groups); });
+    ForEachGrouping(s.count, groups,
+                    [&](const std::vector<int>& groupOf) { found = found || Fits(s, groupOf, groups); });
     return found;
 }
 
@@ -48,7 +49,8 @@ TEST(Packing, DecidesEveryGroupCountAsEnumerationDoes) {
             const Packing packing = PackIntoGroups(plan, groups, true, unbounded);
             const bool possible = AnyPacking(s, groups);
             ASSERT_NE(packing.outcome, PackOutcome::GaveUp) << "seed " << seed;
-            ASSERT_EQ(packing.outcome == PackOutcome::Packed, possible) << "seed " << seed << ", " << groups << " groups";
+            ASSERT_EQ(packing.outcome == PackOutcome::Packed, possible)
+                << "seed " << seed << ", " << groups << " groups";
             if (possible) {
                 EXPECT_TRUE(Fits(s, packing.groupOf, groups)) << "seed " << seed;
             }
@@ -86,7 +88,8 @@ TEST(Packing, BudgetEndsAtItsStepsOrItsStopCheck) {
     stop.cancel = &cancelled;
     PackingBudget stopped(PackingBudget::kNoStepBound, &stop);
     bool spent = true;
-    for (int i = 0; i < 100000 && spent; ++i) spent = stopped.Spend();
+    for (int i = 0; i < 100000 && spent; ++i)
+        spent = stopped.Spend();
     EXPECT_FALSE(spent);
     EXPECT_TRUE(stopped.Stopped());
 }

@@ -6,7 +6,7 @@
 #include <numeric>
 #include <vector>
 
-#include "optimize/constraints.h"
+#include "optimize/constraints/constraints.h"
 #include "optimize/random.h"
 
 namespace cellform::testing {

@@ -1,11 +1,11 @@
 // The constraints compiled for the search, and the unit moves under them, against the constraints'
 // definitions and exhaustive enumeration on tiny problems.
-#include "optimize/rules.h"
+#include "optimize/constraints/rules.h"
 
 #include <gtest/gtest.h>
 
 #include "model/bit_matrix.h"
-#include "optimize/unit_moves.h"
+#include "optimize/constraints/unit_moves.h"
 #include "tiny_constraints.h"
 
 namespace cellform::optimize {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "optimize/assignment.h"
-#include "optimize/constraints.h"
+#include "optimize/constraints/constraints.h"
 #include "optimize/random.h"
 
 namespace cellform::testing {
@@ -16,7 +16,8 @@ namespace cellform::testing {
 // Random pairs over elements 1..count: some together, some apart, never an apart pair whose ends
 // the together pairs join (the constraint check refuses those before any of this code runs).
 inline void RandomPairs(int count, int together, int apart, optimize::Rng& rng,
-                        std::vector<optimize::ElementPair>& togetherOut, std::vector<optimize::ElementPair>& apartOut) {
+                        std::vector<optimize::ElementPair>& togetherOut,
+                        std::vector<optimize::ElementPair>& apartOut) {
     std::vector<int> root(static_cast<std::size_t>(count + 1));
     std::iota(root.begin(), root.end(), 0);
     const std::function<int(int)> find = [&](int e) { return root[e] == e ? e : root[e] = find(root[e]); };
@@ -38,13 +39,15 @@ inline void RandomPairs(int count, int together, int apart, optimize::Rng& rng,
 inline bool PairsKept(const std::vector<int>& groupOf, const std::vector<optimize::ElementPair>& together,
                       const std::vector<optimize::ElementPair>& apart) {
     const auto at = [&](int e) { return groupOf[static_cast<std::size_t>(e - 1)]; };
-    return std::all_of(together.begin(), together.end(), [&](auto p) { return at(p.first) == at(p.second); }) &&
+    return std::all_of(together.begin(), together.end(),
+                       [&](auto p) { return at(p.first) == at(p.second); }) &&
            std::none_of(apart.begin(), apart.end(), [&](auto p) { return at(p.first) == at(p.second); });
 }
 
 // Whether every group 0..groups-1 holds minSize..maxSize elements (0: no bound; with `mayBeEmpty` a
 // group may also hold none).
-inline bool SizesKept(const std::vector<int>& groupOf, int groups, int minSize, int maxSize, bool mayBeEmpty) {
+inline bool SizesKept(const std::vector<int>& groupOf, int groups, int minSize, int maxSize,
+                      bool mayBeEmpty) {
     std::vector<int> size(static_cast<std::size_t>(groups), 0);
     for (int g : groupOf) {
         if (g < 0 || g >= groups) return false;
@@ -57,12 +60,14 @@ inline bool SizesKept(const std::vector<int>& groupOf, int groups, int minSize, 
 }
 
 // Calls `visit` with every map of `count` elements to `groups` groups.
-inline void ForEachGrouping(int count, int groups, const std::function<void(const std::vector<int>&)>& visit) {
+inline void ForEachGrouping(int count, int groups,
+                            const std::function<void(const std::vector<int>&)>& visit) {
     std::vector<int> groupOf(static_cast<std::size_t>(count), 0);
     while (true) {
         visit(groupOf);
         int i = 0;
-        while (i < count && ++groupOf[static_cast<std::size_t>(i)] == groups) groupOf[static_cast<std::size_t>(i++)] = 0;
+        while (i < count && ++groupOf[static_cast<std::size_t>(i)] == groups)
+            groupOf[static_cast<std::size_t>(i++)] = 0;
         if (i == count) return;
     }
 }

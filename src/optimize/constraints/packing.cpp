@@ -1,4 +1,4 @@
-#include "optimize/packing.h"
+#include "optimize/constraints/packing.h"
 
 #include <algorithm>
 #include <cassert>
@@ -7,7 +7,7 @@
 #include <numeric>
 #include <queue>
 
-#include "optimize/index.h"
+#include "model/index.h"
 
 namespace cellform::optimize {
 

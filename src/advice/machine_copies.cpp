@@ -1,12 +1,12 @@
-#include "optimize/machine_copies.h"
+#include "advice/machine_copies.h"
 
 #include <algorithm>
 #include <charconv>
 #include <map>
 
-#include "optimize/index.h"
+#include "model/index.h"
 
-namespace cellform::optimize {
+namespace cellform::advice {
 
 std::string CopyName(const std::string& name, int n) {
     return name + " (" + std::to_string(n) + ")";
@@ -28,7 +28,7 @@ std::optional<CopyOf> ParseCopyName(const Routing& routing, const std::string& n
     return CopyOf{static_cast<int>(original - names.begin()) + 1, n};
 }
 
-DesignWithCopies ApplyCopies(const Routing& routing, const Solution& design,
+DesignWithCopies ApplyCopies(const Routing& routing, const Grouping& design,
                              const std::vector<MachineCopy>& copies) {
     DesignWithCopies out{routing, design};
     Routing& r = out.routing;
@@ -68,4 +68,4 @@ DesignWithCopies ApplyCopies(const Routing& routing, const Solution& design,
     return out;
 }
 
-}  // namespace cellform::optimize
+}  // namespace cellform::advice

@@ -1,4 +1,4 @@
-#include "optimize/constraints.h"
+#include "optimize/constraints/constraints.h"
 
 namespace cellform::optimize {
 

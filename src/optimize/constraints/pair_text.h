@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "optimize/constraints.h"
+#include "optimize/constraints/constraints.h"
 
 namespace cellform::optimize {
 

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "model/grouping.h"
 #include "model/routing.h"
-#include "optimize/solution.h"
 
-namespace cellform::optimize {
+namespace cellform::advice {
 
 struct MachineCopy {
     int machine = 0;  // the original, 1-based
@@ -22,14 +22,14 @@ struct MachineCopy {
 
 struct DesignWithCopies {
     Routing routing;    // the copies appended as machines Machines()+1, … in the order given
-    Solution solution;  // each copy appended to its cell
+    Grouping solution;  // each copy appended to its cell
 };
 
 // The routing and the design after buying `copies` (each a machine of the routing and a cell of the
 // design, no pair twice): the operations of parts of family k on machine m go to m's copy in k. A
 // copy costs and may be copied as its original. A copy given its number must be named so by no
 // other machine.
-DesignWithCopies ApplyCopies(const Routing& routing, const Solution& design,
+DesignWithCopies ApplyCopies(const Routing& routing, const Grouping& design,
                              const std::vector<MachineCopy>& copies);
 
 // "NAME (n)": the name of copy n of a machine named NAME (n >= 2).
@@ -43,4 +43,4 @@ struct CopyOf {
 };
 std::optional<CopyOf> ParseCopyName(const Routing& routing, const std::string& name);
 
-}  // namespace cellform::optimize
+}  // namespace cellform::advice

@@ -2,7 +2,7 @@
 // Machine, part, cell and family numbers are ints; containers are indexed by size_t.
 #include <cstddef>
 
-namespace cellform::optimize {
+namespace cellform {
 
 using Index = std::size_t;
 
@@ -10,4 +10,4 @@ inline Index Ix(int i) {
     return static_cast<Index>(i);
 }
 
-}  // namespace cellform::optimize
+}  // namespace cellform

@@ -2,7 +2,7 @@
 // Whether a solution keeps a set of constraints, checked from scratch over the plain solution: the
 // independent check of the optimiser's results, and what the window asks before it takes one.
 #include "model/bit_matrix.h"
-#include "optimize/constraints.h"
+#include "optimize/constraints/constraints.h"
 #include "optimize/solution.h"
 
 namespace cellform::optimize {

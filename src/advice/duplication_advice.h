@@ -19,11 +19,11 @@
 #include <optional>
 #include <vector>
 
+#include "advice/machine_copies.h"
+#include "model/grouping.h"
 #include "model/routing.h"
-#include "optimize/machine_copies.h"
-#include "optimize/solution.h"
 
-namespace cellform::optimize {
+namespace cellform::advice {
 
 // The most candidates whose sets are enumerated (2^24 sets, well under a second).
 inline constexpr int kExactCandidates = 24;
@@ -58,7 +58,7 @@ struct DuplicationAdvice {
 
 // `design` must be a partition of the routing's machines and parts into cells (cell i serving
 // family i); a negative budget or copy count allows nothing.
-DuplicationAdvice AdviseDuplication(const Routing& routing, const Solution& design,
+DuplicationAdvice AdviseDuplication(const Routing& routing, const Grouping& design,
                                     const DuplicationOptions& options);
 
-}  // namespace cellform::optimize
+}  // namespace cellform::advice

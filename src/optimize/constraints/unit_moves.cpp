@@ -1,8 +1,8 @@
-#include "optimize/unit_moves.h"
+#include "optimize/constraints/unit_moves.h"
 
 #include <cstdint>
 
-#include "optimize/index.h"
+#include "model/index.h"
 
 namespace cellform::optimize {
 

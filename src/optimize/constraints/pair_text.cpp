@@ -1,4 +1,4 @@
-#include "optimize/pair_text.h"
+#include "optimize/constraints/pair_text.h"
 
 #include <optional>
 

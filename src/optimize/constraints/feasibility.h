@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "optimize/cell_state.h"
-#include "optimize/constraints.h"
-#include "optimize/rules.h"
+#include "optimize/constraints/constraints.h"
+#include "optimize/constraints/rules.h"
 
 namespace cellform::optimize {
 

@@ -1,4 +1,4 @@
-#include "optimize/validity.h"
+#include "optimize/constraints/validity.h"
 
 namespace cellform::optimize {
 

@@ -10,8 +10,8 @@
 
 #include "optimize/assignment.h"
 #include "optimize/cell_state.h"
-#include "optimize/constraints.h"
-#include "optimize/packing.h"
+#include "optimize/constraints/constraints.h"
+#include "optimize/constraints/packing.h"
 
 namespace cellform::optimize {
 

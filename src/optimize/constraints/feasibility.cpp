@@ -1,11 +1,11 @@
-#include "optimize/feasibility.h"
+#include "optimize/constraints/feasibility.h"
 
 #include <algorithm>
 #include <cstdint>
 
-#include "optimize/index.h"
-#include "optimize/packing.h"
-#include "optimize/rules.h"
+#include "model/index.h"
+#include "optimize/constraints/packing.h"
+#include "optimize/constraints/rules.h"
 
 namespace cellform::optimize {
 

@@ -1,4 +1,4 @@
-#include "optimize/duplication_advice.h"
+#include "advice/duplication_advice.h"
 
 #include <algorithm>
 #include <bit>
@@ -8,11 +8,11 @@
 #include <map>
 #include <set>
 
+#include "model/amounts.h"
 #include "model/flow_measures.h"
-#include "optimize/index.h"
-#include "optimize/objective.h"
+#include "model/index.h"
 
-namespace cellform::optimize {
+namespace cellform::advice {
 
 namespace {
 
@@ -54,7 +54,7 @@ double PartMoves(const Problem& pr, int p, const std::vector<char>& bought) {
     return moves * Volume(*pr.routing, Ix(p));
 }
 
-Problem MakeProblem(const Routing& routing, const Solution& design) {
+Problem MakeProblem(const Routing& routing, const Grouping& design) {
     Problem pr;
     pr.routing = &routing;
     const int machines = routing.Machines(), parts = routing.Parts();
@@ -262,7 +262,7 @@ std::vector<char> ChooseHeuristic(const Problem& pr, const std::vector<int>& cho
 
 }  // namespace
 
-DuplicationAdvice AdviseDuplication(const Routing& routing, const Solution& design,
+DuplicationAdvice AdviseDuplication(const Routing& routing, const Grouping& design,
                                     const DuplicationOptions& options) {
     const Problem pr = MakeProblem(routing, design);
     DuplicationAdvice advice;
@@ -345,4 +345,4 @@ DuplicationAdvice AdviseDuplication(const Routing& routing, const Solution& desi
     return advice;
 }
 
-}  // namespace cellform::optimize
+}  // namespace cellform::advice

@@ -10,7 +10,7 @@
 #include <optional>
 #include <vector>
 
-#include "optimize/constraints.h"
+#include "optimize/constraints/constraints.h"
 #include "optimize/stall_rule.h"
 
 namespace cellform::optimize {
