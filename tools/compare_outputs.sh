@@ -32,13 +32,14 @@ proof_matrices=(
     "15x10_Chan_Milner(1982).txt"
 )
 
-# Drops the measured times from one output: JSON keys naming a time, and the times in the summaries.
+# Drops the measured times from one output (JSON keys naming a time, and the times in the
+# summaries), and names the output folder OUT wherever the output names it.
 normalize() {
     if jq -e . "$1" >/dev/null 2>&1; then
         jq 'walk(if type == "object" then with_entries(select(.key | test("elapsed|time_to_best|_ms$|seconds") | not)) else . end)' "$1"
     else
         sed -E -e 's/[0-9]+(\.[0-9]+)? ms/N ms/g' -e 's/Time [0-9.]+ s;/Time N s;/' "$1"
-    fi
+    fi | sed "s|$out|OUT|g"
 }
 
 # run NAME ARGS...: one run of the program kept under NAME.
@@ -49,6 +50,7 @@ run() {
     "$cli" "$@" >"$out/$name.out" 2>"$out/$name.err" || rc=$?
     echo "$rc" >"$out/$name.rc"
     normalize "$out/$name.out" >"$out/$name.norm"
+    sed -i "s|$out|OUT|g" "$out/$name.err"
 }
 
 capture() {

@@ -127,7 +127,7 @@ class ProgressLine {
     void Update(std::size_t done, const start::SweepRun& run) {
         if (run.status == RunStatus::Completed &&
             (best_.empty() ||
-             session::EfficacyHundredths(run.finalEfficacy) > session::EfficacyHundredths(best_)))
+             start::EfficacyHundredths(run.finalEfficacy) > start::EfficacyHundredths(best_)))
             best_ = run.finalEfficacy;
         const auto now = Clock::now();
         if (done < total_ && now - lastShown_ < std::chrono::milliseconds(200)) return;
@@ -185,7 +185,7 @@ int Sweep(const SweepOptions& options) {
     // Never more threads than runs.
     threads = static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(threads), total));
     std::optional<ProgressLine> progressLine;
-    session::SweepProgress progress;
+    start::SweepProgress progress;
     if (StderrIsTerminal()) {
         progressLine.emplace(total);
         progress = [&progressLine](std::size_t done, const start::SweepRun& run) {

@@ -22,10 +22,6 @@
 #include "render/block_picture.h"
 #include "search/search_run.h"
 
-namespace cellform::optimize {
-struct Solution;
-}
-
 namespace cellform {
 
 struct MatrixData;
