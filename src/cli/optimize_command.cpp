@@ -9,6 +9,7 @@
 #include "cli/commands.h"
 #include "cli/member_list.h"
 #include "cli/terminal.h"
+#include "model/grouping_measures.h"
 #include "optimize/optimize.h"
 #include "session/constraint_options.h"
 #include "session/constraint_text.h"
@@ -17,6 +18,7 @@
 #include "session/input_error.h"
 #include "session/json_text.h"
 #include "session/matrix_input.h"
+#include "session/measures_report.h"
 #include "session/optimize_request.h"
 #include "session/optimize_run.h"
 #include "session/option_values.h"
@@ -93,6 +95,7 @@ int RunOptimize(const OptimizeCommandOptions& options) {
     for (std::size_t k = 0; k < result.best.cells.size(); ++k)
         std::cout << "  " << k + 1 << " : cell (" << MemberList(result.best.cells[k]) << ")  family ("
                   << MemberList(result.best.families[k]) << ")\n";
+    std::cout << session::MeasuresSummary(*report.measures, kDefaultEfficiencyWeight);
     if (report.flow) std::cout << session::FlowSummary(*report.flow);
     std::cout << "Best found after " << Milliseconds(result.timeToBestMs) << " ms of "
               << Milliseconds(result.elapsedMs) << " ms; " << result.iterations << " iterations, seed "

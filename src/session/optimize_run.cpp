@@ -6,6 +6,7 @@
 #include "model/grouping_measures.h"
 #include "session/constraint_options.h"
 #include "session/flow_report.h"
+#include "session/measures_report.h"
 
 namespace cellform::session {
 
@@ -24,6 +25,7 @@ OptimizeReport RunOptimize(const BitMatrix& matrix, const optimize::OptimizeOpti
     report.constraints = options.constraints;
     if (!report.result.feasibility.Ok()) return report;
     report.efficacyText = EfficacyText(report.result.ratio.num, report.result.ratio.den);
+    report.measures = MeasureGrouping(matrix, report.result.best);
     if (routing != nullptr)
         report.flow = MeasureFlow(*routing, Grouping{report.result.best.cells, report.result.best.families});
     return report;
@@ -45,6 +47,7 @@ nlohmann::ordered_json OptimizeJson(const OptimizeReport& report) {
         {"constraints", ConstraintsJson(report.constraints)},
         {"objective", optimize::ObjectiveName(result.objective)},
     };
+    if (report.measures) AddMeasuresJson(out, &*report.measures);
     if (report.flow) AddFlowJson(out, &*report.flow);
     return out;
 }

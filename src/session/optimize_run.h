@@ -9,6 +9,7 @@
 
 #include "model/bit_matrix.h"
 #include "model/flow_measures.h"
+#include "model/grouping_measures.h"
 #include "model/routing.h"
 #include "optimize/optimize.h"
 
@@ -20,6 +21,8 @@ struct OptimizeReport {
     // "0.00" of the best, from its exact ratio; empty when the run has no result
     // (result.feasibility not Ok).
     std::string efficacyText;
+    // The measures of the best, when there is a result.
+    std::optional<GroupingMeasures> measures;
     // The flow of the best between its cells, when the matrix came from a routing and there is a
     // result.
     std::optional<FlowMeasures> flow;
