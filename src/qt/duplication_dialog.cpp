@@ -28,8 +28,6 @@ namespace cellform::qt {
 namespace {
 
 // The advice's result shared between the worker and the dialog.
-// The advice has no progress to report.
-struct NoProgress {};
 using AdviceRunner = JobRunner<NoProgress, optimize::DuplicationAdvice>;
 
 QString Number(double value) {

@@ -54,6 +54,9 @@ class JobRunnerBase : public QObject {
     std::thread worker_;
 };
 
+// The progress of a job that reports none.
+struct NoProgress {};
+
 // A job giving progress of type P and a result of type R.
 template <typename P, typename R>
 class JobRunner : public JobRunnerBase {
