@@ -91,7 +91,7 @@ ColumnBoundOutcome ColumnBound(const BitMatrix& matrix, bool residual, std::int6
             if (pricing.ReducedValue(cell, prices) > floor) better.push_back(std::move(cell));
         if (better.empty()) better = pricing.Improving(prices, seeds, floor, CellsPerRound(machines, parts));
         if (better.empty()) {
-            const ExactPricing exact = pricing.Exact(prices, floor, limits.deadline);
+            const ExactPricing exact = pricing.Exact(prices, floor, limits.deadline, limits.cancel);
             if (!exact.complete) break;
             // No cell has a reduced value above exact.best: a bound for every grouping.
             const double bound = priceSum + maxCells * std::max(0.0, exact.best) - fixedLoss;
