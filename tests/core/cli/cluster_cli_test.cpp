@@ -18,7 +18,7 @@ using testing::CliResult;
 using testing::CliRunner;
 using testing::kSmallList;
 
-std::vector<std::string> Keys(const nlohmann::ordered_json& j) {
+std::vector<std::string> ClusterJsonKeys(const nlohmann::ordered_json& j) {
     std::vector<std::string> keys;
     for (const auto& item : j.items())
         keys.push_back(item.key());
@@ -42,7 +42,7 @@ TEST(ClusterCli, EachMethodWritesASolutionThatEvaluateReads) {
     }
     const auto j =
         nlohmann::ordered_json::parse(cli.Run({"cluster", matrix, "--method", "roc", "--json"}).out);
-    EXPECT_EQ(Keys(j),
+    EXPECT_EQ(ClusterJsonKeys(j),
               (std::vector<std::string>{"method", "title", "efficacy", "efficacy_exact", "cells", "families",
                                         "blocks", "variant", "grouping_efficiency", "group_capability_index",
                                         "machine_utilisation", "bond_energy", "ones_inside", "exceptional",
@@ -81,13 +81,13 @@ TEST(CompareCli, OneRowPerMethodWithItsMeasures) {
         cli.Run({"compare", matrix, "--time-limit", "0.05", "--json", "--picture", "all.svg"});
     ASSERT_EQ(r.status, 0) << r.err;
     const auto j = nlohmann::ordered_json::parse(r.out);
-    EXPECT_EQ(Keys(j), (std::vector<std::string>{"machines", "parts", "rows"}));
+    EXPECT_EQ(ClusterJsonKeys(j), (std::vector<std::string>{"machines", "parts", "rows"}));
     std::vector<std::string> methods;
     for (const auto& row : j["rows"])
         methods.push_back(row["method"]);
     EXPECT_EQ(methods,
               (std::vector<std::string>{"start", "optimize", "roc", "dca", "bea", "slc", "alc", "clc"}));
-    EXPECT_EQ(Keys(j["rows"][1]),
+    EXPECT_EQ(ClusterJsonKeys(j["rows"][1]),
               (std::vector<std::string>{"method", "title", "completed", "cells", "efficacy", "efficacy_exact",
                                         "grouping_efficiency", "exceptional", "voids",
                                         "group_capability_index", "machine_utilisation", "bond_energy",
