@@ -45,18 +45,19 @@ double Milliseconds(double ms) {
     return std::round(ms * 1000.0) / 1000.0;
 }
 
-int RunOptimize(const OptimizeCommandOptions& options) {
+// `cancel`: the flag that a signal sets; the search then ends as Cancel ends it, with its best so far.
+int RunOptimize(const OptimizeCommandOptions& options, const std::atomic<bool>* cancel) {
     optimize::OptimizeOptions settings;
     session::ShopInput input;
     try {
-        settings = session::OptimizeRequestFrom(
-            {options.timeLimit, options.maxIterations, options.seed, options.threads, options.constraints,
-             options.objective},
-            session::OptionNames::CommandLine);
+        settings = session::OptimizeRequestFrom({options.timeLimit, options.maxIterations, options.seed,
+                                                 options.threads, options.constraints, options.objective},
+                                                session::OptionNames::CommandLine);
         input = session::ReadShopInput(options.matrixPath, session::FormatFromName(options.format));
         session::AttachRouting(settings, input.routing ? &*input.routing : nullptr,
                                session::OptionNames::CommandLine);
         session::CheckResultFiles(options.files, &input);
+        session::CheckDistinctFiles({{"MATRIX_FILE", options.matrixPath}}, options.files.Named());
     } catch (const session::InputError& e) {
         PrintProblem(e.what());
         return session::kExitBadInput;
@@ -66,7 +67,9 @@ int RunOptimize(const OptimizeCommandOptions& options) {
     TFrm_Main form(dialogs);
     form.LoadMatrix(input.matrix);
 
+    settings.cancel = cancel;
     const optimize::OptimizeResult result = optimize::Optimize(form.sourceBits, settings);
+    const bool interrupted = cancel != nullptr && cancel->load();
     if (!result.feasibility.Ok()) {
         // Proven impossible: bad input. Not found in time: the run stopped without a result.
         PrintProblem(session::FeasibilityText(result.feasibility));
@@ -79,6 +82,7 @@ int RunOptimize(const OptimizeCommandOptions& options) {
                           "%, seed " + std::to_string(result.seed);
     if (result.objective != optimize::Objective::Efficacy)
         comment += ", objective " + std::string(optimize::ObjectiveName(result.objective));
+    if (interrupted) comment += ", interrupted";
     const bool written =
         ReportWritten(session::WriteResultFiles(options.files, form.sourceBits, best, comment, &input));
 
@@ -99,6 +103,7 @@ int RunOptimize(const OptimizeCommandOptions& options) {
             {"constraints", session::ConstraintsJson(constraints)},
             {"objective", optimize::ObjectiveName(result.objective)},
         };
+        if (interrupted) out["interrupted"] = true;
         if (flow) session::AddFlowJson(out, &*flow);
         session::AddNamesJson(out, input.matrix);
         std::cout << session::JsonText(out, 2) << "\n";
@@ -116,6 +121,7 @@ int RunOptimize(const OptimizeCommandOptions& options) {
         std::cout << "  " << k + 1 << " : cell (" << MemberList(result.best.cells[k]) << ")  family ("
                   << MemberList(result.best.families[k]) << ")\n";
     if (flow) std::cout << session::FlowSummary(*flow);
+    if (interrupted) std::cout << "Interrupted: the best grouping found so far\n";
     std::cout << "Best found after " << Milliseconds(result.timeToBestMs) << " ms of "
               << Milliseconds(result.elapsedMs) << " ms; " << result.iterations << " iterations, seed "
               << result.seed << ", " << result.threads << (result.threads == 1 ? " thread\n" : " threads\n");
@@ -170,16 +176,17 @@ void AddOptimizeCommand(CLI::App& app, ExitStatus& status) {
         ->allow_extra_args(false);
     cmd->add_flag("--residual", options->constraints.residual,
                   "Allow cells with machines only and families with parts only");
-    cmd->add_option("--objective", options->objective,
-                    "What to optimise: efficacy, weighted-efficacy (every one weighted by its part's volume) "
-                    "or moves (fewest volume-weighted intercell moves; needs a routing sheet and a size limit "
-                    "or cell count)")
+    cmd->add_option(
+           "--objective", options->objective,
+           "What to optimise: efficacy, weighted-efficacy (every one weighted by its part's volume) "
+           "or moves (fewest volume-weighted intercell moves; needs a routing sheet and a size limit "
+           "or cell count)")
         ->capture_default_str();
     cmd->add_option("--format", options->format,
                     "Matrix file format (auto reads a .csv file as a routing sheet)")
         ->check(CLI::IsMember(session::FormatNames()))
         ->capture_default_str();
-    cmd->callback([options, &status] { status.code = RunOptimize(*options); });
+    cmd->callback([options, &status] { status.code = RunOptimize(*options, status.Cancel()); });
 }
 
 }  // namespace cellform::cli

@@ -17,10 +17,13 @@ namespace {
 class SideSearch {
   public:
     SideSearch(int rows, int columns, std::vector<double> coefficients, std::vector<double> rowPrice,
-               const std::vector<double>& columnPrice, double floor,
-               std::chrono::steady_clock::time_point deadline)
-        : rows_(rows), columns_(columns), c_(std::move(coefficients)), rowPrice_(std::move(rowPrice)),
-          best_(floor), deadline_(deadline) {
+               const std::vector<double>& columnPrice, double floor, const WorkLimits& limits)
+        : rows_(rows),
+          columns_(columns),
+          c_(std::move(coefficients)),
+          rowPrice_(std::move(rowPrice)),
+          best_(floor),
+          limits_(limits) {
         sufPositive_.assign(static_cast<std::size_t>(rows_ + 1) * columns_, 0.0);
         sufNegativePrice_.assign(rows_ + 1, 0.0);
         sufRowGain_.assign(rows_ + 1, 0.0);
@@ -50,7 +53,8 @@ class SideSearch {
 
     void Visit(int p) {
         if (stopped_) return;
-        if ((++nodes_ & 4095) == 0 && std::chrono::steady_clock::now() > deadline_) {
+        // The limits at the first node and every 4096th after it.
+        if ((nodes_++ & 4095) == 0 && limits_.Reached()) {
             stopped_ = true;
             return;
         }
@@ -99,7 +103,7 @@ class SideSearch {
     double price_ = 0.0;
     double best_;
     std::vector<std::vector<int>> found_;
-    std::chrono::steady_clock::time_point deadline_;
+    WorkLimits limits_;
     long long nodes_ = 0;
     bool stopped_ = false;
 };
@@ -171,11 +175,15 @@ std::vector<int> CellPricing::BestMachines(const std::vector<int>& parts, const 
 }
 
 std::vector<CellColumn> CellPricing::Improving(const CellPrices& prices, const std::vector<CellColumn>& seeds,
-                                               double floor, int limit) const {
+                                               double floor, int limit, const WorkLimits& limits) const {
     std::set<CellColumn> seen;
     std::vector<std::pair<double, CellColumn>> better;
+    // Each step of a climb costs a pass over the matrix, so the limits are read before every one.
+    bool stopped = false;
     const auto climb = [&](std::vector<int> machines) {
+        if (stopped || (stopped = limits.Reached())) return;
         for (int step = 0; step < 50; ++step) {
+            if ((stopped = limits.Reached())) return;
             std::vector<int> next = BestMachines(BestParts(machines, prices), prices);
             if (next == machines) break;
             machines = std::move(next);
@@ -192,8 +200,8 @@ std::vector<CellColumn> CellPricing::Improving(const CellPrices& prices, const s
     for (const CellColumn& seed : seeds)
         climb(seed.machines);
     // Pairs of machines that share a part start climbs the single ones miss.
-    for (int i = 0; i < machines_; ++i)
-        for (int k = i + 1; k < machines_; ++k) {
+    for (int i = 0; i < machines_ && !stopped; ++i)
+        for (int k = i + 1; k < machines_ && !stopped; ++k) {
             const std::uint8_t* a = ones_.data() + static_cast<std::size_t>(i) * parts_;
             const std::uint8_t* b = ones_.data() + static_cast<std::size_t>(k) * parts_;
             bool share = false;
@@ -210,8 +218,7 @@ std::vector<CellColumn> CellPricing::Improving(const CellPrices& prices, const s
     return cells;
 }
 
-ExactPricing CellPricing::Exact(const CellPrices& prices, double floor,
-                                std::chrono::steady_clock::time_point deadline) const {
+ExactPricing CellPricing::Exact(const CellPrices& prices, double floor, const WorkLimits& limits) const {
     // Search over the smaller side; the rows in the order of what each could give at most.
     const bool overMachines = machines_ <= parts_;
     const int rows = overMachines ? machines_ : parts_;
@@ -239,7 +246,8 @@ ExactPricing CellPricing::Exact(const CellPrices& prices, double floor,
         for (int k = 0; k < columns; ++k)
             coefficients[static_cast<std::size_t>(p) * columns + k] = one(order[p], k) ? inside_ : -void_;
     }
-    SideSearch search(rows, columns, std::move(coefficients), std::move(orderedPrice), columnPrice, floor, deadline);
+    SideSearch search(rows, columns, std::move(coefficients), std::move(orderedPrice), columnPrice, floor,
+                      limits);
     search.Run();
     ExactPricing result;
     result.complete = !search.Stopped();
