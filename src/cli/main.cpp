@@ -35,6 +35,9 @@ int RunCommandLine(int argc, char** argv, cellform::cli::InterruptWatch& interru
     cellform::cli::AddEvaluateCommand(app, status);
     cellform::cli::AddProveCommand(app, status);
     cellform::cli::AddDuplicateCommand(app, status);
+    cellform::cli::AddClusterCommand(app, status);
+    cellform::cli::AddLayoutCommand(app, status);
+    cellform::cli::AddCompareCommand(app, status);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

@@ -11,6 +11,7 @@
 #include "cli/terminal.h"
 #include "form/dialogs.h"
 #include "form/frm_main.h"
+#include "model/grouping_measures.h"
 #include "optimize/optimize.h"
 #include "session/constraint_options.h"
 #include "session/constraint_text.h"
@@ -18,6 +19,7 @@
 #include "session/input_error.h"
 #include "session/json_text.h"
 #include "session/matrix_input.h"
+#include "session/measures_report.h"
 #include "session/optimize_request.h"
 #include "session/option_values.h"
 #include "session/result_files.h"
@@ -86,6 +88,7 @@ int RunOptimize(const OptimizeCommandOptions& options, const std::atomic<bool>* 
     const bool written =
         ReportWritten(session::WriteResultFiles(options.files, form.sourceBits, best, comment, &input));
 
+    const GroupingMeasures measures = MeasureGrouping(form.sourceBits, best);
     const std::optional<FlowMeasures> flow =
         input.routing ? std::optional(MeasureFlow(*input.routing, best)) : std::nullopt;
     if (options.json) {
@@ -104,6 +107,7 @@ int RunOptimize(const OptimizeCommandOptions& options, const std::atomic<bool>* 
             {"objective", optimize::ObjectiveName(result.objective)},
         };
         if (interrupted) out["interrupted"] = true;
+        session::AddMeasuresJson(out, &measures);
         if (flow) session::AddFlowJson(out, &*flow);
         session::AddNamesJson(out, input.matrix);
         std::cout << session::JsonText(out, 2) << "\n";
@@ -120,6 +124,7 @@ int RunOptimize(const OptimizeCommandOptions& options, const std::atomic<bool>* 
     for (std::size_t k = 0; k < result.best.cells.size(); ++k)
         std::cout << "  " << k + 1 << " : cell (" << MemberList(result.best.cells[k]) << ")  family ("
                   << MemberList(result.best.families[k]) << ")\n";
+    std::cout << session::MeasuresSummary(measures, kDefaultEfficiencyWeight);
     if (flow) std::cout << session::FlowSummary(*flow);
     if (interrupted) std::cout << "Interrupted: the best grouping found so far\n";
     std::cout << "Best found after " << Milliseconds(result.timeToBestMs) << " ms of "

@@ -86,6 +86,7 @@ void TFrm_Main::CreateMatrix(int machines, int parts) {
     N_Save.enabled = true;
     N_Optimize.enabled = true;
     N_Suggest.enabled = true;
+    N_Compare.enabled = true;
     // A new matrix belongs to no file yet, and has neither names nor a routing.
     matrixFilePath.clear();
     machineNames.clear();

@@ -1,6 +1,7 @@
 #include "qt/main_window.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QEvent>
 #include <QFile>
@@ -11,15 +12,19 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
 #include <QSettings>
 #include <QStatusBar>
 
+#include "methods/method.h"
+#include "qt/compare_dialog.h"
 #include "qt/duplication_dialog.h"
 #include "qt/form_binder.h"
 #include "qt/grid_view.h"
+#include "qt/lines_dialog.h"
 #include "qt/log_view.h"
 #include "qt/look.h"
 #include "qt/picture_window.h"
@@ -121,6 +126,8 @@ void MainWindow::BuildMenus() {
     item("N_Prove", f.N_Prove, QKeySequence(Qt::Key_F7), [this] { StartProof(); });
     item("N_Suggest", f.N_Suggest, QKeySequence(Qt::Key_F8), [this] { StartThresholdSuggestion(); });
     item("N_Duplicate", f.N_Duplicate, QKeySequence(), [this] { ShowDuplicationAdvice(); });
+    item("N_Layout", f.N_Layout, QKeySequence(), [this] { ShowMachineLines(); });
+    item("N_Compare", f.N_Compare, QKeySequence(), [this] { ShowComparison(); });
     item("N2", f.N2, QKeySequence::Quit, [this] { Run(&TFrm_Main::N2Click); });
 
     // F5 presses Start whenever the button could be pressed.
@@ -283,6 +290,34 @@ void MainWindow::ShowDuplicationAdvice() {
     if (dialog.exec() != QDialog::Accepted || !dialog.Applied()) return;
     const optimize::DesignWithCopies applied = *dialog.Applied();
     Run([&applied](TFrm_Main& form) { form.LoadDesignWithCopies(applied); });
+}
+
+void MainWindow::ShowMachineLines() {
+    if (job_ || !form_->HasRouting()) return;
+    const std::optional<Grouping> design = form_->PictureGrouping(PictureChoice::Best);
+    if (!design) return;
+    LinesDialog dialog(*form_->routing, *design, this);
+    dialog.exec();
+}
+
+void MainWindow::ShowComparison() {
+    if (job_) return;
+    const TFrm_Main& f = *form_;
+    if (f.MachineCount > methods::kMaxMethodSide || f.PartCount > methods::kMaxMethodSide) {
+        QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(),
+                        QString("方法比較最多 %1 台機器與 %1 個零件").arg(methods::kMaxMethodSide),
+                        QMessageBox::Ok, this);
+        box.exec();
+        return;
+    }
+    MatrixData matrix = f.CurrentMatrix();
+    if (matrix.machineNames.empty() && matrix.partNames.empty()) {
+        matrix.machineNames = f.machineNames;
+        matrix.partNames = f.partNames;
+    }
+    CompareDialog dialog(std::move(matrix),
+                         f.HasBestSolution() ? f.PictureGrouping(PictureChoice::Best) : std::nullopt, this);
+    dialog.exec();
 }
 
 void MainWindow::FitNameColumns() {

@@ -95,6 +95,8 @@ class MainWindow : public QMainWindow {
     void OpenRouting();
     void ShowFlowPicture();
     void ShowDuplicationAdvice();
+    void ShowMachineLines();
+    void ShowComparison();
     // The header column of GridSource and GridFamily wide enough for the part names, when there are.
     void FitNameColumns();
 
