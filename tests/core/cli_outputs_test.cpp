@@ -36,6 +36,9 @@ const JsonCommand kJsonCommands[] = {
     {"evaluate", {"evaluate", kExample, kExampleSolution, "--json"}},
     {"prove", {"prove", kStandard5x7, "--json", "--time-limit", "10"}},
     {"duplicate", {"duplicate", kExample, kExampleSolution, "--json"}},
+    {"cluster", {"cluster", kStandard5x7, "--method", "roc", "--json"}},
+    {"compare", {"compare", kStandard5x7, "--time-limit", "0.2", "--json"}},
+    {"layout", {"layout", kExample, kExampleSolution, "--json"}},
 };
 
 class StandardOutput : public ::testing::TestWithParam<JsonCommand> {};
