@@ -9,20 +9,16 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
-#include <mutex>
 #include <utility>
 
 #include "io/atomic_file.h"
-#include "qt/worker_runner.h"
+#include "qt/job_runner.h"
 
 namespace cellform::qt {
 
 namespace {
 
-struct CompareState {
-    std::mutex mutex;
-    std::vector<session::CompareRow> rows;
-};
+using CompareRunner = JobRunner<NoProgress, std::vector<session::CompareRow>>;
 
 }  // namespace
 
@@ -64,24 +60,13 @@ CompareDialog::CompareDialog(MatrixData matrix, std::optional<Grouping> current,
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
     connect(save_, &QPushButton::clicked, this, [this] { SavePictures(); });
 
-    auto state = std::make_shared<CompareState>();
-    job_ = std::make_unique<WorkerRunner>(
-        [state, bits = bits_, current = std::move(current)](WorkerRunner::Context& context) {
-            std::vector<session::CompareRow> rows;
-            if (current) rows.push_back(session::GroupingRow("current", "現有結果", bits, *current, 0.0));
-            rows.push_back(session::OptimizerRow(bits, 1.0, 1, &context.cancel));
-            for (session::CompareRow& row : session::MethodRows(bits))
-                rows.push_back(std::move(row));
-            const std::lock_guard<std::mutex> lock(state->mutex);
-            state->rows = std::move(rows);
-        });
-    connect(job_.get(), &WorkerRunner::finished, this, [this, state] {
-        const std::exception_ptr error = job_->Error();
+    auto runner = std::make_unique<CompareRunner>();
+    CompareRunner* typed = runner.get();
+    job_ = std::move(runner);
+    connect(typed, &JobRunnerBase::finished, this, [this, typed] {
+        const std::exception_ptr error = typed->Error();
+        rows_ = typed->TakeResult().value_or(std::vector<session::CompareRow>{});
         job_.release()->deleteLater();
-        {
-            const std::lock_guard<std::mutex> lock(state->mutex);
-            rows_ = std::move(state->rows);
-        }
         if (error) {
             rows_.clear();
             try {
@@ -93,7 +78,14 @@ CompareDialog::CompareDialog(MatrixData matrix, std::optional<Grouping> current,
         }
         ShowRows();
     });
-    job_->Start();
+    typed->Start([bits = bits_, current = std::move(current)](CompareRunner::Context& context) {
+        std::vector<session::CompareRow> rows;
+        if (current) rows.push_back(session::GroupingRow("current", "現有結果", bits, *current, 0.0));
+        rows.push_back(session::OptimizerRow(bits, 1.0, 1, &context.cancel));
+        for (session::CompareRow& row : session::MethodRows(bits))
+            rows.push_back(std::move(row));
+        return rows;
+    });
 }
 
 CompareDialog::~CompareDialog() = default;

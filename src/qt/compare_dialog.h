@@ -18,7 +18,7 @@ class QTableWidget;
 
 namespace cellform::qt {
 
-class WorkerRunner;
+class JobRunnerBase;
 
 class CompareDialog : public QDialog {
     Q_OBJECT
@@ -39,7 +39,7 @@ class CompareDialog : public QDialog {
     MatrixData matrix_;
     BitMatrix bits_;
     std::vector<session::CompareRow> rows_;
-    std::unique_ptr<WorkerRunner> job_;
+    std::unique_ptr<JobRunnerBase> job_;
     QTableWidget* table_;
     QLabel* summary_;
     QPushButton* save_;

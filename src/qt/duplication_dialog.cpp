@@ -12,7 +12,6 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
-#include <mutex>
 #include <utility>
 
 #include "io/matrix_file.h"
@@ -20,7 +19,7 @@
 #include "model/flow_measures.h"
 #include "model/grouping_measures.h"
 #include "model/number_text.h"
-#include "qt/worker_runner.h"
+#include "qt/job_runner.h"
 #include "session/duplication_report.h"
 #include "session/input_error.h"
 
@@ -29,10 +28,7 @@ namespace cellform::qt {
 namespace {
 
 // The advice's result shared between the worker and the dialog.
-struct AdviceState {
-    std::mutex mutex;
-    std::optional<optimize::DuplicationAdvice> advice;
-};
+using AdviceRunner = JobRunner<NoProgress, optimize::DuplicationAdvice>;
 
 QString Number(double value) {
     return QString::fromStdString(ShortDecimalText(value));
@@ -153,21 +149,14 @@ void DuplicationDialog::Compute() {
     compute_->setEnabled(false);
     apply_->setEnabled(false);
     summary_->setText("計算中…");
-    auto state = std::make_shared<AdviceState>();
-    job_ = std::make_unique<WorkerRunner>(
-        [state, routing = routing_, design = design_, options](WorkerRunner::Context&) {
-            optimize::DuplicationAdvice advice = session::AdviseDuplicationFor(routing, design, options);
-            const std::lock_guard<std::mutex> lock(state->mutex);
-            state->advice = std::move(advice);
-        });
-    connect(job_.get(), &WorkerRunner::finished, this, [this, state] {
-        const std::exception_ptr error = job_->Error();
+    auto runner = std::make_unique<AdviceRunner>();
+    AdviceRunner* typed = runner.get();
+    job_ = std::move(runner);
+    connect(typed, &JobRunnerBase::finished, this, [this, typed] {
+        const std::exception_ptr error = typed->Error();
+        advice_ = typed->TakeResult();
         job_.release()->deleteLater();
         compute_->setEnabled(true);
-        {
-            const std::lock_guard<std::mutex> lock(state->mutex);
-            advice_ = std::move(state->advice);
-        }
         if (error) {
             advice_.reset();
             summary_->clear();
@@ -179,7 +168,9 @@ void DuplicationDialog::Compute() {
         }
         ShowAdvice();
     });
-    job_->Start();
+    typed->Start([routing = routing_, design = design_, options](AdviceRunner::Context&) {
+        return session::AdviseDuplicationFor(routing, design, options);
+    });
 }
 
 void DuplicationDialog::ShowAdvice() {

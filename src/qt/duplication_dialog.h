@@ -23,7 +23,7 @@ class QTableWidget;
 
 namespace cellform::qt {
 
-class WorkerRunner;
+class JobRunnerBase;
 
 class DuplicationDialog : public QDialog {
     Q_OBJECT
@@ -59,7 +59,7 @@ class DuplicationDialog : public QDialog {
     Grouping design_;
     std::optional<optimize::DuplicationAdvice> advice_;
     std::optional<optimize::DesignWithCopies> applied_;
-    std::unique_ptr<WorkerRunner> job_;
+    std::unique_ptr<JobRunnerBase> job_;
     QLineEdit* budget_;
     QLineEdit* maxCopies_;
     QPushButton* compute_;

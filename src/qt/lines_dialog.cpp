@@ -6,20 +6,16 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
-#include <mutex>
 #include <utility>
 
 #include "model/number_text.h"
-#include "qt/worker_runner.h"
+#include "qt/job_runner.h"
 
 namespace cellform::qt {
 
 namespace {
 
-struct LinesState {
-    std::mutex mutex;
-    std::vector<advice::CellLine> lines;
-};
+using LinesRunner = JobRunner<NoProgress, std::vector<advice::CellLine>>;
 
 QString Number(double value) {
     return QString::fromStdString(ShortDecimalText(value));
@@ -66,20 +62,13 @@ LinesDialog::LinesDialog(Routing routing, Grouping design, QWidget* parent)
     layout->addLayout(buttons);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
 
-    auto state = std::make_shared<LinesState>();
-    job_ = std::make_unique<WorkerRunner>(
-        [state, routing = routing_, design = std::move(design)](WorkerRunner::Context&) {
-            std::vector<advice::CellLine> lines = advice::MachineLines(routing, design);
-            const std::lock_guard<std::mutex> lock(state->mutex);
-            state->lines = std::move(lines);
-        });
-    connect(job_.get(), &WorkerRunner::finished, this, [this, state] {
-        const std::exception_ptr error = job_->Error();
+    auto runner = std::make_unique<LinesRunner>();
+    LinesRunner* typed = runner.get();
+    job_ = std::move(runner);
+    connect(typed, &JobRunnerBase::finished, this, [this, typed] {
+        const std::exception_ptr error = typed->Error();
+        lines_ = typed->TakeResult().value_or(std::vector<advice::CellLine>{});
         job_.release()->deleteLater();
-        {
-            const std::lock_guard<std::mutex> lock(state->mutex);
-            lines_ = std::move(state->lines);
-        }
         if (error) {
             lines_.clear();
             try {
@@ -91,7 +80,9 @@ LinesDialog::LinesDialog(Routing routing, Grouping design, QWidget* parent)
         }
         ShowLines();
     });
-    job_->Start();
+    typed->Start([routing = routing_, design = std::move(design)](LinesRunner::Context&) {
+        return advice::MachineLines(routing, design);
+    });
 }
 
 LinesDialog::~LinesDialog() = default;

@@ -16,7 +16,7 @@ class QTableWidget;
 
 namespace cellform::qt {
 
-class WorkerRunner;
+class JobRunnerBase;
 
 class LinesDialog : public QDialog {
     Q_OBJECT
@@ -33,7 +33,7 @@ class LinesDialog : public QDialog {
     static constexpr int kColumns = 9;
     Routing routing_;
     std::vector<advice::CellLine> lines_;
-    std::unique_ptr<WorkerRunner> job_;
+    std::unique_ptr<JobRunnerBase> job_;
     QTableWidget* table_;
     QLabel* summary_;
 };
