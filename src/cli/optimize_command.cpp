@@ -46,7 +46,8 @@ double Milliseconds(double ms) {
     return std::round(ms * 1000.0) / 1000.0;
 }
 
-int RunOptimize(const OptimizeCommandOptions& options) {
+// `cancel`: the flag that a signal sets; the search then ends as Cancel ends it, with its best so far.
+int RunOptimize(const OptimizeCommandOptions& options, const std::atomic<bool>* cancel) {
     optimize::OptimizeOptions settings;
     session::ShopInput input;
     try {
@@ -57,14 +58,17 @@ int RunOptimize(const OptimizeCommandOptions& options) {
         session::AttachRouting(settings, input.routing ? &*input.routing : nullptr,
                                session::OptionNames::CommandLine);
         session::CheckResultFiles(options.files, &input);
+        session::CheckDistinctFiles({{"MATRIX_FILE", options.matrixPath}}, options.files.Named());
     } catch (const session::InputError& e) {
         PrintProblem(e.what());
         return session::kExitBadInput;
     }
     const BitMatrix bits = BitsOf(input.matrix);
+    settings.cancel = cancel;
     const session::OptimizeReport report =
         session::RunOptimize(bits, settings, input.routing ? &*input.routing : nullptr);
     const optimize::OptimizeResult& result = report.result;
+    const bool interrupted = cancel != nullptr && cancel->load();
     if (!result.feasibility.Ok()) {
         // Proven impossible: bad input. Not found in time: the run stopped without a result.
         PrintProblem(session::FeasibilityText(result.feasibility));
@@ -76,10 +80,12 @@ int RunOptimize(const OptimizeCommandOptions& options) {
                           report.efficacyText + "%, seed " + std::to_string(result.seed);
     if (result.objective != optimize::Objective::Efficacy)
         comment += ", objective " + std::string(optimize::ObjectiveName(result.objective));
+    if (interrupted) comment += ", interrupted";
     const bool written = ReportWritten(session::WriteResultFiles(options.files, bits, best, comment, &input));
 
     if (options.json) {
         nlohmann::ordered_json out = session::OptimizeJson(report);
+        if (interrupted) out["interrupted"] = true;
         session::AddNamesJson(out, input.matrix);
         std::cout << session::JsonText(out, 2) << "\n";
         return written ? session::kExitCompleted : session::kExitFailed;
@@ -97,6 +103,7 @@ int RunOptimize(const OptimizeCommandOptions& options) {
                   << MemberList(result.best.families[k]) << ")\n";
     std::cout << session::MeasuresSummary(*report.measures, kDefaultEfficiencyWeight);
     if (report.flow) std::cout << session::FlowSummary(*report.flow);
+    if (interrupted) std::cout << "Interrupted: the best grouping found so far\n";
     std::cout << "Best found after " << Milliseconds(result.timeToBestMs) << " ms of "
               << Milliseconds(result.elapsedMs) << " ms; " << result.iterations << " iterations, seed "
               << result.seed << ", " << result.threads << (result.threads == 1 ? " thread\n" : " threads\n");
@@ -161,7 +168,7 @@ void AddOptimizeCommand(CLI::App& app, ExitStatus& status) {
                     "Matrix file format (auto reads a .csv file as a routing sheet)")
         ->check(CLI::IsMember(session::FormatNames()))
         ->capture_default_str();
-    cmd->callback([options, &status] { status.code = RunOptimize(*options); });
+    cmd->callback([options, &status] { status.code = RunOptimize(*options, status.Cancel()); });
 }
 
 }  // namespace cellform::cli

@@ -11,12 +11,15 @@
 #include <OsiClpSolverInterface.hpp>
 #include <OsiCuts.hpp>
 #include <OsiRowCut.hpp>
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include "proof_api/engine_error.h"
 #include "proof_engine/biclique_cuts.h"
 #include "proof_engine/grouping_from_pairs.h"
+#include "proof_engine/lp_limits.h"
 #include "proof_engine/step_gain.h"
 
 namespace cellform::proof_engine {
@@ -90,7 +93,7 @@ class LimitsHandler : public CbcEventHandler {
     CbcAction event(CbcEvent which) override {
         if (which != node && which != treeStatus && which != solution && which != heuristicSolution)
             return noAction;
-        if ((limits_->cancel && limits_->cancel->load()) || Clock::now() >= limits_->deadline) return stop;
+        if (limits_->Reached()) return stop;
         if (limits_->onBound && Clock::now() >= nextReport_) {
             nextReport_ = Clock::now() + kReportInterval;
             limits_->onBound(-model_->getBestPossibleObjValue() - gainOffset_);
@@ -106,9 +109,18 @@ class LimitsHandler : public CbcEventHandler {
     Clock::time_point nextReport_ = Clock::now() + kReportInterval;
 };
 
-bool LimitsReached(const StepLimits& limits) {
-    return (limits.cancel && limits.cancel->load()) || Clock::now() >= limits.deadline;
-}
+// Keeps the relaxation's simplex stopping at the step's limits for as long as it lives, and never
+// after: the limits belong to the step.
+class SimplexLimits {
+  public:
+    SimplexLimits(ClpSimplex& lp, const WorkLimits& limits) : lp_(lp) { StopSimplexAt(lp_, &limits); }
+    ~SimplexLimits() { StopSimplexAt(lp_, nullptr); }
+    SimplexLimits(const SimplexLimits&) = delete;
+    SimplexLimits& operator=(const SimplexLimits&) = delete;
+
+  private:
+    ClpSimplex& lp_;
+};
 
 double SecondsLeft(const StepLimits& limits) {
     if (limits.deadline == Clock::time_point::max()) return 1e12;
@@ -178,8 +190,12 @@ StepOutcome ProofModel::Step(std::int64_t num, std::int64_t den, const StepLimit
             c, onesAt_[static_cast<std::size_t>(c)] ? -static_cast<double>(den) : static_cast<double>(num));
     StepOutcome outcome;
     const auto gainOf = [offset](double objective) { return -objective - offset; };
+    // The last bound of this step's relaxation; the inequalities added since only lower it.
+    double relaxationBound = std::numeric_limits<double>::infinity();
     for (;;) {
-        // Cut rounds on the linear relaxation until no biclique inequality is violated.
+        // Cut rounds on the linear relaxation until no biclique inequality is violated. A solve
+        // stopped by the limits is not optimal: the step ends with the bound it had.
+        std::optional<SimplexLimits> stopAtLimits(std::in_place, *lp.getModelPtr(), limits);
         if (!engine_->solvedOnce) {
             lp.initialSolve();
             engine_->solvedOnce = true;
@@ -187,6 +203,10 @@ StepOutcome ProofModel::Step(std::int64_t num, std::int64_t den, const StepLimit
             lp.resolve();
         }
         for (;;) {
+            if (!lp.isProvenOptimal() && !lp.isProvenPrimalInfeasible() && limits.Reached()) {
+                outcome.gainBound = relaxationBound;
+                return outcome;
+            }
             if (lp.isAbandoned()) throw proof::EngineError("the linear relaxation could not be solved");
             if (lp.isProvenPrimalInfeasible()) {
                 outcome.kind = StepOutcome::Kind::NoBetter;
@@ -195,12 +215,13 @@ StepOutcome ProofModel::Step(std::int64_t num, std::int64_t den, const StepLimit
             // Only an optimal relaxation bounds the gain.
             if (!lp.isProvenOptimal()) throw proof::EngineError("the linear relaxation could not be solved");
             const double gainBound = gainOf(lp.getObjValue());
+            relaxationBound = std::min(relaxationBound, gainBound);
             if (gainBound < kNoGain) {
                 outcome.kind = StepOutcome::Kind::NoBetter;
                 return outcome;
             }
             if (limits.onBound) limits.onBound(gainBound);
-            if (LimitsReached(limits)) {
+            if (limits.Reached()) {
                 outcome.gainBound = gainBound;
                 return outcome;
             }
@@ -215,7 +236,10 @@ StepOutcome ProofModel::Step(std::int64_t num, std::int64_t den, const StepLimit
             lp.resolve();
         }
 
-        // Branch and cut from the strengthened relaxation, only for groupings that gain.
+        // Branch and cut from the strengthened relaxation, only for groupings that gain. The search
+        // reads the limits at its nodes; its own relaxations are never stopped midway, as it would
+        // take a stopped one for an infeasible node.
+        stopAtLimits.reset();
         CbcModel model(lp);
         model.setLogLevel(0);
         model.messageHandler()->setLogLevel(0);

@@ -145,7 +145,7 @@ proof::ProveResult Prove(const BitMatrix& matrix, const Grouping& incumbent,
             result.improved = true;
         }
     };
-    const auto cancelled = [&] { return options.cancel && options.cancel->load(); };
+    const auto cancelled = [&] { return limits.Cancelled(); };
     const auto bounded = [&] {
         result.cancelled = cancelled();
         return finish(proof::ProofStatus::Bounded, std::min(columnBound, pairBound));
@@ -159,7 +159,7 @@ proof::ProveResult Prove(const BitMatrix& matrix, const Grouping& incumbent,
 
     // Then the partitioning relaxation: where its bound proves the incumbent no more search is
     // needed; where it does not, its bound still caps the one the search ends with.
-    ColumnBoundLimits columnLimits;
+    WorkLimits columnLimits;
     columnLimits.cancel = options.cancel;
     if (limits.deadline != Clock::time_point::max())
         columnLimits.deadline =

@@ -19,10 +19,14 @@
 #include "proof_engine/cell_pricing.h"
 #include "proof_engine/column_bound.h"
 #include "proof_engine/grouping_from_pairs.h"
+#include "proof_engine/proof_model.h"
 #include "proof_engine/prove.h"
+#include "proof_engine/work_limits.h"
 
 namespace cellform {
 namespace {
+
+using Ratio;
 
 // Every grouping written out plainly: each machine and part gets a block label, labels in order of
 // first use (a set partition of machines and parts together). Without residual cells every block
@@ -200,6 +204,88 @@ std::vector<proof_engine::CellColumn> Columns(const Grouping& grouping) {
     return cells;
 }
 
+// A residual start whose every cell lacks machines or parts gives the partitioning relaxation no
+// column to start from: the proof still finds the optimum of the variant.
+TEST(Prove, ResidualStartWithoutACompleteCellReachesTheOptimum) {
+    struct Case {
+        const char* name;
+        BitMatrix matrix;
+    };
+    BitMatrix allOnes(4, 5);
+    for (int i = 1; i <= 4; ++i)
+        for (int j = 1; j <= 5; ++j)
+            allOnes.Set(i, j, true);
+    const Case cases[] = {
+        {"random 5x7", testing::Bits(testing::RandomMatrix(5, 7, 0.4, 21))},
+        {"random 6x6", testing::Bits(testing::RandomMatrix(6, 6, 0.5, 22))},
+        {"all ones 4x5", allOnes},
+    };
+    for (const Case& c : cases) {
+        const int m = c.matrix.Machines();
+        const int n = c.matrix.Parts();
+        // Every machine in one cell without parts and every part in a family without machines; and
+        // every machine and every part alone.
+        Grouping apart{{std::vector<int>(static_cast<std::size_t>(m)), {}},
+                       {{}, std::vector<int>(static_cast<std::size_t>(n))}};
+        std::iota(apart.cells[0].begin(), apart.cells[0].end(), 1);
+        std::iota(apart.families[1].begin(), apart.families[1].end(), 1);
+        Grouping alone;
+        for (int i = 1; i <= m; ++i) {
+            alone.cells.push_back({i});
+            alone.families.emplace_back();
+        }
+        for (int j = 1; j <= n; ++j) {
+            alone.cells.emplace_back();
+            alone.families.push_back({j});
+        }
+        for (const Grouping& start : {apart, alone}) {
+            SCOPED_TRACE(::testing::Message() << c.name << ", " << start.cells.size() << " groups");
+            proof::ProveOptions options;
+            options.residual = true;
+            const proof::ProveResult result = proof_engine::Prove(c.matrix, start, options);
+            ASSERT_EQ(result.status, proof::ProofStatus::Optimal);
+            EXPECT_EQ(result.ratio, ExhaustiveOptimum(c.matrix, true));
+            EXPECT_TRUE(result.improved);
+        }
+    }
+}
+
+// Each stage of the proof reads the cancel flag and the deadline: set before it starts, every stage
+// stops at once without claiming a result it did not finish.
+TEST(ProveStages, EachStopsAtTheCancelFlagAndTheDeadline) {
+    const BitMatrix matrix =
+        testing::Bits(testing::ReadInstance("24x40_Chandrasekharan_Rajagopalan(1989)[Dataset-6].txt"));
+    // The efficacy of one cell with everything, far below the optimum: every stage has work to do.
+    const GroupingMeasures oneCell = MeasureGrouping(matrix, OneCell(matrix));
+    const Ratio ratio = Ratio::Of(oneCell.onesInside, oneCell.ones + oneCell.voids);
+    const std::atomic<bool> cancel{true};
+    proof_engine::WorkLimits cancelled;
+    cancelled.cancel = &cancel;
+    proof_engine::WorkLimits pastDeadline;
+    pastDeadline.deadline = std::chrono::steady_clock::now();
+    proof_engine::CellPricing pricing(matrix);
+    pricing.SetRatio(ratio.num, ratio.den);
+    const proof_engine::CellPrices zero{std::vector<double>(static_cast<std::size_t>(matrix.Machines())),
+                                        std::vector<double>(static_cast<std::size_t>(matrix.Parts()))};
+    // Without limits the climbs find cells that pay.
+    ASSERT_FALSE(pricing.Improving(zero, {}, 0.0, 10).empty());
+    for (const proof_engine::WorkLimits& limits : {cancelled, pastDeadline}) {
+        SCOPED_TRACE(limits.cancel != nullptr ? "cancelled" : "past the deadline");
+        EXPECT_TRUE(pricing.Improving(zero, {}, 0.0, 10, limits).empty());
+        EXPECT_FALSE(pricing.Exact(zero, 0.0, limits).complete);
+        EXPECT_FALSE(
+            proof_engine::ColumnBound(matrix, false, ratio.num, ratio.den, Columns(OneCell(matrix)), limits)
+                .bounded);
+        proof_engine::ProofModel model(matrix, false);
+        proof_engine::StepLimits step;
+        step.deadline = limits.deadline;
+        step.cancel = limits.cancel;
+        const proof_engine::StepOutcome outcome = model.Step(ratio.num, ratio.den, step);
+        EXPECT_EQ(outcome.kind, proof_engine::StepOutcome::Kind::Stopped);
+        EXPECT_GE(outcome.gainBound, 1.0);
+    }
+}
+
 // The partitioning relaxation's bound on a step's gain holds for every grouping, at any ratio (an
 // optimal one, where it is tight or nearly, and poorer ones, where groupings gain).
 TEST(ColumnBound, NeverBelowTheBestGainOfAnyGrouping) {
@@ -256,8 +342,7 @@ TEST(CellPricing, ExactSearchMatchesEveryCellWrittenOut) {
             }
         SCOPED_TRACE(::testing::Message() << "trial " << trial);
         const double floor = 1e-7;
-        const proof_engine::ExactPricing exact =
-            pricing.Exact(prices, floor, std::chrono::steady_clock::time_point::max());
+        const proof_engine::ExactPricing exact = pricing.Exact(prices, floor, {});
         ASSERT_TRUE(exact.complete);
         if (best > floor) {
             ASSERT_FALSE(exact.found.empty());
