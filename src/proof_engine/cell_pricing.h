@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "model/bit_matrix.h"
-#include "prove/work_limits.h"
+#include "proof_engine/work_limits.h"
 
 namespace cellform::proof_engine {
 

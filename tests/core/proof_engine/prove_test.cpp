@@ -26,7 +26,6 @@
 namespace cellform {
 namespace {
 
-using Ratio;
 
 // Every grouping written out plainly: each machine and part gets a block label, labels in order of
 // first use (a set partition of machines and parts together). Without residual cells every block
