@@ -42,7 +42,8 @@ OptimizeResult Run(const BitMatrix& matrix, const OptimizeOptions& options) {
         result.elapsedMs = MsSince(start);
         return result;  // nothing to group
     }
-    if (options.objective == Objective::Moves && !BoundsCells(options.constraints)) {
+    if (options.objective == Objective::Moves &&
+        !BoundsCells(options.constraints, incidence.machines, incidence.parts)) {
         result.feasibility = Feasibility{ConstraintIssue::MovesNeedBound,
                                          ConstraintFault{.kind = ConstraintFaultKind::MovesNeedBound}};
         result.elapsedMs = MsSince(start);
@@ -68,7 +69,8 @@ OptimizeResult Run(const BitMatrix& matrix, const OptimizeOptions& options) {
     if (compiled == nullptr || !compiled->feasibility.Ok() ||
         compiled->rules.Plan(Element::Machine).count != incidence.machines ||
         compiled->rules.Plan(Element::Part).count != incidence.parts) {
-        own = CompileConstraints(options.constraints, incidence.machines, incidence.parts, packingSteps, &stop);
+        own =
+            CompileConstraints(options.constraints, incidence.machines, incidence.parts, packingSteps, &stop);
         compiled = &*own;
     }
     if (!compiled->feasibility.Ok()) {

@@ -20,6 +20,7 @@
 #include "model/flow_measures.h"
 #include "model/grouping_measures.h"
 #include "model/number_text.h"
+#include "qt/work_progress_dialog.h"
 #include "qt/worker_runner.h"
 #include "session/duplication_report.h"
 #include "session/input_error.h"
@@ -28,11 +29,18 @@ namespace cellform::qt {
 
 namespace {
 
-// The advice's result shared between the worker and the dialog.
+// The advice's result and progress shared between the worker and the dialog.
 struct AdviceState {
     std::mutex mutex;
     std::optional<optimize::DuplicationAdvice> advice;
+    optimize::DuplicationProgress progress;
 };
+
+QString ProgressText(const optimize::DuplicationProgress& p) {
+    if (p.stage == optimize::DuplicationProgress::Stage::Valuing)
+        return QString("評估候選複製 %1 / %2").arg(p.done).arg(p.total);
+    return p.total > 0 ? QString("選擇複製組合…") : QString("選擇複製組合…(已選 %1 台)").arg(p.done);
+}
 
 QString Number(double value) {
     return QString::fromStdString(ShortDecimalText(value));
@@ -65,7 +73,8 @@ DuplicationDialog::DuplicationDialog(Routing routing, Grouping design, QWidget* 
       compute_(new QPushButton("計算", this)),
       table_(new QTableWidget(this)),
       summary_(new QLabel(this)),
-      apply_(new QPushButton("套用選用的複製", this)) {
+      apply_(new QPushButton("套用選用的複製", this)),
+      progress_(new WorkProgressDialog("DupProgress", "機器複製建議", this)) {
     setObjectName("DuplicationDialog");
     setWindowTitle("機器複製建議");
     resize(860, 520);
@@ -113,6 +122,7 @@ DuplicationDialog::DuplicationDialog(Routing routing, Grouping design, QWidget* 
 
     connect(compute_, &QPushButton::clicked, this, [this] { Compute(); });
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
+    connect(progress_, &WorkProgressDialog::cancelRequested, this, [this] { CancelComputing(); });
     connect(apply_, &QPushButton::clicked, this, [this] {
         const std::vector<optimize::MachineCopy> ticked = Ticked();
         if (!advice_ || ticked.empty()) return;
@@ -130,20 +140,24 @@ DuplicationDialog::DuplicationDialog(Routing routing, Grouping design, QWidget* 
 
 DuplicationDialog::~DuplicationDialog() = default;
 
+void DuplicationDialog::CancelComputing() {
+    if (job_) job_->Cancel();
+}
+
 void DuplicationDialog::Compute() {
     if (job_) return;
     // Each field read alone, so that the message names the field that cannot be read.
     optimize::DuplicationOptions options;
     try {
-        options.budget =
-            session::DuplicationOptionsFrom({Typed(budget_), std::nullopt}, session::OptionNames::CommandLine)
-                .budget;
+        options.budget = session::DuplicationOptionsFrom({Typed(budget_), std::nullopt, std::nullopt},
+                                                         session::OptionNames::CommandLine)
+                             .budget;
     } catch (const session::InputError&) {
         Warn(this, "「預算」請輸入0或以上的數字，或留空(不限)");
         return;
     }
     try {
-        options.maxCopies = session::DuplicationOptionsFrom({std::nullopt, Typed(maxCopies_)},
+        options.maxCopies = session::DuplicationOptionsFrom({std::nullopt, Typed(maxCopies_), std::nullopt},
                                                             session::OptionNames::CommandLine)
                                 .maxCopies;
     } catch (const session::InputError&) {
@@ -155,12 +169,29 @@ void DuplicationDialog::Compute() {
     summary_->setText("計算中…");
     auto state = std::make_shared<AdviceState>();
     job_ = std::make_unique<WorkerRunner>(
-        [state, routing = routing_, design = design_, options](WorkerRunner::Context&) {
+        [state, routing = routing_, design = design_, options](WorkerRunner::Context& context) mutable {
+            options.cancel = &context.cancel;
+            options.progress = [&state, &context](const optimize::DuplicationProgress& p) {
+                {
+                    const std::lock_guard<std::mutex> lock(state->mutex);
+                    state->progress = p;
+                }
+                context.Progressed();
+            };
             optimize::DuplicationAdvice advice = session::AdviseDuplicationFor(routing, design, options);
             const std::lock_guard<std::mutex> lock(state->mutex);
             state->advice = std::move(advice);
         });
+    connect(job_.get(), &WorkerRunner::progress, this, [this, state] {
+        optimize::DuplicationProgress p;
+        {
+            const std::lock_guard<std::mutex> lock(state->mutex);
+            p = state->progress;
+        }
+        progress_->SetProgress(ProgressText(p), p.done, p.total);
+    });
     connect(job_.get(), &WorkerRunner::finished, this, [this, state] {
+        progress_->End();
         const std::exception_ptr error = job_->Error();
         job_.release()->deleteLater();
         compute_->setEnabled(true);
@@ -179,6 +210,8 @@ void DuplicationDialog::Compute() {
         }
         ShowAdvice();
     });
+    progress_->SetProgress("評估候選複製…", 0, 0);
+    progress_->Begin(kShowProgressAfterMs);
     job_->Start();
 }
 
@@ -222,7 +255,9 @@ QString DuplicationDialog::AdviceText() const {
     const optimize::DuplicationAdvice& a = *advice_;
     const QString how =
         a.choice == optimize::SetChoice::Exact ? "精確(列舉所有組合)" : "啟發式(候選太多，無法列舉)";
-    QString text = QString("候選 %1 個；選用組合以%2求得：").arg(a.candidates.size()).arg(how);
+    QString text = QString("候選 %1 個；選用組合以%2求得").arg(a.candidates.size()).arg(how);
+    if (a.end != optimize::ChoiceEnd::Complete) text += "(已停止：目前找到的最佳組合)";
+    text += "：";
     if (a.chosen.empty()) {
         text += "不複製任何機器(沒有在限制內能減少搬運的組合)";
     } else {
