@@ -23,6 +23,8 @@ from decimal import Decimal
 
 # Where the section of tools/prove_report.py begins; everything from it on is kept.
 PROOFS_MARKER = "<!-- proofs: tools/prove_report.py -->"
+# Where the section of tools/methods_report.py begins (before the proofs); it is kept too.
+METHODS_MARKER = "<!-- methods: tools/methods_report.py -->"
 
 REPO = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
@@ -223,13 +225,14 @@ def main():
         lines.append(f"| {label} | `{' '.join(extra) or '—'}` | {res['efficacy']} | {res['blocks']} | "
                      f"{largest} | {res['time_to_best_ms']:.1f} |")
     lines.append("")
-    # The proofs section (tools/prove_report.py) is kept as it stands.
+    # The sections of tools/methods_report.py and tools/prove_report.py are kept as they stand.
     proofs = ""
     if os.path.exists(args.out):
         with open(args.out, encoding="utf-8") as f:
             old = f.read()
-        if PROOFS_MARKER in old:
-            proofs = old[old.index(PROOFS_MARKER):]
+        kept = [old.index(marker) for marker in (METHODS_MARKER, PROOFS_MARKER) if marker in old]
+        if kept:
+            proofs = old[min(kept):]
     with open(args.out + ".tmp", "w", encoding="utf-8") as f:
         f.write("\n".join(lines) + proofs)
     os.replace(args.out + ".tmp", args.out)

@@ -11,5 +11,6 @@ void AddProveFunction(pybind11::module_& module);     // prove
 void AddSolveFunction(pybind11::module_& module);     // solve
 void AddPictureFunction(pybind11::module_& module);   // picture
 void AddDuplicationFunction(pybind11::module_& module);  // duplication_advice
+void AddMethodFunctions(pybind11::module_& module);      // cluster, machine_lines
 
 }  // namespace cellform::python

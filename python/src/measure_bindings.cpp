@@ -44,7 +44,8 @@ exactly once; residual cells (one side empty) are allowed. Otherwise ValueError 
           py::arg("q") = kDefaultEfficiencyWeight, R"doc(
 The report of ``cellform-cli evaluate --json`` as a dict: valid, variant ('no_residual' or
 'residual'), efficacy (text), efficacy_exact, grouping_efficiency (weight q), group_capability_index,
-ones_inside, exceptional, voids, cells, fault_count and faults (one text each). For a solution that
+machine_utilisation, bond_energy, ones_inside, exceptional, voids, cells, fault_count and faults (one
+text each). For a solution that
 does not fit the matrix, valid is False, fault_count counts every fault, faults lists the first 100 and
 the measures are None. For a Routing (read_routing) the flow keys of cellform.flow and the
 machine_names and part_names are added.

@@ -33,4 +33,5 @@ ValueError with the message cellform-cli prints for it.
     AddSolveFunction(m);
     AddPictureFunction(m);
     AddDuplicationFunction(m);
+    AddMethodFunctions(m);
 }

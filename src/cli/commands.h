@@ -15,5 +15,8 @@ void AddOptimizeCommand(CLI::App& app, ExitStatus& status);
 void AddEvaluateCommand(CLI::App& app, ExitStatus& status);
 void AddProveCommand(CLI::App& app, ExitStatus& status);
 void AddDuplicateCommand(CLI::App& app, ExitStatus& status);
+void AddClusterCommand(CLI::App& app, ExitStatus& status);
+void AddLayoutCommand(CLI::App& app, ExitStatus& status);
+void AddCompareCommand(CLI::App& app, ExitStatus& status);
 
 }  // namespace cellform::cli

@@ -14,6 +14,7 @@
 #include "session/input_error.h"
 #include "session/json_text.h"
 #include "session/matrix_input.h"
+#include "session/measures_report.h"
 #include "session/result_files.h"
 #include "session/run_status.h"
 
@@ -53,12 +54,7 @@ void PrintSummary(const EvaluateOptions& options, const MatrixData& matrix,
                            : "no residual cell (each has machines and parts)\n");
     std::cout << "  grouping efficacy       " << m.efficacyText << "% (exact "
               << ShortDecimalText(m.efficacyPercent) << "%)\n";
-    std::cout << "  ones inside blocks      " << m.onesInside << " of " << m.ones << "\n";
-    std::cout << "  exceptional elements    " << m.exceptional << "\n";
-    std::cout << "  voids                   " << m.voids << "\n";
-    std::cout << "  grouping efficiency     " << ShortDecimalText(m.groupingEfficiencyPercent)
-              << "% (q = " << options.q << ")\n";
-    std::cout << "  group capability index  " << ShortDecimalText(m.groupCapabilityPercent) << "%\n";
+    std::cout << session::MeasuresSummary(m, options.q);
     if (report.flow) std::cout << session::FlowSummary(*report.flow);
 }
 

@@ -30,6 +30,9 @@ int main(int argc, char** argv) {
     cellform::cli::AddEvaluateCommand(app, status);
     cellform::cli::AddProveCommand(app, status);
     cellform::cli::AddDuplicateCommand(app, status);
+    cellform::cli::AddClusterCommand(app, status);
+    cellform::cli::AddLayoutCommand(app, status);
+    cellform::cli::AddCompareCommand(app, status);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

@@ -11,6 +11,7 @@
 #include "cli/terminal.h"
 #include "form/dialogs.h"
 #include "form/frm_main.h"
+#include "model/grouping_measures.h"
 #include "optimize/optimize.h"
 #include "session/constraint_options.h"
 #include "session/constraint_text.h"
@@ -18,6 +19,7 @@
 #include "session/input_error.h"
 #include "session/json_text.h"
 #include "session/matrix_input.h"
+#include "session/measures_report.h"
 #include "session/optimize_request.h"
 #include "session/option_values.h"
 #include "session/result_files.h"
@@ -49,10 +51,9 @@ int RunOptimize(const OptimizeCommandOptions& options) {
     optimize::OptimizeOptions settings;
     session::ShopInput input;
     try {
-        settings = session::OptimizeRequestFrom(
-            {options.timeLimit, options.maxIterations, options.seed, options.threads, options.constraints,
-             options.objective},
-            session::OptionNames::CommandLine);
+        settings = session::OptimizeRequestFrom({options.timeLimit, options.maxIterations, options.seed,
+                                                 options.threads, options.constraints, options.objective},
+                                                session::OptionNames::CommandLine);
         input = session::ReadShopInput(options.matrixPath, session::FormatFromName(options.format));
         session::AttachRouting(settings, input.routing ? &*input.routing : nullptr,
                                session::OptionNames::CommandLine);
@@ -82,6 +83,7 @@ int RunOptimize(const OptimizeCommandOptions& options) {
     const bool written =
         ReportWritten(session::WriteResultFiles(options.files, form.sourceBits, best, comment, &input));
 
+    const GroupingMeasures measures = MeasureGrouping(form.sourceBits, best);
     const std::optional<FlowMeasures> flow =
         input.routing ? std::optional(MeasureFlow(*input.routing, best)) : std::nullopt;
     if (options.json) {
@@ -99,6 +101,7 @@ int RunOptimize(const OptimizeCommandOptions& options) {
             {"constraints", session::ConstraintsJson(constraints)},
             {"objective", optimize::ObjectiveName(result.objective)},
         };
+        session::AddMeasuresJson(out, &measures);
         if (flow) session::AddFlowJson(out, &*flow);
         session::AddNamesJson(out, input.matrix);
         std::cout << session::JsonText(out, 2) << "\n";
@@ -115,6 +118,7 @@ int RunOptimize(const OptimizeCommandOptions& options) {
     for (std::size_t k = 0; k < result.best.cells.size(); ++k)
         std::cout << "  " << k + 1 << " : cell (" << MemberList(result.best.cells[k]) << ")  family ("
                   << MemberList(result.best.families[k]) << ")\n";
+    std::cout << session::MeasuresSummary(measures, kDefaultEfficiencyWeight);
     if (flow) std::cout << session::FlowSummary(*flow);
     std::cout << "Best found after " << Milliseconds(result.timeToBestMs) << " ms of "
               << Milliseconds(result.elapsedMs) << " ms; " << result.iterations << " iterations, seed "
@@ -170,10 +174,11 @@ void AddOptimizeCommand(CLI::App& app, ExitStatus& status) {
         ->allow_extra_args(false);
     cmd->add_flag("--residual", options->constraints.residual,
                   "Allow cells with machines only and families with parts only");
-    cmd->add_option("--objective", options->objective,
-                    "What to optimise: efficacy, weighted-efficacy (every one weighted by its part's volume) "
-                    "or moves (fewest volume-weighted intercell moves; needs a routing sheet and a size limit "
-                    "or cell count)")
+    cmd->add_option(
+           "--objective", options->objective,
+           "What to optimise: efficacy, weighted-efficacy (every one weighted by its part's volume) "
+           "or moves (fewest volume-weighted intercell moves; needs a routing sheet and a size limit "
+           "or cell count)")
         ->capture_default_str();
     cmd->add_option("--format", options->format,
                     "Matrix file format (auto reads a .csv file as a routing sheet)")

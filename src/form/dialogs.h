@@ -18,6 +18,12 @@ class Dialogs {
     // (or closing the dialog) returns `initial`.
     virtual std::string InputBox(const std::string& title, const std::string& prompt,
                                  const std::string& initial) = 0;
+    // The same box, telling Cancel apart: the field's text on OK, nothing on Cancel or the close box.
+    // Dialogs that cannot tell them apart answer as InputBox does.
+    virtual std::optional<std::string> AskText(const std::string& title, const std::string& prompt,
+                                               const std::string& initial) {
+        return InputBox(title, prompt, initial);
+    }
     // The text and an OK button.
     virtual void ShowMessage(const std::string& text) = 0;
     // An error icon, OK, the application's title as caption and the message (already ended by the

@@ -15,6 +15,7 @@ FormState::FormState() {
     N_Save.enabled = false;
     N_Optimize.enabled = false;
     N_Suggest.enabled = false;
+    N_Compare.enabled = false;
     UpdateResultMenus();
 }
 
@@ -30,6 +31,7 @@ void FormState::UpdateResultMenus() {
     N_Prove.enabled = HasBestSolution();
     N_FlowPicture.enabled = HasBestSolution() && HasRouting();
     N_Duplicate.enabled = HasBestSolution() && HasRouting();
+    N_Layout.enabled = HasBestSolution() && HasRouting();
 }
 
 void FormState::ShowInitialEfficacy(const std::string& efficacyText) {
@@ -69,9 +71,11 @@ void FormState::ShowFinalPanel(bool shown) {
 }
 
 void FormState::SetRunControlsEnabled(bool enabled) {
-    for (Control* c : {&Btn_add1, &Btn_reset1, &Btn_FirstSol, &Edit_Capacity, &Edit_TabuTimes,
-                       &Edit_Iteration, &N3, &N2, &N_Open, &N_Save, &N_Optimize, &N_OpenResult, &N_SaveResult,
-                       &N_Picture, &N_Suggest, &N_Prove, &N_OpenRouting, &N_FlowPicture, &N_Duplicate}) {
+    for (Control* c :
+         {&Btn_add1,     &Btn_reset1, &Btn_FirstSol, &Edit_Capacity, &Edit_TabuTimes, &Edit_Iteration,
+          &N3,           &N2,         &N_Open,       &N_Save,        &N_Optimize,     &N_OpenResult,
+          &N_SaveResult, &N_Picture,  &N_Suggest,    &N_Prove,       &N_OpenRouting,  &N_FlowPicture,
+          &N_Duplicate,  &N_Layout,   &N_Compare}) {
         c->enabled = enabled;
     }
     if (enabled) UpdateResultMenus();

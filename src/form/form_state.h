@@ -88,6 +88,8 @@ struct FormState : ProgramState, SearchWindow {
     Control N_Picture{"檢視分群圖…"};
     Control N_FlowPicture{"流量圖…"};
     Control N_Duplicate{"機器複製建議…"};
+    Control N_Layout{"機器排列…"};
+    Control N_Compare{"方法比較…"};
     Control N_Suggest{"門檻值建議…"};
     Control N2{"結束"};
     Control Assign1{"Assign to 0"};

@@ -41,7 +41,15 @@ bool TFrm_Main::Dispatch(const std::function<void()>& handler) {
 }
 
 bool TFrm_Main::AskCount(const char* prompt, int& value) {
-    const std::string answer = dialogs.InputBox("請輸入", prompt, "5");
+    constexpr const char* kInitial = "5";
+    const std::optional<std::string> typed = dialogs.AskText("請輸入", prompt, kInitial);
+    // Cancel gives the initial text, as typing it would; with a matrix loaded it ends the command
+    // instead, so that the matrix and its results are not replaced by an empty one unasked.
+    if (!typed && HasMatrix(*this)) {
+        StatusLine.caption = "已取消新的矩陣：目前的矩陣未變更";
+        return false;
+    }
+    const std::string answer = typed.value_or(kInitial);
     if (!IsIntegerText(answer)) {
         dialogs.ShowMessage("輸入格式不符，請輸入整數！");
         return false;
@@ -86,6 +94,7 @@ void TFrm_Main::CreateMatrix(int machines, int parts) {
     N_Save.enabled = true;
     N_Optimize.enabled = true;
     N_Suggest.enabled = true;
+    N_Compare.enabled = true;
     // A new matrix belongs to no file yet, and has neither names nor a routing.
     matrixFilePath.clear();
     machineNames.clear();
@@ -178,7 +187,10 @@ void TFrm_Main::AddThreshold(ThresholdList& list, Memo& memo, const char* title)
     // Why a value ADD keeps out is said in the status line, so that nothing is dropped unseen.
     const bool repeated = ContainsThreshold(list, value);
     InsertShownThreshold(list, memo, answer);
-    if (list.count != before) return;
+    if (list.count != before) {
+        StatusLine.caption = std::string("已加入門檻值「") + answer + "」";
+        return;
+    }
     const char* reason = value > 1.0f                     ? "大於1"
                          : value == 1.0f || value == 0.0f ? "等於邊界值1或0"
                          : repeated                       ? "已在清單中"

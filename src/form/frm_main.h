@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "form/dialogs.h"
 #include "form/form_state.h"
 #include "form/optimize_settings.h"
+#include "form/start_job.h"
 #include "form/threshold_suggestion.h"
 #include "io/matrix_file.h"
 #include "model/grouping.h"
@@ -87,13 +89,16 @@ class TFrm_Main : public FormState {
     // The same run, its error returned in the outcome instead of raised.
     RunOutcome Start(const RunControl& control = {});
     // The same run split for a window that keeps it on a worker, with the same effects in the same
-    // order. BeginStart (window thread) locks what the run locks while its cycles run. RunStart is
-    // the run itself: it touches the form's state and nothing else (no message box), so the window
-    // must neither read nor change the form until it returns; `control` watches and stops it.
-    // FinishStart (window thread) gives the locked controls back as they were, then does what Start
+    // order. BeginStart (window thread) locks what the run locks while its cycles run and returns the
+    // job, with its own copy of what the run reads and the form's log lines lent to it; the worker
+    // runs the job (StartJob::Run), which touches nothing of the form. FinishStart (window thread)
+    // takes back what the job left, gives the locked controls back as they were, then does what Start
     // does after the run: the initial solution kept for its picture, the result menus, the message
     // box of a run stopped by a check, and an error that ended the run raised to the dispatcher.
-    void BeginStart();
+    std::unique_ptr<StartJob> BeginStart();
+    void FinishStart(StartJob& job, const RunOutcome& outcome);
+    // The run on the form itself (`control` watches and stops it), and what FinishStart does after
+    // taking back a job's state.
     RunOutcome RunStart(const RunControl& control);
     void FinishStart(const RunOutcome& outcome);
 
@@ -125,6 +130,9 @@ class TFrm_Main : public FormState {
     // The name "儲存結果…" suggests: the matrix file's name with "_result" before ".txt" ("result.txt"
     // when the matrix came from no file).
     std::string SuggestedResultFileName() const;
+    // The name the picture's save dialog suggests: the matrix file's name with "_best", "_initial"
+    // or "_flow" for the picture and ".png" ("cells_best.png" and so on when it came from no file).
+    std::string SuggestedPictureFileName(PictureChoice choice) const;
     // Replaces the matrix by this one (New matrix with its counts, its entries, one recompute).
     void LoadMatrix(const MatrixData& matrix);
     // The incidence matrix on screen.
@@ -188,7 +196,9 @@ class TFrm_Main : public FormState {
     // the log file is saved again (a failed save is raised as a Start's is).
     // The settings come from AskOptimizeSettings; their constraints are kept for FinishOptimize.
     optimize::OptimizeOptions BeginOptimize(const OptimizeSettings& settings);
-    void FinishOptimize(const optimize::OptimizeResult& result, const std::exception_ptr& error);
+    // `cancelled`: the run was stopped by Cancel (its best so far is offered as any other's is).
+    void FinishOptimize(const optimize::OptimizeResult& result, const std::exception_ptr& error,
+                        bool cancelled = false);
     // Offers the optimiser's best solution as OfferConstrainedSolution does; false when it found none.
     bool OfferOptimizerResult(const optimize::OptimizeResult& result,
                               const optimize::Constraints& constraints);
@@ -264,8 +274,20 @@ class TFrm_Main : public FormState {
     // Inserts a threshold text that passed the decimal test and shows the list in its memo.
     void InsertShownThreshold(ThresholdList& list, Memo& memo, const std::string& text);
     void ResetThresholdDisplay(ThresholdList& list, Memo& memo);
-    // Asks for one count; returns false (after the message) when the answer is refused.
+    // Asks for one count; returns false (after the message) when the answer is refused, and when it
+    // is cancelled while a matrix is loaded (the matrix and its results stay as they are).
     bool AskCount(const char* prompt, int& value);
+    // A matrix was opened from a file: the results, log view, time and proof verdict of the matrix
+    // before it are gone with it, so that nothing of it is shown or compared with the new one.
+    void ForgetResults();
+    // The verdict of the last proof that ran to its end or was cancelled, for the matrix and the
+    // grouping it proved: a later proof of the same that ends with a weaker bound does not replace it.
+    struct KeptProof {
+        BitMatrix matrix;
+        Grouping grouping;
+        prove::ProveResult result;
+    };
+    std::optional<KeptProof> keptProof_;
     // OfferSolution, optionally taking the solution even when it is not better.
     bool Offer(const GroupList& cells, const GroupList& families, const std::string& method,
                bool onlyIfBetter, const char* command = "進階最佳化");

@@ -33,6 +33,31 @@ void TFrm_Main::LoadMatrix(const MatrixData& matrix) {
     RecomputeSimilarity();
 }
 
+void TFrm_Main::ForgetResults() {
+    ClearGroupList(BestCells);
+    ClearGroupList(BestFamilies);
+    EfficacyText.clear();
+    List_Part.items.clear();
+    List_Cell.items.clear();
+    List_FinalPart.items.clear();
+    List_FinalCell.items.clear();
+    GridFS.Resize(0, 0);
+    GridFinal.Resize(0, 0);
+    GridTemp.Resize(0, 0);
+    Label2.caption.clear();
+    Lbl_Final.caption.clear();
+    Lbl_Proof.caption.clear();
+    Lbl_Proof.visible = false;
+    Lbl_SpTime.caption.clear();
+    keptProof_.reset();
+    // The log view starts again; the log file keeps what it holds until a Start replaces it or a
+    // taken solution adds its lines after it.
+    Mem_Debug.lines.assign(1, kLogStartUpText);
+    logFileHolds_ = LogFileHolds::EarlierLog;
+    logLinesInFile_ = 0;
+    UpdateResultMenus();
+}
+
 MatrixData TFrm_Main::CurrentMatrix() const {
     MatrixData matrix;
     matrix.machines = MachineCount;
@@ -78,6 +103,7 @@ bool TFrm_Main::OpenMatrixFile(const std::string& path) {
         return false;
     }
     LoadMatrix(matrix);
+    ForgetResults();
     matrixFilePath = path;
     StatusLine.caption = "已開啟矩陣：" + path;
     return true;
@@ -94,6 +120,7 @@ bool TFrm_Main::OpenRoutingFile(const std::string& path) {
         return false;
     }
     LoadRouting(sheet);
+    ForgetResults();
     matrixFilePath = path;
     StatusLine.caption = "已開啟途程表：" + path + "（" + std::to_string(MachineCount) + " 台機器，" +
                          std::to_string(PartCount) + " 個零件）";

@@ -42,9 +42,10 @@ bool TFrm_Main::Offer(const GroupList& cells, const GroupList& families, const s
     const std::string text =
         ComputeEfficacy(GridTemp, GroupOfMembers(families, PartCount), GroupOfMembers(cells, MachineCount));
 
-    // With no incumbent (no solution held, as before the first Start) any solution is taken.
-    const bool haveIncumbent =
-        !BestCells.groups.empty() && !BestFamilies.groups.empty() && !EfficacyText.empty();
+    // With no incumbent of this matrix shown (none held, as before the first Start, or one of the
+    // matrix before a New matrix) any solution is taken.
+    const bool haveIncumbent = HasBestSolution() && !BestCells.groups.empty() &&
+                               !BestFamilies.groups.empty() && !EfficacyText.empty();
     if (onlyIfBetter && haveIncumbent && !(StrToFloat(text) > StrToFloat(EfficacyText))) {
         GridTemp = savedTemp;
         List_FinalCell.items = savedCells;
@@ -83,7 +84,7 @@ optimize::OptimizeOptions TFrm_Main::BeginOptimize(const OptimizeSettings& setti
     optimizeObjective_ = HasRouting() ? settings.objective : optimize::Objective::Efficacy;
     if (HasRouting()) options.routing = *routing;
     options.seed = static_cast<std::uint64_t>(clocks.calendarSeconds());
-    if (!BestCells.groups.empty() && !BestFamilies.groups.empty())
+    if (HasBestSolution() && !BestCells.groups.empty() && !BestFamilies.groups.empty())
         options.starts.push_back(optimize::SolutionFromGroupLists(BestCells, BestFamilies));
     LockRunControlsForWorker();
     return options;
@@ -99,8 +100,10 @@ void TFrm_Main::UnlockRunControlsAfterWorker() {
     Btn_FirstSol.enabled = startEnabledBeforeWorker_;
 }
 
-void TFrm_Main::FinishOptimize(const optimize::OptimizeResult& result, const std::exception_ptr& error) {
+void TFrm_Main::FinishOptimize(const optimize::OptimizeResult& result, const std::exception_ptr& error,
+                               bool cancelled) {
     UnlockRunControlsAfterWorker();
+    StatusLine.caption = cancelled ? "已取消進階最佳化" : "";
     if (error) std::rethrow_exception(error);
     // A run that searched shows its time where a Start shows its own, whether or not it found better.
     if (result.feasibility.Ok()) ShowWorkTime(result.elapsedMs);
@@ -109,7 +112,12 @@ void TFrm_Main::FinishOptimize(const optimize::OptimizeResult& result, const std
             result.feasibility.fault, optimizeFields.cells.find_first_not_of(" \t") != std::string::npos));
     // A taken solution added its line to the log: the log file is saved again as a Start saves it,
     // and a failed save escapes to the dispatcher's error box as a Start's does.
-    if (OfferOptimizerResult(result, optimizeConstraints_)) SaveLogAfterTakenSolution();
+    if (!result.feasibility.Ok()) return;
+    const bool taken = OfferOptimizerResult(result, optimizeConstraints_);
+    // The status line says what the run gave, also when its best was no better than the one shown.
+    StatusLine.caption = std::string(cancelled ? "已取消進階最佳化：" : "進階最佳化完成：") +
+                         (taken ? "採用新解，Efficacy:" + EfficacyText + "%" : std::string("未找到更好的解"));
+    if (taken) SaveLogAfterTakenSolution();
 }
 
 bool TFrm_Main::OfferOptimizerResult(const optimize::OptimizeResult& result,
@@ -174,7 +182,7 @@ bool TFrm_Main::OfferConstrainedSolution(const optimize::Solution& solution,
     if (described.empty()) return Offer(cells, families, method, true);
     // An incumbent that breaks the constraints is no rival for a solution that keeps them.
     const bool incumbentKeeps =
-        !BestCells.groups.empty() &&
+        HasBestSolution() && !BestCells.groups.empty() &&
         optimize::IsValidUnder(sourceBits, constraints,
                                optimize::SolutionFromGroupLists(BestCells, BestFamilies));
     return Offer(cells, families, method + "：" + described, incumbentKeeps);

@@ -19,7 +19,13 @@ std::string Hundredths(double value) {
 // What the label beside the efficacy says of a proof.
 std::string ProofCaption(const prove::ProveResult& result) {
     if (result.status == prove::ProofStatus::Optimal) return "最佳解已證明";
-    return "上界 " + Hundredths(result.upperBound) + "%，差距 " + Hundredths(result.gap);
+    return "上界 " + Hundredths(result.upperBound) + "%，差距 " + Hundredths(result.gap) + " 個百分點";
+}
+
+// Whether `kept` says more of a grouping than `result`: it proved it optimal, or bounded it lower.
+bool Tighter(const prove::ProveResult& kept, const prove::ProveResult& result) {
+    if (result.status == prove::ProofStatus::Optimal) return false;
+    return kept.status == prove::ProofStatus::Optimal || kept.upperBound < result.upperBound;
 }
 
 }  // namespace
@@ -57,8 +63,16 @@ void TFrm_Main::FinishProve(const prove::ProveResult& result, const std::excepti
                   false))
             SaveLogAfterTakenSolution();
     }
-    Lbl_Proof.caption = ProofCaption(result);
+    // A proof of the same matrix and grouping that ended with a weaker bound (one cancelled early)
+    // leaves the verdict of the earlier one standing.
+    const Grouping proved = GroupingOfLists(BestCells, BestFamilies);
+    const bool sameAsKept = keptProof_ && keptProof_->matrix == sourceBits && keptProof_->grouping == proved;
+    if (!sameAsKept || !Tighter(keptProof_->result, result))
+        keptProof_ = KeptProof{sourceBits, proved, result};
+    const std::string verdict = ProofCaption(keptProof_->result);
+    Lbl_Proof.caption = verdict;
     Lbl_Proof.visible = true;
+    StatusLine.caption = (result.cancelled ? "已取消證明最佳性：" : "證明最佳性完成：") + verdict;
 }
 
 }  // namespace cellform

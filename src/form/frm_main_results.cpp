@@ -79,6 +79,15 @@ std::string TFrm_Main::SuggestedResultFileName() const {
     return stem + ".txt";
 }
 
+std::string TFrm_Main::SuggestedPictureFileName(PictureChoice choice) const {
+    const std::filesystem::path matrix = std::filesystem::path(matrixFilePath).filename();
+    const std::string stem = matrix.empty() ? std::string("cells") : matrix.stem().string();
+    const char* which = choice == PictureChoice::Best      ? "_best"
+                        : choice == PictureChoice::Initial ? "_initial"
+                                                           : "_flow";
+    return stem + which + ".png";
+}
+
 std::optional<Grouping> TFrm_Main::PictureGrouping(PictureChoice choice) const {
     if (choice != PictureChoice::Initial && !HasBestSolution()) return std::nullopt;
     if (choice == PictureChoice::Flow && !HasRouting()) return std::nullopt;

@@ -29,8 +29,15 @@ RunOutcome TFrm_Main::Start(const RunControl& control) {
     return outcome;
 }
 
-void TFrm_Main::BeginStart() {
+std::unique_ptr<StartJob> TFrm_Main::BeginStart() {
     LockRunControlsForWorker();
+    return std::make_unique<StartJob>(*this, static_cast<std::uint32_t>(clocks.calendarSeconds()),
+                                      clocks.tickCount);
+}
+
+void TFrm_Main::FinishStart(StartJob& job, const RunOutcome& outcome) {
+    job.HandBack(*this);
+    FinishStart(outcome);
 }
 
 RunOutcome TFrm_Main::RunStart(const RunControl& control) {
@@ -55,6 +62,21 @@ void TFrm_Main::ShowStartOutcome(const RunOutcome& outcome) {
     InitialCells = outcome.initialCells;
     InitialFamilies = outcome.initialFamilies;
     UpdateResultMenus();
+    // The status line says how the run ended; a run stopped by a check says it in its message box.
+    switch (outcome.status) {
+        case RunStatus::Completed:
+            StatusLine.caption = "開始完成：" + EfficacyCaption(EfficacyText) + "，" + Lbl_SpTime.caption;
+            break;
+        case RunStatus::Cancelled:
+            StatusLine.caption = "已取消開始：保留目前最佳解 " + EfficacyCaption(EfficacyText);
+            break;
+        case RunStatus::Failed:
+        case RunStatus::NoThreshold:
+        case RunStatus::GroupsEmpty:
+        case RunStatus::GroupCountMismatch:
+            StatusLine.caption.clear();
+            break;
+    }
     if (const char* message = StopMessage(outcome.status)) dialogs.ShowMessage(message);
 }
 

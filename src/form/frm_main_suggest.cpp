@@ -23,6 +23,7 @@ bool TFrm_Main::FinishThresholdSuggestion(const std::vector<ThresholdSetResult>&
     SetRunControlsEnabled(true);
     Btn_FirstSol.enabled = startEnabledBeforeSweep_;
 
+    StatusLine.caption = cancelled ? "已取消門檻值建議" : "";
     const std::vector<ThresholdSetResult> best = BestThresholdSets(results);
     if (best.empty()) {
         if (!cancelled) dialogs.ShowMessage("沒有任何門檻值組合能讓實驗完成");

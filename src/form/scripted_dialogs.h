@@ -27,11 +27,16 @@ class ScriptedDialogs : public Dialogs {
 
     std::string InputBox(const std::string& title, const std::string& prompt,
                          const std::string& initial) override {
+        return AskText(title, prompt, initial).value_or(initial);
+    }
+    // No answer left: OK on the initial text.
+    std::optional<std::string> AskText(const std::string& title, const std::string& prompt,
+                                       const std::string& initial) override {
         prompts.push_back({title, prompt, initial});
         if (answers.empty()) return initial;
         std::optional<std::string> a = answers.front();
         answers.pop_front();
-        return a ? *a : initial;
+        return a;
     }
     void ShowMessage(const std::string& text) override { messages.push_back(text); }
     void ShowError(const std::string& text) override { errors.push_back(text); }

@@ -46,6 +46,8 @@ class BitMatrix {
         return n;
     }
 
+    bool operator==(const BitMatrix&) const = default;
+
   private:
     int machines_ = 0;
     int parts_ = 0;

@@ -60,6 +60,8 @@ FlowMeasures MeasureFlow(const Routing& routing, const Grouping& grouping) {
         out.cells[c].internalMoves = out.flow[c][c];
     out.insideMovesSharePercent = out.moves > 0 ? 100.0 * insideMoves / out.moves : 0.0;
     out.weightedEfficacyPercent = ones + voids > 0 ? 100.0 * onesInside / (ones + voids) : 0.0;
+    out.weightedExceptional = ones - onesInside;
+    out.weightedVoids = voids;
     return out;
 }
 

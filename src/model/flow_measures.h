@@ -7,6 +7,8 @@
 //   inside moves share   moves inside cells / all moves, as a percentage (0 when there are no moves)
 //   weighted efficacy    the grouping efficacy with each part's ones (the machines it visits) and
 //                        voids (the machines of its cell it does not visit) counted volume times
+//   weighted exceptional the ones outside the blocks, each counted its part's volume times
+//   weighted voids       the voids, each counted its part's volume times
 // The moves depend on the machines' cells only; the weighted efficacy also on the parts' families.
 #include <string>
 #include <vector>
@@ -27,6 +29,8 @@ struct FlowMeasures {
     double intercellMoves = 0;  // moves between machines of different cells
     double insideMovesSharePercent = 0;
     double weightedEfficacyPercent = 0;
+    double weightedExceptional = 0;
+    double weightedVoids = 0;
     std::vector<CellFlow> cells;  // one per cell of the grouping, in its order
     // flow[a][b]: the volume-weighted moves from a machine of cell a to one of cell b (0-based);
     // flow[a][a] is cell a's internal flow.

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "model/bond_energy.h"
 #include "model/format.h"
 
 namespace cellform {
@@ -53,6 +54,8 @@ GroupingMeasures MeasureGrouping(const BitMatrix& matrix, const Grouping& groupi
     m.groupingEfficiencyPercent = q * Percent(m.onesInside, m.blockArea) +
                                   (1.0 - q) * Percent(areaOutside - m.exceptional, areaOutside);
     m.groupCapabilityPercent = m.ones > 0 ? 100.0 - Percent(m.exceptional, m.ones) : 0.0;
+    m.machineUtilisationPercent = Percent(m.onesInside, m.blockArea);
+    m.bondEnergy = BondEnergy(matrix, grouping);
     return m;
 }
 

@@ -4,6 +4,8 @@
 //   grouping efficacy      (e - e_out) / (e + e_void)
 //   grouping efficiency    q * e_in / block area + (1 - q) * zeros outside / area outside
 //   group capability index 1 - e_out / e
+//   machine utilisation    e_in / block area (the share of the entries inside the blocks that are ones)
+//   bond energy            pairs of neighbouring ones in the block layout (model/bond_energy.h)
 // A ratio whose denominator is 0 counts as 0, as the efficacy text does. Percentages, like the
 // efficacy, are 100 times the ratio.
 #include <cstdint>
@@ -28,6 +30,8 @@ struct GroupingMeasures {
     std::string efficacyText;      // "0.00", exactly as the window shows it
     double groupingEfficiencyPercent = 0.0;
     double groupCapabilityPercent = 0.0;
+    double machineUtilisationPercent = 0.0;
+    std::int64_t bondEnergy = 0;
 };
 
 // Measures a valid grouping (GroupingFaults empty) of the matrix; q is the efficiency weight in [0, 1].

@@ -21,6 +21,14 @@ TextId TextPool::Intern(std::string_view text) {
     return id;
 }
 
+std::shared_ptr<TextPool> TextPool::Copy() const {
+    auto copy = std::make_shared<TextPool>();
+    // Interned in id order, each text gets the id it has here (id 0, the empty text, is there).
+    for (std::size_t id = 1; id < texts_.size(); ++id)
+        copy->Intern(texts_[id]);
+    return copy;
+}
+
 TextId TextPool::NumberId(int n) {
     assert(n >= 0);
     constexpr int kCached = 1 << 16;

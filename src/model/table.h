@@ -26,6 +26,9 @@ class TextPool {
     TextPool& operator=(TextPool&&) = default;
     TextId Intern(std::string_view text);
     const std::string& Text(TextId id) const { return texts_[id]; }
+    // A pool of its own holding the same texts under the same ids (for work on another thread).
+    std::shared_ptr<TextPool> Copy() const;
+    std::size_t Size() const { return texts_.size(); }
     // Id of the plain decimal text of n (n >= 0), cached for small numbers.
     TextId NumberId(int n);
     // Integer value of a text holding a plain decimal integer, cached per id; 0 for other texts.
@@ -62,6 +65,9 @@ class Table {
 
     TextPool& Pool() const { return *pool_; }
     const std::shared_ptr<TextPool>& SharedPool() const { return pool_; }
+    // Reads its ids from `pool` from now on: a pool that holds every text of the table's old pool
+    // under the same ids (a Copy() of it, or one grown from such a copy).
+    void UsePool(std::shared_ptr<TextPool> pool) { pool_ = std::move(pool); }
 
     // The current cell: the body cell last selected (column, row both >= 1 when the table has a body).
     int Col() const { return col_; }

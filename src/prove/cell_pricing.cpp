@@ -18,9 +18,14 @@ class SideSearch {
   public:
     SideSearch(int rows, int columns, std::vector<double> coefficients, std::vector<double> rowPrice,
                const std::vector<double>& columnPrice, double floor,
-               std::chrono::steady_clock::time_point deadline)
-        : rows_(rows), columns_(columns), c_(std::move(coefficients)), rowPrice_(std::move(rowPrice)),
-          best_(floor), deadline_(deadline) {
+               std::chrono::steady_clock::time_point deadline, const std::atomic<bool>* cancel)
+        : rows_(rows),
+          columns_(columns),
+          c_(std::move(coefficients)),
+          rowPrice_(std::move(rowPrice)),
+          best_(floor),
+          deadline_(deadline),
+          cancel_(cancel) {
         sufPositive_.assign(static_cast<std::size_t>(rows_ + 1) * columns_, 0.0);
         sufNegativePrice_.assign(rows_ + 1, 0.0);
         sufRowGain_.assign(rows_ + 1, 0.0);
@@ -50,7 +55,9 @@ class SideSearch {
 
     void Visit(int p) {
         if (stopped_) return;
-        if ((++nodes_ & 4095) == 0 && std::chrono::steady_clock::now() > deadline_) {
+        // The clock and the cancel flag every 4096 nodes: a few milliseconds apart at most.
+        if ((++nodes_ & 4095) == 0 &&
+            (std::chrono::steady_clock::now() > deadline_ || (cancel_ && cancel_->load()))) {
             stopped_ = true;
             return;
         }
@@ -100,6 +107,7 @@ class SideSearch {
     double best_;
     std::vector<std::vector<int>> found_;
     std::chrono::steady_clock::time_point deadline_;
+    const std::atomic<bool>* cancel_;
     long long nodes_ = 0;
     bool stopped_ = false;
 };
@@ -211,7 +219,8 @@ std::vector<CellColumn> CellPricing::Improving(const CellPrices& prices, const s
 }
 
 ExactPricing CellPricing::Exact(const CellPrices& prices, double floor,
-                                std::chrono::steady_clock::time_point deadline) const {
+                                std::chrono::steady_clock::time_point deadline,
+                                const std::atomic<bool>* cancel) const {
     // Search over the smaller side; the rows in the order of what each could give at most.
     const bool overMachines = machines_ <= parts_;
     const int rows = overMachines ? machines_ : parts_;
@@ -239,7 +248,8 @@ ExactPricing CellPricing::Exact(const CellPrices& prices, double floor,
         for (int k = 0; k < columns; ++k)
             coefficients[static_cast<std::size_t>(p) * columns + k] = one(order[p], k) ? inside_ : -void_;
     }
-    SideSearch search(rows, columns, std::move(coefficients), std::move(orderedPrice), columnPrice, floor, deadline);
+    SideSearch search(rows, columns, std::move(coefficients), std::move(orderedPrice), columnPrice, floor,
+                      deadline, cancel);
     search.Run();
     ExactPricing result;
     result.complete = !search.Stopped();

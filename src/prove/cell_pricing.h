@@ -6,6 +6,7 @@
 // its share of a Dinkelbach step's gain. Given prices on the machines and parts (the duals of the
 // relaxation), a cell's reduced value is its worth less the prices of its machines and parts; the
 // relaxation is solved when no cell has a positive reduced value.
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <vector>
@@ -29,8 +30,8 @@ struct CellPrices {
 };
 
 struct ExactPricing {
-    bool complete = false;  // the whole space was searched; otherwise the limits ended it
-    double best = 0.0;      // the highest reduced value found above the floor, or the floor
+    bool complete = false;          // the whole space was searched; otherwise the limits ended it
+    double best = 0.0;              // the highest reduced value found above the floor, or the floor
     std::vector<CellColumn> found;  // cells above the floor, best last
 };
 
@@ -51,8 +52,9 @@ class CellPricing {
                                       double floor, int limit) const;
 
     // Searches every set of the smaller side (the other side follows from it) by branch and bound
-    // for a cell above `floor`; stops at `deadline`.
-    ExactPricing Exact(const CellPrices& prices, double floor, std::chrono::steady_clock::time_point deadline) const;
+    // for a cell above `floor`; stops at `deadline`, or soon after `cancel` (when given) is set.
+    ExactPricing Exact(const CellPrices& prices, double floor, std::chrono::steady_clock::time_point deadline,
+                       const std::atomic<bool>* cancel = nullptr) const;
 
   private:
     // The best parts for a set of machines, and the best machines for a set of parts.

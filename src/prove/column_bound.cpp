@@ -12,7 +12,9 @@ namespace {
 
 // Cells added to the relaxation per round: enough to move past its many equal solutions quickly,
 // few enough to keep each solve small.
-int CellsPerRound(int machines, int parts) { return std::max(10, (machines + parts) / 4); }
+int CellsPerRound(int machines, int parts) {
+    return std::max(10, (machines + parts) / 4);
+}
 constexpr double kSmoothing = 0.5;
 
 }  // namespace
@@ -72,7 +74,8 @@ ColumnBoundOutcome ColumnBound(const BitMatrix& matrix, bool residual, std::int6
             (r < machines ? prices.machine[r] : prices.part[r - machines]) = price;
             priceSum += price;
         }
-        if ((limits.cancel && limits.cancel->load()) || std::chrono::steady_clock::now() > limits.deadline) break;
+        if ((limits.cancel && limits.cancel->load()) || std::chrono::steady_clock::now() > limits.deadline)
+            break;
 
         std::vector<CellColumn> seeds;
         const double* level = lp.primalColumnSolution();
@@ -88,7 +91,7 @@ ColumnBoundOutcome ColumnBound(const BitMatrix& matrix, bool residual, std::int6
             if (pricing.ReducedValue(cell, prices) > floor) better.push_back(std::move(cell));
         if (better.empty()) better = pricing.Improving(prices, seeds, floor, CellsPerRound(machines, parts));
         if (better.empty()) {
-            const ExactPricing exact = pricing.Exact(prices, floor, limits.deadline);
+            const ExactPricing exact = pricing.Exact(prices, floor, limits.deadline, limits.cancel);
             if (!exact.complete) break;
             // No cell has a reduced value above exact.best: a bound for every grouping.
             const double bound = priceSum + maxCells * std::max(0.0, exact.best) - fixedLoss;

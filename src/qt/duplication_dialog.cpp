@@ -12,7 +12,6 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
-#include <mutex>
 #include <utility>
 
 #include "io/matrix_file.h"
@@ -20,8 +19,8 @@
 #include "model/flow_measures.h"
 #include "model/grouping_measures.h"
 #include "model/number_text.h"
+#include "qt/job_runner.h"
 #include "qt/work_progress_dialog.h"
-#include "qt/worker_runner.h"
 #include "session/duplication_report.h"
 #include "session/input_error.h"
 
@@ -29,12 +28,8 @@ namespace cellform::qt {
 
 namespace {
 
-// The advice's result and progress shared between the worker and the dialog.
-struct AdviceState {
-    std::mutex mutex;
-    std::optional<optimize::DuplicationAdvice> advice;
-    optimize::DuplicationProgress progress;
-};
+// The advice's progress and result handed from the worker to the dialog.
+using AdviceRunner = JobRunner<optimize::DuplicationProgress, optimize::DuplicationAdvice>;
 
 QString ProgressText(const optimize::DuplicationProgress& p) {
     if (p.stage == optimize::DuplicationProgress::Stage::Valuing)
@@ -167,38 +162,19 @@ void DuplicationDialog::Compute() {
     compute_->setEnabled(false);
     apply_->setEnabled(false);
     summary_->setText("計算中…");
-    auto state = std::make_shared<AdviceState>();
-    job_ = std::make_unique<WorkerRunner>(
-        [state, routing = routing_, design = design_, options](WorkerRunner::Context& context) mutable {
-            options.cancel = &context.cancel;
-            options.progress = [&state, &context](const optimize::DuplicationProgress& p) {
-                {
-                    const std::lock_guard<std::mutex> lock(state->mutex);
-                    state->progress = p;
-                }
-                context.Progressed();
-            };
-            optimize::DuplicationAdvice advice = session::AdviseDuplicationFor(routing, design, options);
-            const std::lock_guard<std::mutex> lock(state->mutex);
-            state->advice = std::move(advice);
-        });
-    connect(job_.get(), &WorkerRunner::progress, this, [this, state] {
-        optimize::DuplicationProgress p;
-        {
-            const std::lock_guard<std::mutex> lock(state->mutex);
-            p = state->progress;
-        }
-        progress_->SetProgress(ProgressText(p), p.done, p.total);
+    auto runner = std::make_unique<AdviceRunner>();
+    AdviceRunner* typed = runner.get();
+    job_ = std::move(runner);
+    connect(typed, &JobRunnerBase::progress, this, [this, typed] {
+        if (const std::optional<optimize::DuplicationProgress> p = typed->LatestProgress())
+            progress_->SetProgress(ProgressText(*p), p->done, p->total);
     });
-    connect(job_.get(), &WorkerRunner::finished, this, [this, state] {
+    connect(typed, &JobRunnerBase::finished, this, [this, typed] {
         progress_->End();
-        const std::exception_ptr error = job_->Error();
+        const std::exception_ptr error = typed->Error();
+        advice_ = typed->TakeResult();
         job_.release()->deleteLater();
         compute_->setEnabled(true);
-        {
-            const std::lock_guard<std::mutex> lock(state->mutex);
-            advice_ = std::move(state->advice);
-        }
         if (error) {
             advice_.reset();
             summary_->clear();
@@ -212,7 +188,11 @@ void DuplicationDialog::Compute() {
     });
     progress_->SetProgress("評估候選複製…", 0, 0);
     progress_->Begin(kShowProgressAfterMs);
-    job_->Start();
+    typed->Start([routing = routing_, design = design_, options](AdviceRunner::Context& context) mutable {
+        options.cancel = &context.cancel;
+        options.progress = [&context](const optimize::DuplicationProgress& p) { context.Report(p); };
+        return session::AdviseDuplicationFor(routing, design, options);
+    });
 }
 
 void DuplicationDialog::ShowAdvice() {

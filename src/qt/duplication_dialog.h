@@ -25,7 +25,7 @@ class QTableWidget;
 
 namespace cellform::qt {
 
-class WorkerRunner;
+class JobRunnerBase;
 class WorkProgressDialog;
 
 class DuplicationDialog : public QDialog {
@@ -67,7 +67,7 @@ class DuplicationDialog : public QDialog {
     Grouping design_;
     std::optional<optimize::DuplicationAdvice> advice_;
     std::optional<optimize::DesignWithCopies> applied_;
-    std::unique_ptr<WorkerRunner> job_;
+    std::unique_ptr<JobRunnerBase> job_;
     QLineEdit* budget_;
     QLineEdit* maxCopies_;
     QPushButton* compute_;

@@ -62,8 +62,8 @@ QString JoinLines(const std::vector<std::string>& lines, std::size_t from = 0) {
 
 }  // namespace
 
-FormBinder::FormBinder(TFrm_Main& form, RunHandler run, std::function<bool()> formBusy, QObject* parent)
-    : QObject(parent), form_(form), run_(std::move(run)), formBusy_(std::move(formBusy)) {}
+FormBinder::FormBinder(TFrm_Main& form, RunHandler run, QObject* parent)
+    : QObject(parent), form_(form), run_(std::move(run)) {}
 
 bool FormBinder::Run(Handler handler) {
     return run_([handler](TFrm_Main& form) { (form.*handler)(); });
@@ -93,7 +93,7 @@ GridView* FormBinder::Grid(QWidget* parent, const char* name, Table& table, QRec
     auto* grid = Place(new GridView(table, header, body, columnWidth, rangeSelect, parent), name, at);
     SetLook(grid, 11, true, colors::kBlack);
     // While a worker owns the form no cell is selected.
-    grid->selectCell = [this, &table](int col, int row) { return !formBusy_() && table.Select(col, row); };
+    grid->selectCell = [this, &table](int col, int row) { return table.Select(col, row); };
     grids_.push_back(grid);
     Bind([grid, &table] {
         grid->Sync();

@@ -49,9 +49,8 @@ class FormBinder : public QObject {
     using Handler = void (TFrm_Main::*)();
     using RunHandler = std::function<bool(const std::function<void(TFrm_Main&)>&)>;
 
-    // `run` runs a handler through the window's dispatcher and refreshes; `formBusy` tells when a
-    // worker owns the form, so that no table cell is selected meanwhile.
-    FormBinder(TFrm_Main& form, RunHandler run, std::function<bool()> formBusy, QObject* parent = nullptr);
+    // `run` runs a handler through the window's dispatcher and refreshes.
+    FormBinder(TFrm_Main& form, RunHandler run, QObject* parent = nullptr);
 
     TFrm_Main& Form() { return form_; }
     bool Run(Handler handler);
@@ -91,7 +90,6 @@ class FormBinder : public QObject {
 
     TFrm_Main& form_;
     RunHandler run_;
-    std::function<bool()> formBusy_;
     std::vector<std::function<void()>> binders_;
     std::vector<GridView*> grids_;
     std::vector<Stretched> stretched_;

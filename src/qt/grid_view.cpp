@@ -58,60 +58,9 @@ QString GridModel::Shown(int col, int row) const {
     return QString::fromStdString((*names)[static_cast<std::size_t>(number - 1)]);
 }
 
-bool GridModel::FrozenCell(int col, int row, QString& text, bool& highlighted) const {
-    const int c = col - frozenCol_;
-    const int r = row - frozenRow_;
-    if (c < 0 || r < 0 || c >= frozenCols_ || r >= frozenRows_) return false;
-    const std::size_t at = static_cast<std::size_t>(c) * static_cast<std::size_t>(frozenRows_) + r;
-    text = frozenTexts_[at];
-    highlighted = frozenHighlight_[at];
-    return true;
-}
-
-void GridModel::Freeze(int firstCol, int lastCol, int firstRow, int lastRow) {
-    frozenCol_ = std::max(0, firstCol);
-    frozenRow_ = std::max(0, firstRow);
-    frozenCols_ = std::max(0, std::min(lastCol, std::min(cols_, table_.ColCount()) - 1) - frozenCol_ + 1);
-    frozenRows_ = std::max(0, std::min(lastRow, std::min(rows_, table_.RowCount()) - 1) - frozenRow_ + 1);
-    frozenTexts_.clear();
-    frozenHighlight_.clear();
-    for (int c = 0; c < frozenCols_; ++c) {
-        for (int r = 0; r < frozenRows_; ++r) {
-            frozenTexts_.push_back(Shown(frozenCol_ + c, frozenRow_ + r));
-            frozenHighlight_.push_back(Highlighted(frozenCol_ + c, frozenRow_ + r));
-        }
-    }
-    frozen_ = true;
-}
-
-void GridModel::Thaw() {
-    frozen_ = false;
-    frozenTexts_.clear();
-    frozenHighlight_.clear();
-}
-
 QVariant GridModel::data(const QModelIndex& index, int role) const {
     const int col = index.column();
     const int row = index.row();
-    if (frozen_) {
-        if (!index.isValid() || col >= cols_ || row >= rows_) return {};
-        QString text;
-        bool highlighted = false;
-        const bool kept = FrozenCell(col, row, text, highlighted);
-        switch (role) {
-            case Qt::DisplayRole:
-                return kept ? QVariant(text) : QVariant();
-            case Qt::BackgroundRole:
-                if (col == 0 || row == 0) return header_;
-                return highlighted ? highlight_ : body_;
-            case Qt::ForegroundRole:
-                return highlighted ? highlightText_ : colors::kBlack;
-            case Qt::TextAlignmentRole:
-                return QVariant::fromValue(Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter));
-            default:
-                return {};
-        }
-    }
     // A handler may resize the table and then open a modal box before the window syncs the model;
     // cells the view still believes in but the table no longer has read as empty.
     if (!index.isValid() || col >= table_.ColCount() || row >= table_.RowCount()) return {};
@@ -135,7 +84,6 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
 }
 
 void GridModel::Sync() {
-    if (frozen_) return;
     if (cols_ != table_.ColCount() || rows_ != table_.RowCount()) {
         beginResetModel();
         cols_ = table_.ColCount();
@@ -148,20 +96,6 @@ void GridModel::Sync() {
     anchorCol_ = std::clamp(anchorCol_, 1, std::max(1, cols_ - 1));
     anchorRow_ = std::clamp(anchorRow_, 1, std::max(1, rows_ - 1));
     emit dataChanged(index(0, 0), index(rows_ - 1, cols_ - 1));
-}
-
-void GridView::Freeze() {
-    if (!isVisible()) {
-        model_.Freeze(0, -1, 0, -1);
-        return;
-    }
-    const int cols = model_.columnCount();
-    const int rows = model_.rowCount();
-    const int firstCol = std::max(0, columnAt(0));
-    const int lastCol = columnAt(viewport()->width() - 1);
-    const int firstRow = std::max(0, rowAt(0));
-    const int lastRow = rowAt(viewport()->height() - 1);
-    model_.Freeze(firstCol, lastCol < 0 ? cols - 1 : lastCol, firstRow, lastRow < 0 ? rows - 1 : lastRow);
 }
 
 void GridModel::SetAnchor(int col, int row) {

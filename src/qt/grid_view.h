@@ -31,11 +31,6 @@ class GridModel : public QAbstractTableModel {
     // The far corner of the highlighted range; the near corner is the table's current cell.
     void SetAnchor(int col, int row);
     void SetHighlight(QColor text, QColor background);
-    // While frozen the model reads nothing of the table (another thread owns the form): it keeps its
-    // size, the cells of columns firstCol..lastCol and rows firstRow..lastRow (those on screen) keep
-    // their texts and highlight, and the others read as empty body cells. Sync does nothing meanwhile.
-    void Freeze(int firstCol, int lastCol, int firstRow, int lastRow);
-    void Thaw();
     // For the grids of a solution, whose headers hold the numbers the layout reads back: row 0's
     // numbers are shown as the machines' names, column 0's as the parts' (each list empty or one
     // name per machine or part, owned by the form).
@@ -45,8 +40,6 @@ class GridModel : public QAbstractTableModel {
     // The text a cell shows: the table's, or for a header number the name it stands for.
     QString Shown(int col, int row) const;
     bool Highlighted(int col, int row) const;
-    // The kept text and highlight of a cell while frozen; false when the cell was not kept.
-    bool FrozenCell(int col, int row, QString& text, bool& highlighted) const;
 
     const Table& table_;
     QColor header_;
@@ -57,15 +50,8 @@ class GridModel : public QAbstractTableModel {
     int rows_ = 0;
     int anchorCol_ = 1;
     int anchorRow_ = 1;
-    bool frozen_ = false;
-    int frozenCol_ = 0;
-    int frozenRow_ = 0;
-    int frozenCols_ = 0;
-    int frozenRows_ = 0;
     const std::vector<std::string>* machineNames_ = nullptr;
     const std::vector<std::string>* partNames_ = nullptr;
-    std::vector<QString> frozenTexts_;  // column by column
-    std::vector<bool> frozenHighlight_;
 };
 
 class GridView : public QTableView {
@@ -78,9 +64,6 @@ class GridView : public QTableView {
 
     GridModel& Model() { return model_; }
     void Sync() { model_.Sync(); }
-    // The cells on screen keep what they show while another thread owns the form (see GridModel).
-    void Freeze();
-    void Thaw() { model_.Thaw(); }
     void ShowHeaderNames(const std::vector<std::string>* machines, const std::vector<std::string>* parts) {
         model_.ShowHeaderNames(machines, parts);
     }

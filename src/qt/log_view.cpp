@@ -21,11 +21,6 @@ QVariant LogModel::data(const QModelIndex& index, int role) const {
     const int row = index.row();
     switch (role) {
         case Qt::DisplayRole:
-            if (frozen_) {
-                const int at = row - frozenFirst_;
-                if (at < 0 || at >= static_cast<int>(frozenTexts_.size())) return {};
-                return frozenTexts_[static_cast<std::size_t>(at)];
-            }
             if (static_cast<std::size_t>(row) >= lines_.size()) return {};
             return QString::fromStdString(lines_[static_cast<std::size_t>(row)]);
         case Qt::SizeHintRole:
@@ -41,7 +36,6 @@ bool LogModel::OnlyGrew() const {
 }
 
 void LogModel::Sync(const QFontMetrics& metrics, int margins) {
-    if (frozen_) return;
     // A view counts its rows in int: a log beyond that shows its first INT_MAX lines.
     const int count = static_cast<int>(std::min<std::size_t>(lines_.size(), std::numeric_limits<int>::max()));
     const bool grew = OnlyGrew();
@@ -88,22 +82,6 @@ void LogModel::Sync(const QFontMetrics& metrics, int margins) {
     last_ = count > 0 ? lines_[static_cast<std::size_t>(count) - 1] : std::string();
 }
 
-void LogModel::Freeze(int first, int last) {
-    frozenTexts_.clear();
-    frozenFirst_ = std::max(0, first);
-    for (int row = frozenFirst_; row <= last && row < rows_; ++row) {
-        const std::size_t at = static_cast<std::size_t>(row);
-        frozenTexts_.push_back(at < lines_.size() ? QString::fromStdString(lines_[at]) : QString());
-    }
-    frozen_ = true;
-}
-
-void LogModel::Thaw() {
-    frozen_ = false;
-    frozenTexts_.clear();
-    frozenTexts_.shrink_to_fit();
-}
-
 LogView::LogView(const std::vector<std::string>& lines, QWidget* parent) : QListView(parent), model_(lines) {
     setModel(&model_);
     setUniformItemSizes(true);
@@ -125,14 +103,6 @@ void LogView::Sync() {
     const QFontMetrics metrics(font());
     model_.SetRowHeight(std::max(13, metrics.height()));
     model_.Sync(metrics, 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1));
-}
-
-void LogView::Freeze() {
-    const QModelIndex top = indexAt(QPoint(0, 0));
-    const QModelIndex bottom = indexAt(QPoint(0, viewport()->height() - 1));
-    const int first = top.isValid() ? top.row() : 0;
-    const int last = bottom.isValid() ? bottom.row() : first + viewport()->height() / 13 + 1;
-    model_.Freeze(first, last);
 }
 
 }  // namespace cellform::qt

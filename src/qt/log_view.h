@@ -26,10 +26,6 @@ class LogModel : public QAbstractListModel {
     // line in bytes at the width of the widest digit or sign of `metrics` (a wider bound than any
     // line's drawn width needs), plus `margins`.
     void Sync(const QFontMetrics& metrics, int margins);
-    // While frozen the model reads nothing of the lines (another thread owns them): the rows keep
-    // their count, the rows first..last keep their texts and the others read as empty.
-    void Freeze(int first, int last);
-    void Thaw();
     // The width of every row.
     int RowWidth() const { return rowWidth_; }
     void SetRowHeight(int height) { rowHeight_ = height; }
@@ -46,9 +42,6 @@ class LogModel : public QAbstractListModel {
     std::size_t longest_ = 0;  // the longest line's bytes
     int rowWidth_ = 0;
     int rowHeight_ = 13;
-    bool frozen_ = false;
-    int frozenFirst_ = 0;
-    std::vector<QString> frozenTexts_;
 };
 
 class LogView : public QListView {
@@ -59,9 +52,6 @@ class LogView : public QListView {
     LogModel& Model() { return model_; }
     // Brings the view in line with the lines.
     void Sync();
-    // The rows on screen keep their texts while another thread owns the lines (see LogModel).
-    void Freeze();
-    void Thaw() { model_.Thaw(); }
 
   private:
     LogModel model_;

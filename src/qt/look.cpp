@@ -53,9 +53,12 @@ void ApplyApplicationLook() {
 }
 
 bool LoadTranslations() {
+    // The window speaks Traditional Chinese whatever the environment's locale: the platform's dialogs
+    // (file dialogs' columns, sizes and dates) follow the default locale.
+    const QLocale taiwan(QLocale::Chinese, QLocale::TraditionalChineseScript, QLocale::Taiwan);
+    QLocale::setDefault(taiwan);
     auto translator = std::make_unique<QTranslator>();
-    if (!translator->load(QLocale(QLocale::Chinese, QLocale::TraditionalChineseScript, QLocale::Taiwan),
-                          "qtbase", "_", QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    if (!translator->load(taiwan, "qtbase", "_", QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         return false;
     // The application owns it from here.
     translator->setParent(QCoreApplication::instance());

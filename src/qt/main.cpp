@@ -1,6 +1,7 @@
 // cellform: the desktop window.
 #include <QApplication>
 #include <QCoreApplication>
+#include <cstdio>
 #include <optional>
 
 #include "io/atomic_file.h"
@@ -17,6 +18,11 @@ int main(int argc, char** argv) {
         if (const std::optional<int> status =
                 cellform::qt::AnswerHelpOrVersion(QCoreApplication::arguments()))
             return *status;
+    }
+    if (!cellform::qt::HasDisplay(argc, argv)) {
+        std::fputs("cellform: no display to open the window on (set DISPLAY, or give -platform offscreen)\n",
+                   stderr);
+        return 2;
     }
     QApplication app(argc, argv);
     cellform::qt::ApplyApplicationLook();

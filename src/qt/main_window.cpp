@@ -1,6 +1,7 @@
 #include "qt/main_window.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QEvent>
 #include <QFile>
@@ -11,15 +12,20 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
 #include <QSettings>
 #include <QStatusBar>
+#include <QTimer>
 
+#include "methods/method.h"
+#include "qt/compare_dialog.h"
 #include "qt/duplication_dialog.h"
 #include "qt/form_binder.h"
 #include "qt/grid_view.h"
+#include "qt/lines_dialog.h"
 #include "qt/log_view.h"
 #include "qt/look.h"
 #include "qt/picture_window.h"
@@ -30,8 +36,7 @@ namespace cellform::qt {
 MainWindow::MainWindow(QWidget* parent)
     : QMainWindow(parent), dialogs_(this), form_(std::make_unique<TFrm_Main>(dialogs_)) {
     binder_ = std::make_unique<FormBinder>(
-        *form_, [this](const std::function<void(TFrm_Main&)>& handler) { return Run(handler); },
-        [this] { return StartRunning(); });
+        *form_, [this](const std::function<void(TFrm_Main&)>& handler) { return Run(handler); });
     client_ = new QWidget(this);
     client_->setObjectName("Frm_Main_Client");
     // The design size is the smallest: the panels are laid out for it and only grow beyond it.
@@ -82,6 +87,28 @@ void MainWindow::UseSettings(std::unique_ptr<QSettings> settings) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
+    // A job still running: the user chooses whether to stop it; the window closes once it has
+    // stopped (its Cancel acts within a second), and stays open otherwise.
+    if (job_) {
+        event->ignore();
+        if (closeAfterJob_) return;
+        QMessageBox ask(QMessageBox::Question, QApplication::applicationName(),
+                        "工作仍在進行中。要停止它並關閉視窗嗎？", QMessageBox::Yes | QMessageBox::No, this);
+        ask.setObjectName("StopJobQuestion");
+        ask.button(QMessageBox::Yes)->setText("停止並關閉");
+        ask.button(QMessageBox::No)->setText("繼續工作");
+        ask.setDefaultButton(QMessageBox::No);
+        const OverrideCursor arrow(Qt::ArrowCursor);
+        if (ask.exec() != QMessageBox::Yes) return;
+        if (!job_) {
+            // The job ended while the question was open: the window closes as asked.
+            QTimer::singleShot(0, this, [this] { close(); });
+            return;
+        }
+        closeAfterJob_ = true;
+        job_->Cancel();
+        return;
+    }
     if (settings_) {
         settings_->setValue("window/geometry", saveGeometry());
         settings_->setValue("folders/matrix", QFile::decodeName(form_->matrixFolder.c_str()));
@@ -110,17 +137,20 @@ void MainWindow::BuildMenus() {
     item("N3", f.N3, QKeySequence::New, [this] { Run(&TFrm_Main::N3Click); });
     item("N_Open", f.N_Open, QKeySequence::Open, [this] { OpenMatrix(); });
     item("N_Save", f.N_Save, QKeySequence::Save, [this] { SaveMatrix(); });
-    item("N_OpenRouting", f.N_OpenRouting, QKeySequence(), [this] { OpenRouting(); });
+    item("N_OpenRouting", f.N_OpenRouting, QKeySequence(Qt::CTRL | Qt::Key_R), [this] { OpenRouting(); });
     item("N_OpenResult", f.N_OpenResult, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O),
          [this] { OpenResult(); });
     item("N_SaveResult", f.N_SaveResult, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S),
          [this] { SaveResult(); });
     item("N_Picture", f.N_Picture, QKeySequence(Qt::CTRL | Qt::Key_P), [this] { ShowPicture(); });
-    item("N_FlowPicture", f.N_FlowPicture, QKeySequence(), [this] { ShowFlowPicture(); });
+    item("N_FlowPicture", f.N_FlowPicture, QKeySequence(Qt::CTRL | Qt::Key_L), [this] { ShowFlowPicture(); });
     item("N_Optimize", f.N_Optimize, QKeySequence(Qt::Key_F6), [this] { StartOptimizer(); });
     item("N_Prove", f.N_Prove, QKeySequence(Qt::Key_F7), [this] { StartProof(); });
     item("N_Suggest", f.N_Suggest, QKeySequence(Qt::Key_F8), [this] { StartThresholdSuggestion(); });
-    item("N_Duplicate", f.N_Duplicate, QKeySequence(), [this] { ShowDuplicationAdvice(); });
+    item("N_Duplicate", f.N_Duplicate, QKeySequence(Qt::CTRL | Qt::Key_D),
+         [this] { ShowDuplicationAdvice(); });
+    item("N_Layout", f.N_Layout, QKeySequence(), [this] { ShowMachineLines(); });
+    item("N_Compare", f.N_Compare, QKeySequence(), [this] { ShowComparison(); });
     item("N2", f.N2, QKeySequence::Quit, [this] { Run(&TFrm_Main::N2Click); });
 
     // F5 presses Start whenever the button could be pressed.
@@ -244,8 +274,7 @@ void MainWindow::SaveResult() {
 void MainWindow::ShowPicture() {
     if (!pictureWindow_) {
         pictureWindow_ = std::make_unique<PictureWindow>(
-            *form_, [this](const std::function<void(TFrm_Main&)>& handler) { return Run(handler); },
-            [this] { return StartRunning(); });
+            *form_, [this](const std::function<void(TFrm_Main&)>& handler) { return Run(handler); });
     }
     pictureWindow_->show();
     pictureWindow_->raise();
@@ -285,6 +314,34 @@ void MainWindow::ShowDuplicationAdvice() {
     Run([&applied](TFrm_Main& form) { form.LoadDesignWithCopies(applied); });
 }
 
+void MainWindow::ShowMachineLines() {
+    if (job_ || !form_->HasRouting()) return;
+    const std::optional<Grouping> design = form_->PictureGrouping(PictureChoice::Best);
+    if (!design) return;
+    LinesDialog dialog(*form_->routing, *design, this);
+    dialog.exec();
+}
+
+void MainWindow::ShowComparison() {
+    if (job_) return;
+    const TFrm_Main& f = *form_;
+    if (f.MachineCount > methods::kMaxMethodSide || f.PartCount > methods::kMaxMethodSide) {
+        QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(),
+                        QString("方法比較最多 %1 台機器與 %1 個零件").arg(methods::kMaxMethodSide),
+                        QMessageBox::Ok, this);
+        box.exec();
+        return;
+    }
+    MatrixData matrix = f.CurrentMatrix();
+    if (matrix.machineNames.empty() && matrix.partNames.empty()) {
+        matrix.machineNames = f.machineNames;
+        matrix.partNames = f.partNames;
+    }
+    CompareDialog dialog(std::move(matrix),
+                         f.HasBestSolution() ? f.PictureGrouping(PictureChoice::Best) : std::nullopt, this);
+    dialog.exec();
+}
+
 void MainWindow::FitNameColumns() {
     const TFrm_Main& f = *form_;
     // Numbers keep the design's width; names widen the header column, and GridSource's machine
@@ -300,6 +357,13 @@ void MainWindow::FitNameColumns() {
     if (f.partNames != fittedNames_) {
         fittedNames_ = f.partNames;
         fittedWidth_ = fit(f.partNames, kMaxNameColumnWidth);
+    }
+    // The similarity grid's columns are parts: their headers show the part names, as wide as the
+    // machine columns may grow.
+    if (f.partNames != fittedFamilyNames_) {
+        fittedFamilyNames_ = f.partNames;
+        if (auto* family = findChild<GridView*>("GridFamily"))
+            family->horizontalHeader()->setDefaultSectionSize(fit(f.partNames, kMaxMachineColumnWidth));
     }
     if (f.machineNames != fittedMachineNames_) {
         fittedMachineNames_ = f.machineNames;
@@ -333,8 +397,6 @@ bool MainWindow::Run(void (TFrm_Main::*handler)()) {
 }
 
 bool MainWindow::Run(const std::function<void(TFrm_Main&)>& handler) {
-    // While a Start runs its worker owns the form: events that would run a handler are dropped.
-    if (StartRunning()) return false;
     TFrm_Main& form = *form_;
     const bool ok = form.Dispatch([&] { handler(form); });
     Refresh();
@@ -342,7 +404,6 @@ bool MainWindow::Run(const std::function<void(TFrm_Main&)>& handler) {
 }
 
 void MainWindow::Refresh() {
-    if (StartRunning()) return;
     binder_->Refresh();
     FitNameColumns();
     if (pictureWindow_ && pictureWindow_->isVisible()) pictureWindow_->Reload();
@@ -350,18 +411,6 @@ void MainWindow::Refresh() {
         closed_ = true;
         close();
     }
-}
-
-void MainWindow::FreezeViews() {
-    for (GridView* grid : binder_->Grids())
-        grid->Freeze();
-    panels_.log->Freeze();
-}
-
-void MainWindow::ThawViews() {
-    for (GridView* grid : binder_->Grids())
-        grid->Thaw();
-    panels_.log->Thaw();
 }
 
 }  // namespace cellform::qt

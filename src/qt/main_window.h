@@ -5,7 +5,7 @@
 //
 // The widgets and their binding to the form are made by FormBinder and BuildPanels; the background
 // work (Start, "進階最佳化…", "證明最佳性…", "門檻值建議…") runs one job at a time through a
-// WorkerRunner, whose progress and finished signals the window draws.
+// JobRunner, on inputs of its own: the window draws its progress and hands its result to the form.
 #include <QFileDialog>
 #include <QMainWindow>
 #include <functional>
@@ -15,10 +15,10 @@
 #include <vector>
 
 #include "form/frm_main.h"
+#include "qt/job_runner.h"
 #include "qt/override_cursor.h"
 #include "qt/qt_dialogs.h"
 #include "qt/window_panels.h"
-#include "qt/worker_runner.h"
 
 class QMenu;
 class QSettings;
@@ -57,7 +57,6 @@ class MainWindow : public QMainWindow {
     bool OptimizerRunning() const { return RunningJob(Job::Optimize); }
     bool ProofRunning() const { return RunningJob(Job::Prove); }
     bool SuggestionRunning() const { return RunningJob(Job::Suggest); }
-    // A Start is running on its worker: until it ends the window leaves the form alone.
     bool StartRunning() const { return RunningJob(Job::Start); }
 
     // The window's size, position and last folders are read from `settings` now and written to it
@@ -95,25 +94,25 @@ class MainWindow : public QMainWindow {
     void OpenRouting();
     void ShowFlowPicture();
     void ShowDuplicationAdvice();
+    void ShowMachineLines();
+    void ShowComparison();
     // The header column of GridSource and GridFamily wide enough for the part names, when there are.
     void FitNameColumns();
 
     // Runs `work` as the one background job, with `dialog` showing its progress (after showAfterMs):
-    // `draw` on every progress signal and on Cancel, `finish` once it has ended (with what it threw and
-    // whether it was cancelled).
-    void RunJob(Job job, WorkerRunner::Work work, WorkProgressDialog& dialog, int showAfterMs,
-                std::function<void()> draw, std::function<void(std::exception_ptr, bool cancelled)> finish);
+    // `draw` with the latest progress on every progress signal and on Cancel, `finish` with the
+    // result (nothing when the work threw), what it threw and whether it was cancelled.
+    template <typename P, typename R>
+    void RunJob(Job job, typename JobRunner<P, R>::Work work, WorkProgressDialog& dialog, int showAfterMs,
+                std::function<void(const std::optional<P>&)> draw,
+                std::function<void(std::optional<R>, std::exception_ptr, bool cancelled)> finish);
     // The progress dialog of a job, made on first use; its Cancel cancels the job running.
     WorkProgressDialog& ProgressDialog(Job job);
     bool JobCancelled() const;
 
-    // "開始": the search run on a worker thread, with the busy pointer and a progress dialog (cycle,
-    // best efficacy so far, elapsed time, Cancel) while it runs. The run owns the form meanwhile:
-    // the views keep what they showed, and no handler runs, until it has ended.
+    // "開始": the search run on a worker thread on a job of its own, with the busy pointer and a
+    // progress dialog (cycle, best efficacy so far, elapsed time, Cancel) while it runs.
     void StartSearch();
-    // The tables and the log keep what they show without reading the form, and read it again.
-    void FreezeViews();
-    void ThawViews();
     // "進階最佳化…": the optimiser on a worker thread from the incumbent.
     void StartOptimizer();
     // "證明最佳性…": the proof of the best solution on a worker thread; the verdict is shown beside
@@ -132,12 +131,14 @@ class MainWindow : public QMainWindow {
     PanelWidgets panels_;
     QWidget* client_ = nullptr;
     bool closed_ = false;
+    // The window closes once the job running has stopped (the user chose to stop it on closing).
+    bool closeAfterJob_ = false;
     QMenu* sourceMenu_ = nullptr;
     QString resultFolder_;
     std::unique_ptr<PictureWindow> pictureWindow_;
     std::unique_ptr<QSettings> settings_;
 
-    std::unique_ptr<WorkerRunner> job_;
+    std::unique_ptr<JobRunnerBase> job_;
     Job jobKind_ = Job::None;
     WorkProgressDialog* startProgress_ = nullptr;
     WorkProgressDialog* optimizeProgress_ = nullptr;
@@ -148,6 +149,7 @@ class MainWindow : public QMainWindow {
     std::vector<std::string> fittedNames_;
     int fittedWidth_ = 30;
     std::vector<std::string> fittedMachineNames_;
+    std::vector<std::string> fittedFamilyNames_;
     // The header column's width of the design, and the most the names may widen it to.
     static constexpr int kHeaderColumnWidth = 30;
     static constexpr int kMaxNameColumnWidth = 120;

@@ -1,10 +1,11 @@
 // The window's background work: a Start, "進階最佳化…", "證明最佳性…" and "門檻值建議…", one at a time,
-// each through a WorkerRunner. The work shares what it reports with the window under a lock; the
-// window draws it on the runner's progress signal and hands the outcome to the form on `finished`.
+// each through a JobRunner on inputs of its own. The window draws the latest progress on the
+// runner's progress signal and hands the result to the form on `finished`.
+#include <malloc.h>
 #include <QApplication>
 #include <algorithm>
 #include <atomic>
-#include <mutex>
+#include <memory>
 
 #include "optimize/optimize.h"
 #include "proof/prove_module.h"
@@ -20,28 +21,16 @@ namespace {
 // How long a Start runs before its progress dialog shows: a short run ends before it would.
 constexpr int kStartDialogDelayMs = 300;
 
-struct StartState {
-    std::mutex mutex;
-    RunProgress progress;
+// What a Start's worker hands back: the job with what the run left, and how the run ended.
+struct StartResult {
+    std::shared_ptr<StartJob> job;
     RunOutcome outcome;
 };
 
-struct OptimizeState {
-    std::mutex mutex;
-    std::optional<optimize::ProgressInfo> progress;
-    optimize::OptimizeResult result;
-};
-
-struct ProofState {
-    std::mutex mutex;
-    std::optional<prove::ProveProgress> progress;
-    prove::ProveResult result;
-};
-
-struct SweepState {
-    std::atomic<std::size_t> done{0};
+// Progress of a threshold sweep: runs done of all.
+struct SweepProgress {
+    std::size_t done = 0;
     std::size_t total = 0;
-    std::vector<ThresholdSetResult> results;
 };
 
 }  // namespace
@@ -76,81 +65,96 @@ bool MainWindow::JobCancelled() const {
     return job_ && job_->Cancelled();
 }
 
-void MainWindow::RunJob(Job job, WorkerRunner::Work work, WorkProgressDialog& dialog, int showAfterMs,
-                        std::function<void()> draw, std::function<void(std::exception_ptr, bool)> finish) {
+template <typename P, typename R>
+void MainWindow::RunJob(Job job, typename JobRunner<P, R>::Work work, WorkProgressDialog& dialog,
+                        int showAfterMs, std::function<void(const std::optional<P>&)> draw,
+                        std::function<void(std::optional<R>, std::exception_ptr, bool)> finish) {
+    auto runner = std::make_unique<JobRunner<P, R>>();
+    JobRunner<P, R>* typed = runner.get();
     jobKind_ = job;
-    job_ = std::make_unique<WorkerRunner>(std::move(work));
-    connect(job_.get(), &WorkerRunner::progress, this, draw);
-    // Cancel, Escape and the close box of the dialog all stop the work at its next pass.
-    connect(&dialog, &WorkProgressDialog::cancelRequested, job_.get(), [this, draw] {
-        if (job_) job_->Cancel();
-        draw();
+    job_ = std::move(runner);
+    connect(typed, &JobRunnerBase::progress, this, [typed, draw] { draw(typed->LatestProgress()); });
+    // Cancel, Escape and the close box of the dialog all stop the work at its next pass; the dialog
+    // says so until the work has stopped.
+    connect(&dialog, &WorkProgressDialog::cancelRequested, typed, [typed, draw] {
+        typed->Cancel();
+        draw(typed->LatestProgress());
     });
-    connect(job_.get(), &WorkerRunner::finished, this, [this, &dialog, finish] {
+    connect(typed, &JobRunnerBase::finished, this, [this, typed, &dialog, finish] {
         dialog.End();
-        const std::exception_ptr error = job_->Error();
-        const bool cancelled = job_->Cancelled();
+        std::optional<R> result = typed->TakeResult();
+        const std::exception_ptr error = typed->Error();
+        const bool cancelled = typed->Cancelled();
         // The runner is the sender of this call; it goes once control is back in the event loop.
         job_.release()->deleteLater();
         jobKind_ = Job::None;
-        finish(error, cancelled);
+        client_->setEnabled(true);
+        finish(std::move(result), error, cancelled);
+        // What the job freed goes back to the system, so that the window holds no more than what it
+        // shows between jobs.
+        malloc_trim(0);
+        // The window was asked to close while the job ran, and the user chose to stop it.
+        if (closeAfterJob_) close();
     });
-    draw();
+    // The window's panels take no input while the job runs; the progress dialog is not modal, so
+    // that the window's close box still reaches the window (which then asks whether to stop).
+    client_->setEnabled(false);
+    draw(std::nullopt);
     dialog.Begin(showAfterMs);
-    job_->Start();
+    typed->Start(std::move(work));
 }
 
 void MainWindow::StartSearch() {
     if (job_) return;
     // The busy pointer from the click until the run's message, if any, has been answered.
     busy_.emplace(Qt::WaitCursor);
-    if (!Run([](TFrm_Main& form) { form.BeginStart(); })) {
+    std::unique_ptr<StartJob> startJob;
+    if (!Run([&startJob](TFrm_Main& form) { startJob = form.BeginStart(); }) || !startJob) {
         busy_.reset();
         return;
     }
-    FreezeViews();
-    auto state = std::make_shared<StartState>();
     WorkProgressDialog& dialog = ProgressDialog(Job::Start);
-    RunJob(
+    using Runner = JobRunner<RunProgress, StartResult>;
+    RunJob<RunProgress, StartResult>(
         Job::Start,
-        [form = form_.get(), state](WorkerRunner::Context& context) {
+        [job = std::shared_ptr<StartJob>(std::move(startJob))](Runner::Context& context) mutable {
             RunControl control;
             control.cancel = &context.cancel;
-            control.onProgress = [&state, &context](const RunProgress& progress) {
-                {
-                    const std::lock_guard<std::mutex> lock(state->mutex);
-                    state->progress.cycle = progress.cycle;
-                    if (state->progress.efficacyText != progress.efficacyText)
-                        state->progress.efficacyText = progress.efficacyText;
-                }
-                context.Progressed();
-            };
-            RunOutcome outcome = form->RunStart(control);
-            const std::lock_guard<std::mutex> lock(state->mutex);
-            state->outcome = std::move(outcome);
+            control.onProgress = [&context](const RunProgress& progress) { context.Report(progress); };
+            StartResult result;
+            result.outcome = job->Run(control);
+            // The job goes back to the window whole; the worker keeps nothing of it.
+            result.job = std::move(job);
+            return result;
         },
         dialog, kStartDialogDelayMs,
-        [this, state, &dialog] {
-            RunProgress progress;
-            {
-                const std::lock_guard<std::mutex> lock(state->mutex);
-                progress = state->progress;
-            }
+        [this, &dialog](const std::optional<RunProgress>& progress) {
             QString text = JobCancelled() ? QString("正在取消…") : QString("正在搜尋…");
-            if (progress.cycle > 0)
+            if (progress && progress->cycle > 0)
                 text += QString("\n第 %1 輪　最佳 Efficacy：%2%")
-                            .arg(progress.cycle)
-                            .arg(QString::fromStdString(progress.efficacyText));
+                            .arg(progress->cycle)
+                            .arg(QString::fromStdString(progress->efficacyText));
             dialog.SetProgress(text, 0, 0);
         },
-        [this, state](std::exception_ptr, bool) {
-            RunOutcome outcome;
-            {
-                const std::lock_guard<std::mutex> lock(state->mutex);
-                outcome = std::move(state->outcome);
+        [this](std::optional<StartResult> result, std::exception_ptr error, bool) {
+            if (result) {
+                Run([&result](TFrm_Main& form) { form.FinishStart(*result->job, result->outcome); });
+            } else {
+                // The job itself failed (it ran out of memory): the controls come back and the
+                // error box says why.
+                Run([&error](TFrm_Main& form) {
+                    RunOutcome failed;
+                    failed.status = RunStatus::Failed;
+                    try {
+                        std::rethrow_exception(error);
+                    } catch (const std::exception& e) {
+                        failed.error = e.what();
+                    } catch (...) {
+                        failed.error = "Unknown error";
+                    }
+                    form.FinishStart(failed);
+                });
             }
-            ThawViews();
-            Run([&outcome](TFrm_Main& form) { form.FinishStart(outcome); });
             busy_.reset();
         });
 }
@@ -163,42 +167,25 @@ void MainWindow::StartOptimizer() {
     const double seconds = settings->timeLimitSeconds;
     optimize::OptimizeOptions options;
     if (!Run([&](TFrm_Main& form) { options = form.BeginOptimize(*settings); })) return;
-    auto state = std::make_shared<OptimizeState>();
-    WorkProgressDialog& dialog = ProgressDialog(Job::Optimize);
-    RunJob(
+    using Runner = JobRunner<optimize::ProgressInfo, optimize::OptimizeResult>;
+    RunJob<optimize::ProgressInfo, optimize::OptimizeResult>(
         Job::Optimize,
-        [matrix = form_->sourceBits, options = std::move(options),
-         state](WorkerRunner::Context& context) mutable {
+        [matrix = form_->sourceBits, options = std::move(options)](Runner::Context& context) mutable {
             options.cancel = &context.cancel;
-            options.onProgress = [&state, &context](const optimize::ProgressInfo& info) {
-                {
-                    const std::lock_guard<std::mutex> lock(state->mutex);
-                    state->progress = info;
-                }
-                context.Progressed();
-            };
-            optimize::OptimizeResult result = optimize::Optimize(matrix, options);
-            const std::lock_guard<std::mutex> lock(state->mutex);
-            state->result = std::move(result);
+            options.onProgress = [&context](const optimize::ProgressInfo& info) { context.Report(info); };
+            return optimize::Optimize(matrix, options);
         },
-        dialog, 0,
-        [state, &dialog, seconds] {
-            std::optional<optimize::ProgressInfo> info;
-            {
-                const std::lock_guard<std::mutex> lock(state->mutex);
-                info = state->progress;
-            }
-            dialog.SetProgress(info ? QString("最佳 Efficacy：%1%").arg(info->efficacy, 0, 'f', 2)
-                                    : QString("最佳 Efficacy：—"),
-                               seconds);
+        ProgressDialog(Job::Optimize), 0,
+        [this, seconds](const std::optional<optimize::ProgressInfo>& info) {
+            QString text = info ? QString("最佳 Efficacy：%1%").arg(info->efficacy, 0, 'f', 2)
+                                : QString("最佳 Efficacy：—");
+            if (JobCancelled()) text += "\n正在取消…";
+            ProgressDialog(Job::Optimize).SetProgress(text, seconds);
         },
-        [this, state](std::exception_ptr error, bool) {
-            optimize::OptimizeResult result;
-            {
-                const std::lock_guard<std::mutex> lock(state->mutex);
-                result = std::move(state->result);
-            }
-            Run([&](TFrm_Main& form) { form.FinishOptimize(result, error); });
+        [this](std::optional<optimize::OptimizeResult> result, std::exception_ptr error, bool cancelled) {
+            Run([&](TFrm_Main& form) {
+                form.FinishOptimize(result ? *result : optimize::OptimizeResult{}, error, cancelled);
+            });
         });
 }
 
@@ -206,44 +193,27 @@ void MainWindow::StartProof() {
     if (job_) return;
     std::optional<ProveJob> proveJob;
     if (!Run([&proveJob](TFrm_Main& form) { proveJob = form.BeginProve(); }) || !proveJob) return;
-    auto state = std::make_shared<ProofState>();
-    WorkProgressDialog& dialog = ProgressDialog(Job::Prove);
-    RunJob(
+    using Runner = JobRunner<prove::ProveProgress, prove::ProveResult>;
+    RunJob<prove::ProveProgress, prove::ProveResult>(
         Job::Prove,
-        [state, work = std::move(*proveJob)](WorkerRunner::Context& context) mutable {
+        [work = std::move(*proveJob)](Runner::Context& context) mutable {
             work.options.cancel = &context.cancel;
-            work.options.onProgress = [&state, &context](const prove::ProveProgress& progress) {
-                {
-                    const std::lock_guard<std::mutex> lock(state->mutex);
-                    state->progress = progress;
-                }
-                context.Progressed();
+            work.options.onProgress = [&context](const prove::ProveProgress& progress) {
+                context.Report(progress);
             };
-            prove::ProveResult result = prove::ProveInModule(work.matrix, work.incumbent, work.options);
-            const std::lock_guard<std::mutex> lock(state->mutex);
-            state->result = std::move(result);
+            return prove::ProveInModule(work.matrix, work.incumbent, work.options);
         },
-        dialog, 0,
-        [this, state, &dialog] {
-            std::optional<prove::ProveProgress> progress;
-            {
-                const std::lock_guard<std::mutex> lock(state->mutex);
-                progress = state->progress;
-            }
+        ProgressDialog(Job::Prove), 0,
+        [this](const std::optional<prove::ProveProgress>& progress) {
             QString text = JobCancelled() ? QString("正在取消…") : QString("正在證明…");
             if (progress)
                 text += QString("\n目前解：%1%　上界：%2%")
                             .arg(progress->incumbentPercent, 0, 'f', 2)
                             .arg(progress->boundPercent, 0, 'f', 2);
-            dialog.SetProgress(text, TFrm_Main::kProofSeconds);
+            ProgressDialog(Job::Prove).SetProgress(text, TFrm_Main::kProofSeconds);
         },
-        [this, state](std::exception_ptr error, bool) {
-            prove::ProveResult result;
-            {
-                const std::lock_guard<std::mutex> lock(state->mutex);
-                result = std::move(state->result);
-            }
-            Run([&](TFrm_Main& form) { form.FinishProve(result, error); });
+        [this](std::optional<prove::ProveResult> result, std::exception_ptr error, bool) {
+            Run([&](TFrm_Main& form) { form.FinishProve(result ? *result : prove::ProveResult{}, error); });
         });
 }
 
@@ -253,39 +223,37 @@ void MainWindow::StartThresholdSuggestion() {
     Run([&begun](TFrm_Main& form) { begun = form.BeginThresholdSuggestion(); });
     if (!begun) return;
     session::SweepPlan plan = session::ThresholdSuggestionPlan(*form_);
-    auto state = std::make_shared<SweepState>();
-    state->total = plan.sets.size() * plan.seeds.size();
-    WorkProgressDialog& dialog = ProgressDialog(Job::Suggest);
-    RunJob(
+    const std::size_t total = plan.sets.size() * plan.seeds.size();
+    using Runner = JobRunner<SweepProgress, std::vector<ThresholdSetResult>>;
+    RunJob<SweepProgress, std::vector<ThresholdSetResult>>(
         Job::Suggest,
-        [plan = std::move(plan), state](WorkerRunner::Context& context) {
+        [plan = std::move(plan), total](Runner::Context& context) {
             session::CheckSweep(plan);
             const std::vector<session::SweepRun> runs = session::RunSweep(
                 plan, session::DefaultSweepThreads(),
-                [&state, &context](std::size_t done, const session::SweepRun&) {
-                    state->done.store(done);
-                    context.Progressed();
+                [&context, total](std::size_t done, const session::SweepRun&) {
+                    context.Report({done, total});
                 },
                 &context.cancel);
-            state->results = session::ThresholdSetResults(plan, runs);
+            return session::ThresholdSetResults(plan, runs);
         },
-        dialog, 0,
-        [this, state, &dialog] {
-            const std::size_t done = state->done.load();
-            const std::size_t total = state->total;
+        ProgressDialog(Job::Suggest), 0,
+        [this, total](const std::optional<SweepProgress>& progress) {
+            const std::size_t done = progress ? progress->done : 0;
             const QString text = JobCancelled()
                                      ? QString("正在取消…（已完成 %1 / %2 次實驗）").arg(done).arg(total)
                                      : QString("正在試驗門檻值：已完成 %1 / %2 次實驗").arg(done).arg(total);
-            dialog.SetProgress(text, done, total);
+            ProgressDialog(Job::Suggest).SetProgress(text, done, total);
         },
-        [this, state](std::exception_ptr error, bool cancelled) {
-            const std::vector<ThresholdSetResult> results = std::move(state->results);
+        [this](std::optional<std::vector<ThresholdSetResult>> results, std::exception_ptr error,
+               bool cancelled) {
             Run([&](TFrm_Main& form) {
                 if (error) {
                     form.FinishThresholdSuggestion({}, true);
                     std::rethrow_exception(error);
                 }
-                form.FinishThresholdSuggestion(results, cancelled);
+                form.FinishThresholdSuggestion(results ? *results : std::vector<ThresholdSetResult>{},
+                                               cancelled);
             });
         });
 }

@@ -29,11 +29,10 @@ QPushButton* AddButton(QHBoxLayout* row, const char* name, const QString& text) 
 
 }  // namespace
 
-PictureWindow::PictureWindow(const TFrm_Main& form, RunHandler run, std::function<bool()> formBusy)
+PictureWindow::PictureWindow(const TFrm_Main& form, RunHandler run)
     : QWidget(nullptr, Qt::Window),
       form_(form),
       run_(std::move(run)),
-      formBusy_(std::move(formBusy)),
       choice_(new QComboBox),
       view_(new PictureView),
       zoomLabel_(new QLabel) {
@@ -89,8 +88,6 @@ void PictureWindow::Choose(PictureChoice choice) {
 }
 
 void PictureWindow::Reload() {
-    // While a Start runs its worker owns the form; the window reloads the picture once it has ended.
-    if (formBusy_()) return;
     const TFrm_Main& form = form_;
     // The initial solution is offered only when there is one to draw.
     const bool initial = form.PictureGrouping(PictureChoice::Initial).has_value();
@@ -131,6 +128,7 @@ void PictureWindow::SavePicture() {
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setDefaultSuffix("png");
+    dialog.selectFile(QFile::decodeName(form_.SuggestedPictureFileName(Choice()).c_str()));
     connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& filter) {
         dialog.setDefaultSuffix(filter.contains("svg") ? "svg" : "png");
     });

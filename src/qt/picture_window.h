@@ -23,8 +23,7 @@ class PictureWindow : public QWidget {
   public:
     // Runs a handler of the form through the main window's dispatcher (the save goes through it).
     using RunHandler = std::function<bool(const std::function<void(TFrm_Main&)>&)>;
-    // `formBusy` tells when a worker owns the form: the picture is then left as it is.
-    PictureWindow(const TFrm_Main& form, RunHandler run, std::function<bool()> formBusy);
+    PictureWindow(const TFrm_Main& form, RunHandler run);
 
     // Brings the picture in line with the form: the choices it offers and the picture of the chosen one.
     void Reload();
@@ -42,7 +41,6 @@ class PictureWindow : public QWidget {
 
     const TFrm_Main& form_;
     RunHandler run_;
-    std::function<bool()> formBusy_;
     QComboBox* choice_;
     PictureView* view_;
     QLabel* zoomLabel_;

@@ -47,6 +47,18 @@ std::optional<int> AnswerHelpOrVersion(const QStringList& arguments) {
     return 0;
 }
 
+bool HasDisplay(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray argument(argv[i]);
+        if (argument == "-platform" || argument == "--platform" || argument.startsWith("-platform=") ||
+            argument.startsWith("--platform="))
+            return true;
+    }
+    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+        if (!qEnvironmentVariableIsEmpty(name)) return true;
+    return false;
+}
+
 std::optional<StartOptions> ParseStartOptions(const QStringList& arguments, QString& error) {
     QCommandLineParser parser;
     Configure(parser);

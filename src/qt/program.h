@@ -21,6 +21,11 @@ struct StartOptions {
 // QCoreApplication and no window system, so it can answer where no display can be opened.
 std::optional<int> AnswerHelpOrVersion(const QStringList& arguments);
 
+// Whether the window has somewhere to open: a platform named on the command line (-platform) or in
+// QT_QPA_PLATFORM, or a display in DISPLAY or WAYLAND_DISPLAY. Without one the window's application
+// would abort.
+bool HasDisplay(int argc, char** argv);
+
 // Parses the arguments (the program name first). On a usage error returns nothing and sets
 // `error` to the message with the usage.
 std::optional<StartOptions> ParseStartOptions(const QStringList& arguments, QString& error);

@@ -27,6 +27,11 @@ void QtDialogs::BeforeOpen() const {
 
 std::string QtDialogs::InputBox(const std::string& title, const std::string& prompt,
                                 const std::string& initial) {
+    return AskText(title, prompt, initial).value_or(initial);
+}
+
+std::optional<std::string> QtDialogs::AskText(const std::string& title, const std::string& prompt,
+                                              const std::string& initial) {
     BeforeOpen();
     if (!interactive_) return initial;
     // While a box is open the pointer is an arrow, even when the window behind it is busy.
@@ -36,10 +41,10 @@ std::string QtDialogs::InputBox(const std::string& title, const std::string& pro
     dialog.setWindowTitle(Q(title));
     dialog.setLabelText(Q(prompt));
     dialog.setTextValue(Q(initial));
-    dialog.setOkButtonText("OK");
-    dialog.setCancelButtonText("Cancel");
-    // Cancel and the close box both reject: the answer is then the initial text.
-    if (dialog.exec() != QDialog::Accepted) return initial;
+    dialog.setOkButtonText("確定");
+    dialog.setCancelButtonText("取消");
+    // Cancel and the close box both reject.
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     return dialog.textValue().toStdString();
 }
 

@@ -23,6 +23,8 @@ class QtDialogs : public Dialogs {
 
     std::string InputBox(const std::string& title, const std::string& prompt,
                          const std::string& initial) override;
+    std::optional<std::string> AskText(const std::string& title, const std::string& prompt,
+                                       const std::string& initial) override;
     void ShowMessage(const std::string& text) override;
     void ShowError(const std::string& text) override;
     bool EditOptimizeSettings(

@@ -94,7 +94,7 @@ QLabel* BuildMessagePanel(FormBinder& b, QWidget* client) {
 
 // A line of flow measures; the whole text is also its tool tip, for when the line is cut.
 QLabel* FlowLabel(FormBinder& b, QWidget* parent, const char* name, const Control& control, QRect at) {
-    QLabel* label = b.Label(parent, name, control, at, 9, colors::kNavy);
+    QLabel* label = b.Label(parent, name, control, at, 11, colors::kNavy);
     b.Bind([label, &control] { label->setToolTip(Q(control.caption)); });
     return label;
 }

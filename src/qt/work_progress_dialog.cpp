@@ -14,20 +14,22 @@ WorkProgressDialog::WorkProgressDialog(const QString& name, const QString& title
     : QDialog(parent), text_(new QLabel(this)), elapsed_(new QLabel(this)), bar_(new QProgressBar(this)) {
     setObjectName(name);
     setWindowTitle(title);
-    setWindowModality(Qt::WindowModal);
+    // Not modal: the owner keeps its window from input meanwhile, and a modal dialog would keep the
+    // window's close box from reaching it.
+    setWindowModality(Qt::NonModal);
     text_->setObjectName(textName.isEmpty() ? name + "Text" : textName);
     elapsed_->setObjectName(elapsedName.isEmpty() ? name + "Elapsed" : elapsedName);
     bar_->setObjectName(name + "Bar");
     bar_->setTextVisible(false);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Cancel, this);
+    cancel_ = buttons->button(QDialogButtonBox::Cancel);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(text_);
     layout->addWidget(elapsed_);
     layout->addWidget(bar_);
     layout->addWidget(buttons);
     setMinimumWidth(280);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    connect(this, &QDialog::rejected, this, &WorkProgressDialog::cancelRequested);
+    connect(buttons, &QDialogButtonBox::rejected, this, &WorkProgressDialog::reject);
     // The elapsed time moves on whether or not the work has anything new to say.
     tick_.setInterval(200);
     connect(&tick_, &QTimer::timeout, this, [this] { ShowElapsed(); });
@@ -35,7 +37,14 @@ WorkProgressDialog::WorkProgressDialog(const QString& name, const QString& title
     connect(&showTimer_, &QTimer::timeout, this, [this] { show(); });
 }
 
+void WorkProgressDialog::reject() {
+    if (!cancel_->isEnabled()) return;
+    cancel_->setEnabled(false);
+    emit cancelRequested();
+}
+
 void WorkProgressDialog::Begin(int showAfterMs) {
+    cancel_->setEnabled(true);
     clock_.start();
     ShowElapsed();
     tick_.start();

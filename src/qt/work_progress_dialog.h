@@ -1,13 +1,15 @@
 #pragma once
 // A window-modal progress dialog for work that runs on a worker thread: a line of text, the time
 // elapsed since Begin (kept current by the dialog itself), a progress bar and Cancel. Cancel, Escape
-// and the close box all emit `cancelRequested`; the owner calls End when the work has ended.
+// and the close box all emit `cancelRequested`; the dialog then stays open, Cancel greyed, until the
+// owner calls End once the work has ended, so that nothing looks idle while the work stops.
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QTimer>
 
 class QLabel;
 class QProgressBar;
+class QPushButton;
 
 namespace cellform::qt {
 
@@ -31,6 +33,9 @@ class WorkProgressDialog : public QDialog {
     // time; a limit of 0 or less shows a busy bar).
     void SetProgress(const QString& text, double seconds);
 
+    // Cancel, Escape and the close box: asks the work to stop (once) and keeps the dialog open.
+    void reject() override;
+
   signals:
     void cancelRequested();
 
@@ -40,6 +45,7 @@ class WorkProgressDialog : public QDialog {
     QLabel* text_;
     QLabel* elapsed_;
     QProgressBar* bar_;
+    QPushButton* cancel_;
     QElapsedTimer clock_;
     QTimer tick_;
     QTimer showTimer_;

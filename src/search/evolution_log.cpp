@@ -20,7 +20,7 @@ LogLimitError::LogLimitError(std::size_t limitBytes)
                          "count") {}
 
 void ClearLog(SearchWindow& window) {
-    window.LogLines().clear();
+    window.ClearLogLines();
     window.Program().logBytes = 0;
 }
 

@@ -31,6 +31,8 @@ class SearchWindow {
 
     // The lines of the log view, and the file a completed run saves them to.
     virtual std::vector<std::string>& LogLines() = 0;
+    // Empties the log's lines (the head of a run starts with it).
+    virtual void ClearLogLines() { LogLines().clear(); }
     virtual const std::string& LogFilePath() const = 0;
 
     // Captions: the efficacy text of the initial solution and of the best solution, the time a run's

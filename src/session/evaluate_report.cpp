@@ -1,6 +1,7 @@
 #include "session/evaluate_report.h"
 
 #include "session/flow_report.h"
+#include "session/measures_report.h"
 
 namespace cellform::session {
 
@@ -29,16 +30,13 @@ nlohmann::ordered_json EvaluateJson(const EvaluateReport& report) {
         out["variant"] = VariantName(report.variant);
         out["efficacy"] = m.efficacyText;
         out["efficacy_exact"] = m.efficacyPercent;
-        out["grouping_efficiency"] = m.groupingEfficiencyPercent;
-        out["group_capability_index"] = m.groupCapabilityPercent;
-        out["ones_inside"] = m.onesInside;
-        out["exceptional"] = m.exceptional;
-        out["voids"] = m.voids;
+        AddMeasuresJson(out, &m);
         out["cells"] = m.cells;
     } else {
-        for (const char* key : {"variant", "efficacy", "efficacy_exact", "grouping_efficiency",
-                                "group_capability_index", "ones_inside", "exceptional", "voids", "cells"})
+        for (const char* key : {"variant", "efficacy", "efficacy_exact"})
             out[key] = nullptr;
+        AddMeasuresJson(out, nullptr);
+        out["cells"] = nullptr;
     }
     if (report.routed) AddFlowJson(out, report.flow ? &*report.flow : nullptr);
     out["fault_count"] = report.faultCount;

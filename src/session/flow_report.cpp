@@ -10,14 +10,16 @@ namespace cellform::session {
 
 void AddFlowJson(nlohmann::ordered_json& out, const FlowMeasures* flow) {
     if (flow == nullptr) {
-        for (const char* key :
-             {"intercell_moves", "inside_moves_share", "weighted_efficacy", "moves", "cell_flow", "flow"})
+        for (const char* key : {"intercell_moves", "inside_moves_share", "weighted_efficacy",
+                                "weighted_exceptional", "weighted_voids", "moves", "cell_flow", "flow"})
             out[key] = nullptr;
         return;
     }
     out["intercell_moves"] = flow->intercellMoves;
     out["inside_moves_share"] = flow->insideMovesSharePercent;
     out["weighted_efficacy"] = flow->weightedEfficacyPercent;
+    out["weighted_exceptional"] = flow->weightedExceptional;
+    out["weighted_voids"] = flow->weightedVoids;
     out["moves"] = flow->moves;
     nlohmann::ordered_json cells = nlohmann::ordered_json::array();
     for (std::size_t c = 0; c < flow->cells.size(); ++c) {
@@ -59,6 +61,8 @@ std::string FlowSummary(const FlowMeasures& flow) {
             << (flow.cells[c].machines == 1 ? " machine, " : " machines, ") << flow.cells[c].parts
             << (flow.cells[c].parts == 1 ? " part" : " parts") << ", internal flow "
             << ShortDecimalText(flow.cells[c].internalMoves) << "\n";
+    out << "  weighted exceptional    " << ShortDecimalText(flow.weightedExceptional) << ", voids "
+        << ShortDecimalText(flow.weightedVoids) << " (weighted by volume)\n";
     return out.str();
 }
 

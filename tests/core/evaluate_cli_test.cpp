@@ -24,6 +24,8 @@ const char* const kJsonKeys[] = {"valid",
                                  "efficacy_exact",
                                  "grouping_efficiency",
                                  "group_capability_index",
+                                 "machine_utilisation",
+                                 "bond_energy",
                                  "ones_inside",
                                  "exceptional",
                                  "voids",
@@ -62,11 +64,11 @@ TEST(Evaluate, ValidSolutionGivesEveryMeasure) {
 
     const CliResult text = cli.Run({"evaluate", matrix, solution, "--q", "0.25"});
     EXPECT_EQ(text.status, 0) << text.err;
-    for (const char* line :
-         {"grouping efficacy       76.47% (exact 76.4706%)", "ones inside blocks      13 of 13",
-          "exceptional elements    0", "voids                   4",
-          "grouping efficiency     94.1176% (q = 0.25)", "group capability index  100%",
-          "2 cells, every machine and part in exactly one; no residual cell"})
+    for (const char* line : {"grouping efficacy       76.47% (exact 76.4706%)",
+                             "ones inside blocks      13 of 13", "exceptional elements    0",
+                             "voids                   4", "grouping efficiency     94.1176% (q = 0.25)",
+                             "group capability index  100%", "machine utilisation     76.4706%",
+                             "2 cells, every machine and part in exactly one; no residual cell"})
         EXPECT_NE(text.out.find(line), std::string::npos) << line << "\n" << text.out;
 }
 

@@ -32,6 +32,8 @@ TEST(FlowMeasures, WorkedExampleByHand) {
     // voids 70 (S-103 30, S-104 15, S-105 20, S-106 5) + 60 (H-202 12, H-203 8, H-204 22, H-205 18) + 10
     // (B-304).
     EXPECT_DOUBLE_EQ(f.weightedEfficacyPercent, 100.0 * 1118 / (1346 + 140));
+    EXPECT_DOUBLE_EQ(f.weightedExceptional, 1346 - 1118);
+    EXPECT_DOUBLE_EQ(f.weightedVoids, 140);
     ASSERT_EQ(f.cells.size(), 3u);
     const int machines[] = {3, 3, 2}, parts[] = {7, 7, 6};
     const double internal[] = {215, 248, 190};

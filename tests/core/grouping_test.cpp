@@ -3,6 +3,7 @@
 
 #include <random>
 
+#include "model/bond_energy.h"
 #include "model/grouping.h"
 #include "model/grouping_measures.h"
 #include "model/layout.h"
@@ -95,6 +96,30 @@ TEST(GroupingMeasures, WorkedExample) {
     EXPECT_DOUBLE_EQ(m.groupingEfficiencyPercent, 81.25);
     EXPECT_DOUBLE_EQ(MeasureGrouping(SmallMatrix(), kSmallGrouping, 1.0).groupingEfficiencyPercent, 75.0);
     EXPECT_DOUBLE_EQ(m.groupCapabilityPercent, 100.0 - 100.0 / 7.0);
+    // 6 ones in the 8 entries of the blocks.
+    EXPECT_DOUBLE_EQ(m.machineUtilisationPercent, 75.0);
+    // Laid out as rows 1100 / 0100 / 0111 / 0010: side by side in rows 1 + 2, in columns 2 + 1.
+    EXPECT_EQ(m.bondEnergy, 6);
+}
+
+TEST(BondEnergy, CountsEachPairOfNeighbouringOnesOnce) {
+    // Machines 1..3, parts 1..3: part 1 uses 1 and 2, part 2 uses 2 and 3, part 3 uses 1.
+    BitMatrix m(3, 3);
+    for (auto [machine, part] : {std::pair{1, 1}, {2, 1}, {2, 2}, {3, 2}, {1, 3}})
+        m.Set(machine, part, true);
+    const struct {
+        std::vector<int> machines, parts;
+        std::int64_t energy;
+    } cases[] = {
+        {{1, 2, 3}, {1, 2, 3}, 3},  // 110 / 011 / 100: rows 1 + 1, column 2 once
+        {{2, 1, 3}, {1, 3, 2}, 2},  // 110 / 010 / 101: row 1, column 2
+        {{1, 3, 2}, {2, 1, 3}, 3},  // 011 / 101 / 100: row 1, columns 1 and 3
+        {{1, 2, 3}, {}, 0},         // no part
+        {{2}, {1, 2}, 1},           // one column: parts 1 and 2 both use machine 2
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(BondEnergy(m, c.machines, c.parts), c.energy);
+    EXPECT_EQ(BondEnergy(m, Grouping{{{1, 2}, {3}}, {{1, 3}, {2}}}), BondEnergy(m, {1, 2, 3}, {1, 3, 2}));
 }
 
 TEST(GroupingMeasures, ZeroDenominatorsCountAsZero) {

@@ -264,6 +264,32 @@ TEST(NewMatrix, RefusedAnswersChangeNothing) {
     }
 }
 
+// Cancel answers the initial text while no matrix exists (a 5 x 5 matrix, as typing 5 gives); once
+// one is loaded, Cancel on either count leaves it and its results as they are and says so.
+TEST(NewMatrix, CancelKeepsALoadedMatrix) {
+    const Answers cases[] = {{std::nullopt}, {"4", std::nullopt}};
+    for (const Answers& answers : cases) {
+        SCOPED_TRACE(::testing::Message() << "answers " << answers.size());
+        NewMatrixForm f;
+        TFrm_Main& w = f.form;
+        f.NewMatrix({std::nullopt, std::nullopt});
+        ExpectFreshMatrix(w, 5, 5);
+        f.NewMatrix({"3", "4"});
+        w.GridSource.Select(2, 3);
+        w.Assignto11Click();
+        w.EfficacyText = "50.00";
+        f.dialogs.prompts.clear();
+        f.NewMatrix(answers);
+        EXPECT_EQ(f.dialogs.prompts.size(), answers.size());
+        EXPECT_TRUE(f.dialogs.messages.empty());
+        EXPECT_EQ(w.MachineCount, 3);
+        EXPECT_EQ(w.PartCount, 4);
+        EXPECT_EQ(w.GridSource.Cells(2, 3), "1");
+        EXPECT_EQ(w.EfficacyText, "50.00");
+        EXPECT_EQ(w.StatusLine.caption, "已取消新的矩陣：目前的矩陣未變更");
+    }
+}
+
 TEST(NewMatrix, AGrownMatrixShowsNoTextOfAnEarlierOne) {
     NewMatrixForm f;
     TFrm_Main& w = f.form;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <numeric>
 
 #include "form/frm_main.h"
 #include "form/scripted_dialogs.h"
@@ -195,6 +196,77 @@ TEST_F(ResultsForm, PicturesOfTheBestAndTheInitialSolution) {
         EXPECT_TRUE(dialogs.messages[0].starts_with(c.message)) << dialogs.messages[0];
         EXPECT_FALSE(std::filesystem::exists(c.path));
     }
+}
+
+// Opening another matrix forgets the results of the one before: nothing of them is shown, and a
+// solution offered for the new matrix is compared with nothing of the old one.
+TEST_F(ResultsForm, OpeningAMatrixForgetsTheResultsOfTheOneBefore) {
+    OpenAndStart(kKing, "0.3");
+    ASSERT_TRUE(form.HasBestSolution());
+    const std::string other = testing::StandardInstance("5x7_King_Nakornchai(1982)[Figure-1a].txt");
+    ASSERT_TRUE(form.OpenMatrixFile(other));
+    EXPECT_FALSE(form.HasBestSolution());
+    EXPECT_EQ(form.EfficacyText, "");
+    EXPECT_EQ(form.Lbl_Final.caption, "");
+    EXPECT_EQ(form.Lbl_SpTime.caption, "");
+    EXPECT_FALSE(form.Lbl_Proof.visible);
+    EXPECT_EQ(form.Mem_Debug.lines, std::vector<std::string>{kLogStartUpText});
+    EXPECT_TRUE(form.List_FinalPart.items.empty());
+    // One cell with everything: a poor grouping, taken as the first of this matrix.
+    std::vector<int> machines(static_cast<std::size_t>(form.MachineCount));
+    std::vector<int> parts(static_cast<std::size_t>(form.PartCount));
+    std::iota(machines.begin(), machines.end(), 1);
+    std::iota(parts.begin(), parts.end(), 1);
+    EXPECT_TRUE(form.OfferSolution(GroupListOf({machines}), GroupListOf({parts}), "test"));
+    EXPECT_TRUE(form.HasBestSolution());
+}
+
+// A proof's verdict of the best solution: the gap in points, and a later proof of the same matrix
+// and solution that ends with a weaker bound (one cancelled early) leaves the tighter one shown; the
+// status line says whether the proof ran to its end.
+TEST_F(ResultsForm, AProofKeepsTheTighterBoundOfTheSameSolution) {
+    OpenAndStart(kKing, "0.3");
+    const auto prove = [&](double bound, bool cancelled, prove::ProofStatus status) {
+        const std::optional<ProveJob> job = form.BeginProve();
+        ASSERT_TRUE(job);
+        prove::ProveResult result;
+        result.status = status;
+        result.cancelled = cancelled;
+        result.best = job->incumbent;
+        result.efficacy = 50.0;
+        result.upperBound = status == prove::ProofStatus::Optimal ? 50.0 : bound;
+        result.gap = result.upperBound - result.efficacy;
+        form.FinishProve(result, nullptr);
+    };
+    struct Step {
+        double bound;
+        bool cancelled;
+        prove::ProofStatus status;
+        const char* caption;
+        const char* statusLine;
+    };
+    const auto bounded = prove::ProofStatus::Bounded;
+    const Step steps[] = {
+        {80.0, false, bounded, "上界 80.00%，差距 30.00 個百分點",
+         "證明最佳性完成：上界 80.00%，差距 30.00 個百分點"},
+        {90.0, true, bounded, "上界 80.00%，差距 30.00 個百分點",
+         "已取消證明最佳性：上界 80.00%，差距 30.00 個百分點"},
+        {75.0, true, bounded, "上界 75.00%，差距 25.00 個百分點",
+         "已取消證明最佳性：上界 75.00%，差距 25.00 個百分點"},
+        {0.0, false, prove::ProofStatus::Optimal, "最佳解已證明", "證明最佳性完成：最佳解已證明"},
+        {95.0, true, bounded, "最佳解已證明", "已取消證明最佳性：最佳解已證明"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.caption);
+        prove(step.bound, step.cancelled, step.status);
+        EXPECT_EQ(form.Lbl_Proof.caption, step.caption);
+        EXPECT_EQ(form.StatusLine.caption, step.statusLine);
+    }
+    // Another matrix: the kept verdict is gone with the old one.
+    ASSERT_TRUE(form.OpenMatrixFile(kKing));
+    OpenAndStart(kKing, "0.3");
+    prove(95.0, true, bounded);
+    EXPECT_EQ(form.Lbl_Proof.caption, "上界 95.00%，差距 45.00 個百分點");
 }
 
 }  // namespace

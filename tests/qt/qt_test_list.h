@@ -6,6 +6,7 @@
 #include <memory>
 
 #define CELLFORM_QT_TEST_CLASSES(X) \
+    X(JobsTest)                     \
     X(LogKeptTest)                  \
     X(MainWindowTest)               \
     X(MatrixFilesTest)              \

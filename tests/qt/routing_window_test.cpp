@@ -8,7 +8,9 @@
 #include <QPushButton>
 #include <QTableWidget>
 
+#include "qt/compare_dialog.h"
 #include "qt/duplication_dialog.h"
+#include "qt/lines_dialog.h"
 #include "qt/picture_view.h"
 #include "qt/picture_window.h"
 #include "qt_test_list.h"
@@ -220,6 +222,39 @@ class RoutingWindowTest : public WindowTestCase {
         QVERIFY(svg.contains("跨Cell搬運 238/891，Cell內 73.3%"));
         QVERIFY(svg.contains(">跨Cell<"));
         pictures->close();
+    }
+
+    void machineLinesAndMethodsSideBySide() {
+        QVERIFY(OpenWorkedExampleWithDesign());
+        QCOMPARE(Get<QAction>("N_Layout")->text(), QString("機器排列…"));
+        QStringList orders;
+        script_->Handle([&](QWidget* w) {
+            auto* dialog = qobject_cast<LinesDialog*>(w);
+            if (!dialog) return false;
+            if (!QTest::qWaitFor([dialog] { return !dialog->Computing(); }, 20000)) return false;
+            auto* table = dialog->findChild<QTableWidget*>("Tbl_Lines");
+            for (int row = 0; row < table->rowCount(); ++row)
+                orders << table->item(row, 2)->text();
+            dialog->reject();
+            return true;
+        });
+        QVERIFY(ClickMenuItem(*window_, "N1", "N_Layout"));
+        QVERIFY(QTest::qWaitFor([this] { return script_->Done(); }, 30000));
+        QCOMPARE(orders, (QStringList{"Saw > Lathe > Grinder", "Mill > Drill > Tap", "Press > Welder"}));
+
+        QStringList methods;
+        script_->Handle([&](QWidget* w) {
+            auto* dialog = qobject_cast<CompareDialog*>(w);
+            if (!dialog) return false;
+            if (!QTest::qWaitFor([dialog] { return !dialog->Computing(); }, 30000)) return false;
+            for (const auto& row : dialog->Rows())
+                methods << QString::fromStdString(row.method);
+            dialog->reject();
+            return true;
+        });
+        QVERIFY(ClickMenuItem(*window_, "N1", "N_Compare"));
+        QVERIFY(QTest::qWaitFor([this] { return script_->Done(); }, 40000));
+        QCOMPARE(methods, (QStringList{"current", "optimize", "roc", "dca", "bea", "slc", "alc", "clc"}));
     }
 };
 

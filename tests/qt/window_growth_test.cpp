@@ -111,7 +111,8 @@ class WindowGrowthTest : public WindowTestCase {
         QVERIFY(script_->Messages().isEmpty());
     }
 
-    // A value ADD keeps out is named in the status line with the reason.
+    // A value ADD keeps out is named in the status line with the reason; one it adds is named too, so
+    // that no earlier refusal stays there.
     void addSaysWhyAValueIsKeptOut() {
         QVERIFY(OpenInstance("16x43_King(1980).txt"));
         for (const auto& [typed, reason] : {std::pair{"1.5", "大於1"}, std::pair{"0", "等於邊界值1或0"},
@@ -120,8 +121,8 @@ class WindowGrowthTest : public WindowTestCase {
             script_->Type(typed);
             QTest::mouseClick(Get<QPushButton>("Btn_add1"), Qt::LeftButton);
             QVERIFY(script_->Done());
-            const QString expected =
-                *reason ? QString("未加入門檻值「%1」：%2").arg(typed, reason) : QString();
+            const QString expected = *reason ? QString("未加入門檻值「%1」：%2").arg(typed, reason)
+                                             : QString("已加入門檻值「%1」").arg(typed);
             QCOMPARE(Text("StatusLine"), expected);
         }
     }

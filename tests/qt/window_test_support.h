@@ -82,6 +82,16 @@ class DialogScript : public QObject {
             return true;
         });
     }
+    // The next message box is answered with this button (of a question's).
+    void Answer(QMessageBox::StandardButton button) {
+        steps_.push_back([button](QWidget* w) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            if (!box || !box->button(button)) return false;
+            // Clicked from the event loop: what the answer does may open the next box.
+            QMetaObject::invokeMethod(box->button(button), "click", Qt::QueuedConnection);
+            return true;
+        });
+    }
     // The next message or error box is confirmed with OK.
     void Ok() {
         steps_.push_back([](QWidget* w) {
@@ -132,7 +142,12 @@ class DialogScript : public QObject {
         }
         ++unexpected;
         if (auto* box = qobject_cast<QMessageBox*>(w)) {
-            box->button(QMessageBox::Ok)->click();
+            // A question without OK is answered with its escape button.
+            if (QAbstractButton* ok = box->button(QMessageBox::Ok)) {
+                ok->click();
+            } else {
+                box->reject();
+            }
         } else if (auto* dialog = qobject_cast<QDialog*>(w)) {
             dialog->reject();
         } else {

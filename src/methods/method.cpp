@@ -1,0 +1,131 @@
+#include "methods/method.h"
+
+#include "methods/bond_energy_order.h"
+#include "methods/diagonal_blocks.h"
+#include "methods/direct_clustering.h"
+#include "methods/linkage.h"
+#include "methods/part_assignment.h"
+#include "methods/rank_order.h"
+#include "model/grouping_measures.h"
+
+namespace cellform::methods {
+
+namespace {
+
+// The linkage methods' grouping: the tree cut at `cells` clusters, at the threshold, or at the level
+// with the highest efficacy (the fewest clusters among equals).
+Grouping LinkageGrouping(const BitMatrix& matrix, Linkage linkage, const MethodOptions& options) {
+    const Dendrogram tree = ClusterMachines(matrix, linkage);
+    const std::size_t machines = tree.levels.front().size();
+    if (options.cells > 0)
+        return AssignParts(matrix, tree.levels[machines - static_cast<std::size_t>(options.cells)]);
+    if (options.threshold) {
+        std::size_t level = 0;
+        while (level < tree.merges.size() && tree.merges[level].similarity >= *options.threshold)
+            ++level;
+        return AssignParts(matrix, tree.levels[level]);
+    }
+    Grouping best;
+    double bestEfficacy = -1;
+    for (std::size_t level = tree.levels.size(); level-- > 0;) {
+        Grouping g = AssignParts(matrix, tree.levels[level]);
+        const double efficacy = MeasureGrouping(matrix, g).efficacyPercent;
+        if (efficacy > bestEfficacy) {
+            bestEfficacy = efficacy;
+            best = std::move(g);
+        }
+    }
+    return best;
+}
+
+MatrixOrder OrderOf(const Grouping& grouping) {
+    MatrixOrder order;
+    for (const auto& cell : grouping.cells)
+        order.machines.insert(order.machines.end(), cell.begin(), cell.end());
+    for (const auto& family : grouping.families)
+        order.parts.insert(order.parts.end(), family.begin(), family.end());
+    return order;
+}
+
+}  // namespace
+
+const char* MethodName(Method method) {
+    switch (method) {
+        case Method::RankOrder:
+            return "roc";
+        case Method::DirectClustering:
+            return "dca";
+        case Method::BondEnergy:
+            return "bea";
+        case Method::SingleLinkage:
+            return "slc";
+        case Method::AverageLinkage:
+            return "alc";
+        case Method::CompleteLinkage:
+            return "clc";
+    }
+    return "";
+}
+
+const char* MethodTitle(Method method) {
+    switch (method) {
+        case Method::RankOrder:
+            return "rank order clustering";
+        case Method::DirectClustering:
+            return "direct clustering";
+        case Method::BondEnergy:
+            return "bond energy";
+        case Method::SingleLinkage:
+            return "single linkage";
+        case Method::AverageLinkage:
+            return "average linkage";
+        case Method::CompleteLinkage:
+            return "complete linkage";
+    }
+    return "";
+}
+
+std::optional<Method> MethodFromName(const std::string& name) {
+    for (Method m : kMethods)
+        if (name == MethodName(m)) return m;
+    return std::nullopt;
+}
+
+bool CutsBlocks(Method method) {
+    return method == Method::RankOrder || method == Method::DirectClustering || method == Method::BondEnergy;
+}
+
+MethodResult RunMethod(const BitMatrix& matrix, Method method, const MethodOptions& options) {
+    MethodResult result;
+    if (CutsBlocks(method)) {
+        switch (method) {
+            case Method::RankOrder: {
+                RankOrderResult r = RankOrderClustering(matrix);
+                result.order = std::move(r.order);
+                result.iterations = r.iterations;
+                break;
+            }
+            case Method::DirectClustering: {
+                DirectClusteringResult r = DirectClustering(matrix);
+                result.order = std::move(r.order);
+                result.iterations = r.iterations;
+                break;
+            }
+            default:
+                result.order = BondEnergyOrder(matrix);
+                break;
+        }
+        DiagonalCut cut = CutDiagonalBlocks(matrix, result.order, options.cells);
+        result.grouping = std::move(cut.grouping);
+        result.everyCut = cut.everyCut;
+        return result;
+    }
+    const Linkage linkage = method == Method::SingleLinkage    ? Linkage::Single
+                            : method == Method::AverageLinkage ? Linkage::Average
+                                                               : Linkage::Complete;
+    result.grouping = LinkageGrouping(matrix, linkage, options);
+    result.order = OrderOf(result.grouping);
+    return result;
+}
+
+}  // namespace cellform::methods

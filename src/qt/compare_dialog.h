@@ -1,0 +1,48 @@
+#pragma once
+// "方法比較…": the window's result beside the optimiser and the textbook methods on the matrix, one
+// row each (cells, efficacy, efficiency, exceptional elements, voids, time), computed on a worker;
+// "儲存分群圖…" writes their block pictures side by side as one SVG page.
+#include <QDialog>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "io/matrix_file.h"
+#include "model/bit_matrix.h"
+#include "model/grouping.h"
+#include "session/compare_run.h"
+
+class QLabel;
+class QPushButton;
+class QTableWidget;
+
+namespace cellform::qt {
+
+class JobRunnerBase;
+
+class CompareDialog : public QDialog {
+    Q_OBJECT
+  public:
+    // `current`: the window's best solution, a partition of the matrix, if it has one. The matrix is
+    // within the methods' size (methods::kMaxMethodSide).
+    CompareDialog(MatrixData matrix, std::optional<Grouping> current, QWidget* parent = nullptr);
+    ~CompareDialog() override;
+
+    bool Computing() const { return job_ != nullptr; }
+    const std::vector<session::CompareRow>& Rows() const { return rows_; }
+
+  private:
+    void ShowRows();
+    void SavePictures();
+
+    static constexpr int kColumns = 7;
+    MatrixData matrix_;
+    BitMatrix bits_;
+    std::vector<session::CompareRow> rows_;
+    std::unique_ptr<JobRunnerBase> job_;
+    QTableWidget* table_;
+    QLabel* summary_;
+    QPushButton* save_;
+};
+
+}  // namespace cellform::qt

@@ -1,0 +1,115 @@
+#include "qt/lines_dialog.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+#include <utility>
+
+#include "model/number_text.h"
+#include "qt/job_runner.h"
+
+namespace cellform::qt {
+
+namespace {
+
+using LinesRunner = JobRunner<NoProgress, std::vector<advice::CellLine>>;
+
+QString Number(double value) {
+    return QString::fromStdString(ShortDecimalText(value));
+}
+
+QString Named(const std::vector<int>& order, const Routing& routing) {
+    QStringList names;
+    for (int machine : order)
+        names << QString::fromStdString(routing.machineNames[static_cast<std::size_t>(machine - 1)]);
+    return names.join(" > ");
+}
+
+}  // namespace
+
+LinesDialog::LinesDialog(Routing routing, Grouping design, QWidget* parent)
+    : QDialog(parent),
+      routing_(std::move(routing)),
+      table_(new QTableWidget(this)),
+      summary_(new QLabel(this)) {
+    setObjectName("LinesDialog");
+    setWindowTitle("機器排列");
+    resize(900, 420);
+    auto* layout = new QVBoxLayout(this);
+    table_->setObjectName("Tbl_Lines");
+    table_->setColumnCount(kColumns);
+    table_->setHorizontalHeaderLabels({"Cell", "求解", "機器排列(先到後)", "順向搬運", "逆向搬運", "跳站搬運",
+                                       "順向比例", "Hollier排列", "Hollier逆向搬運"});
+    table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table_->verticalHeader()->setVisible(false);
+    table_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    table_->horizontalHeader()->setStretchLastSection(true);
+    layout->addWidget(table_, 1);
+    summary_->setObjectName("Lbl_LinesSummary");
+    summary_->setWordWrap(true);
+    summary_->setTextFormat(Qt::PlainText);
+    summary_->setText("計算中…");
+    layout->addWidget(summary_);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    auto* close = new QPushButton("關閉", this);
+    close->setObjectName("Btn_LinesClose");
+    buttons->addWidget(close);
+    layout->addLayout(buttons);
+    connect(close, &QPushButton::clicked, this, &QDialog::reject);
+
+    auto runner = std::make_unique<LinesRunner>();
+    LinesRunner* typed = runner.get();
+    job_ = std::move(runner);
+    connect(typed, &JobRunnerBase::finished, this, [this, typed] {
+        const std::exception_ptr error = typed->Error();
+        lines_ = typed->TakeResult().value_or(std::vector<advice::CellLine>{});
+        job_.release()->deleteLater();
+        if (error) {
+            lines_.clear();
+            try {
+                std::rethrow_exception(error);
+            } catch (const std::exception& e) {
+                summary_->setText(QString("無法計算機器排列：") + QString::fromStdString(e.what()));
+                return;
+            }
+        }
+        ShowLines();
+    });
+    typed->Start([routing = routing_, design = std::move(design)](LinesRunner::Context&) {
+        return advice::MachineLines(routing, design);
+    });
+}
+
+LinesDialog::~LinesDialog() = default;
+
+void LinesDialog::ShowLines() {
+    table_->setRowCount(static_cast<int>(lines_.size()));
+    double backward = 0, hollierBackward = 0;
+    for (std::size_t row = 0; row < lines_.size(); ++row) {
+        const advice::CellLine& line = lines_[row];
+        backward += line.moves.backward;
+        hollierBackward += line.hollierMoves.backward;
+        const QString texts[kColumns] = {
+            QString::number(line.cell),
+            line.exact ? "精確" : "啟發式",
+            Named(line.order, routing_),
+            Number(line.moves.forward),
+            Number(line.moves.backward),
+            Number(line.moves.bypass),
+            QString::number(line.moves.ForwardSharePercent(), 'f', 2) + "%",
+            Named(line.hollierOrder, routing_),
+            Number(line.hollierMoves.backward),
+        };
+        for (int column = 0; column < kColumns; ++column)
+            table_->setItem(static_cast<int>(row), column, new QTableWidgetItem(texts[column]));
+    }
+    summary_->setText("逆向搬運合計 " + Number(backward) + "(Hollier排列 " + Number(hollierBackward) +
+                      ")；搬運量依零件產量加權。");
+}
+
+}  // namespace cellform::qt

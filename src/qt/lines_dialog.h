@@ -1,0 +1,41 @@
+#pragma once
+// "機器排列…": the order of each cell's machines along a line for the best solution of a routing
+// sheet, computed on a worker: per cell whether the order is exact or heuristic, the machines first
+// to last, the volume-weighted forward, backward and bypass moves and the share going forward,
+// beside Hollier's order and its backward moves.
+#include <QDialog>
+#include <memory>
+#include <vector>
+
+#include "advice/machine_lines.h"
+#include "model/grouping.h"
+#include "model/routing.h"
+
+class QLabel;
+class QTableWidget;
+
+namespace cellform::qt {
+
+class JobRunnerBase;
+
+class LinesDialog : public QDialog {
+    Q_OBJECT
+  public:
+    // `design` is a partition of the routing's machines and parts.
+    LinesDialog(Routing routing, Grouping design, QWidget* parent = nullptr);
+    ~LinesDialog() override;
+
+    bool Computing() const { return job_ != nullptr; }
+
+  private:
+    void ShowLines();
+
+    static constexpr int kColumns = 9;
+    Routing routing_;
+    std::vector<advice::CellLine> lines_;
+    std::unique_ptr<JobRunnerBase> job_;
+    QTableWidget* table_;
+    QLabel* summary_;
+};
+
+}  // namespace cellform::qt
