@@ -351,16 +351,21 @@ std::vector<char> ChooseHeuristic(const Problem& pr, const std::vector<int>& cho
             continue;
         }
         watch.Report(DuplicationProgress::Stage::Choosing, ++bought, 0);
-        // Every group sharing a part with the copies bought is valued anew.
+        // Every group with an operation next to one the copies bought took over is valued anew (its
+        // gain counts the steps between them; no other step changed).
         std::vector<int> again;
         for (int c : added)
-            for (int p : pr.parts[Ix(c)])
-                for (int other : pr.partCandidates[Ix(p)])
-                    for (int g : groupsOf[Ix(other)])
-                        if (!touched[Ix(g)]) {
-                            touched[Ix(g)] = 1;
-                            again.push_back(g);
-                        }
+            for (const Steps& steps : pr.steps[Ix(c)])
+                for (int t : steps.steps)
+                    for (int at : {t - 1, t}) {
+                        const int other = pr.opCandidate[Ix(steps.part)][Ix(at)];
+                        if (other < 0) continue;
+                        for (int g : groupsOf[Ix(other)])
+                            if (!touched[Ix(g)]) {
+                                touched[Ix(g)] = 1;
+                                again.push_back(g);
+                            }
+                    }
         for (int g : again) {
             touched[Ix(g)] = 0;
             value(g);
