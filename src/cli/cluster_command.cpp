@@ -38,6 +38,7 @@ int RunClusterCommand(const ClusterOptions& options) {
         bits = BitsOf(input.matrix);
         request = session::ClusterRequestFrom(options.texts, bits, session::OptionNames::CommandLine);
         session::CheckResultFiles(options.files, &input);
+        session::CheckDistinctFiles({{"MATRIX_FILE", options.matrixPath}}, options.files.Named());
     } catch (const session::InputError& e) {
         PrintProblem(e.what());
         return session::kExitBadInput;

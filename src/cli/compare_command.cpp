@@ -84,6 +84,7 @@ int RunCompare(const CompareOptions& options) {
             if (p.size() < 4 || p.compare(p.size() - 4, 4, ".svg") != 0)
                 throw session::InputError("--picture '" + p +
                                           "': the comparison is written as SVG (FILE.svg)");
+            session::CheckDistinctFiles({{"MATRIX_FILE", options.matrixPath}}, {{"--picture", p}});
         }
         settings.thresholds =
             options.thresholds.empty() ? std::vector<std::string>{"0.5"} : options.thresholds;

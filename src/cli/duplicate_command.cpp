@@ -46,6 +46,9 @@ int RunDuplicate(const DuplicateOptions& options) {
         // By number or by name; a design that holds copies already is advised with them as machines.
         const SolutionFile solution = session::ReadDesignFile(options.solutionPath, input);
         session::CheckResultFiles(options.files);
+        session::CheckDistinctFiles(
+            {{"ROUTING_FILE", options.routingPath}, {"SOLUTION_FILE", options.solutionPath}},
+            options.files.Named());
         advice = session::AdviseDuplicationFor(*input.routing, solution.grouping, limits, solution.lines);
     } catch (const session::InputError& e) {
         PrintProblem(e.what());

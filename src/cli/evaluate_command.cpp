@@ -69,6 +69,9 @@ int Evaluate(const EvaluateOptions& options) {
         input = session::ReadShopInput(options.matrixPath, session::FormatFromName(options.format));
         solution = session::ReadDesignFile(options.solutionPath, input);
         session::CheckResultFiles(options.files, &input);
+        session::CheckDistinctFiles(
+            {{"MATRIX_FILE", options.matrixPath}, {"SOLUTION_FILE", options.solutionPath}},
+            options.files.Named());
     } catch (const session::InputError& e) {
         PrintProblem(e.what());
         return session::kExitBadInput;

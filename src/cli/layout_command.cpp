@@ -46,6 +46,9 @@ int RunLayout(const LayoutOptions& options) {
             const std::string& p = *options.picturePath;
             if (p.size() < 4 || p.compare(p.size() - 4, 4, ".svg") != 0)
                 throw session::InputError("--picture '" + p + "': the lines are drawn as SVG (FILE.svg)");
+            session::CheckDistinctFiles(
+                {{"ROUTING_FILE", options.routingPath}, {"SOLUTION_FILE", options.solutionPath}},
+                {{"--picture", p}});
         }
     } catch (const session::InputError& e) {
         PrintProblem(e.what());

@@ -4,13 +4,15 @@
 
 #include "cellform_version.h"
 #include "cli/commands.h"
+#include "cli/interrupt_watch.h"
+#include "cli/standard_output.h"
 #include "cli/terminal.h"
 #include "io/atomic_file.h"
 #include "session/run_status.h"
 
-int main(int argc, char** argv) {
-    // A write beyond a file size limit then fails as a reported error instead of ending the program.
-    cellform::IgnoreFileSizeSignal();
+namespace {
+
+int RunCommandLine(int argc, char** argv, cellform::cli::InterruptWatch& interrupt) {
     // Named here rather than from argv[0], so that the usage lines (and the manual pages made from them)
     // read "cellform-cli" wherever the program is run from.
     CLI::App app{"cellform-cli: machine-part cell formation without a window", "cellform-cli"};
@@ -22,8 +24,11 @@ int main(int argc, char** argv) {
         "one "
         "of Start's checks (sweep: every run; evaluate: the solution is not valid; optimize: no grouping "
         "keeping the constraints was found in time), 2 bad input (nothing was "
-        "run), 3 an error ended the run or a result file could not be written.");
+        "run), 3 an error ended the run or a result file or the standard output could not be written, "
+        "130 or 143 stopped by SIGINT or SIGTERM (the best result so far is printed; a second signal "
+        "ends the program at once).");
     cellform::cli::ExitStatus status;
+    status.interrupt = &interrupt;
     cellform::cli::AddSolveCommand(app, status);
     cellform::cli::AddSweepCommand(app, status);
     cellform::cli::AddOptimizeCommand(app, status);
@@ -44,4 +49,22 @@ int main(int argc, char** argv) {
         return cellform::session::kExitFailed;
     }
     return status.code;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // A write beyond a file size limit then fails as a reported error instead of ending the program.
+    cellform::IgnoreFileSizeSignal();
+    // Before any thread starts: every thread of the run leaves SIGINT and SIGTERM to the watch.
+    cellform::cli::InterruptWatch interrupt;
+    cellform::cli::StandardOutput out;
+    int code = RunCommandLine(argc, argv, interrupt);
+    // A run that a signal stopped says so by its status, whatever it printed.
+    if (interrupt.Signal() != 0) code = cellform::cli::InterruptedExitCode(interrupt.Signal());
+    if (const auto problem = out.Finish()) {
+        cellform::cli::PrintProblem(*problem);
+        code = cellform::session::kExitFailed;
+    }
+    return code;
 }

@@ -47,7 +47,8 @@ double Milliseconds(double ms) {
     return std::round(ms * 1000.0) / 1000.0;
 }
 
-int RunOptimize(const OptimizeCommandOptions& options) {
+// `cancel`: the flag that a signal sets; the search then ends as Cancel ends it, with its best so far.
+int RunOptimize(const OptimizeCommandOptions& options, const std::atomic<bool>* cancel) {
     optimize::OptimizeOptions settings;
     session::ShopInput input;
     try {
@@ -58,6 +59,7 @@ int RunOptimize(const OptimizeCommandOptions& options) {
         session::AttachRouting(settings, input.routing ? &*input.routing : nullptr,
                                session::OptionNames::CommandLine);
         session::CheckResultFiles(options.files, &input);
+        session::CheckDistinctFiles({{"MATRIX_FILE", options.matrixPath}}, options.files.Named());
     } catch (const session::InputError& e) {
         PrintProblem(e.what());
         return session::kExitBadInput;
@@ -67,7 +69,9 @@ int RunOptimize(const OptimizeCommandOptions& options) {
     TFrm_Main form(dialogs);
     form.LoadMatrix(input.matrix);
 
+    settings.cancel = cancel;
     const optimize::OptimizeResult result = optimize::Optimize(form.sourceBits, settings);
+    const bool interrupted = cancel != nullptr && cancel->load();
     if (!result.feasibility.Ok()) {
         // Proven impossible: bad input. Not found in time: the run stopped without a result.
         PrintProblem(session::FeasibilityText(result.feasibility));
@@ -80,6 +84,7 @@ int RunOptimize(const OptimizeCommandOptions& options) {
                           "%, seed " + std::to_string(result.seed);
     if (result.objective != optimize::Objective::Efficacy)
         comment += ", objective " + std::string(optimize::ObjectiveName(result.objective));
+    if (interrupted) comment += ", interrupted";
     const bool written =
         ReportWritten(session::WriteResultFiles(options.files, form.sourceBits, best, comment, &input));
 
@@ -101,6 +106,7 @@ int RunOptimize(const OptimizeCommandOptions& options) {
             {"constraints", session::ConstraintsJson(constraints)},
             {"objective", optimize::ObjectiveName(result.objective)},
         };
+        if (interrupted) out["interrupted"] = true;
         session::AddMeasuresJson(out, &measures);
         if (flow) session::AddFlowJson(out, &*flow);
         session::AddNamesJson(out, input.matrix);
@@ -120,6 +126,7 @@ int RunOptimize(const OptimizeCommandOptions& options) {
                   << MemberList(result.best.families[k]) << ")\n";
     std::cout << session::MeasuresSummary(measures, kDefaultEfficiencyWeight);
     if (flow) std::cout << session::FlowSummary(*flow);
+    if (interrupted) std::cout << "Interrupted: the best grouping found so far\n";
     std::cout << "Best found after " << Milliseconds(result.timeToBestMs) << " ms of "
               << Milliseconds(result.elapsedMs) << " ms; " << result.iterations << " iterations, seed "
               << result.seed << ", " << result.threads << (result.threads == 1 ? " thread\n" : " threads\n");
@@ -184,7 +191,7 @@ void AddOptimizeCommand(CLI::App& app, ExitStatus& status) {
                     "Matrix file format (auto reads a .csv file as a routing sheet)")
         ->check(CLI::IsMember(session::FormatNames()))
         ->capture_default_str();
-    cmd->callback([options, &status] { status.code = RunOptimize(*options); });
+    cmd->callback([options, &status] { status.code = RunOptimize(*options, status.Cancel()); });
 }
 
 }  // namespace cellform::cli

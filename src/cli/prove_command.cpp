@@ -68,7 +68,7 @@ void PrintSummary(const ProveCommandOptions& options, const BitMatrix& bits,
     if (r.status == prove::ProofStatus::Optimal)
         std::cout << "Proven optimal: no grouping has a higher efficacy\n";
     else
-        std::cout << "Not proven" << (r.cancelled ? " (stopped)" : " within the time limit")
+        std::cout << "Not proven" << (r.cancelled ? " (interrupted)" : " within the time limit")
                   << ": no grouping exceeds " << Percent(r.upperBound) << "% (gap " << Percent(r.gap)
                   << " points)\n";
     for (std::size_t k = 0; k < r.best.cells.size(); ++k)
@@ -78,7 +78,9 @@ void PrintSummary(const ProveCommandOptions& options, const BitMatrix& bits,
               << " nodes, " << r.cuts << " cuts\n";
 }
 
-int RunProveCommand(const ProveCommandOptions& options) {
+// `cancel`: the flag that a signal sets; the proof then ends as Cancel ends it, with its incumbent and
+// bound so far.
+int RunProveCommand(const ProveCommandOptions& options, const std::atomic<bool>* cancel) {
     session::ProveRequest request;
     session::ShopInput input;
     const MatrixData& matrix = input.matrix;
@@ -96,6 +98,9 @@ int RunProveCommand(const ProveCommandOptions& options) {
             start = file.grouping;
         }
         session::CheckResultFiles(options.files, &input);
+        std::vector<session::NamedFile> inputs{{"MATRIX_FILE", options.matrixPath}};
+        if (!options.solutionPath.empty()) inputs.push_back({"--solution", options.solutionPath});
+        session::CheckDistinctFiles(inputs, options.files.Named());
     } catch (const session::InputError& e) {
         PrintProblem(e.what());
         return session::kExitBadInput;
@@ -105,7 +110,7 @@ int RunProveCommand(const ProveCommandOptions& options) {
     if (!options.json && StderrIsTerminal()) progressLine.emplace();
     session::ProveReport report;
     try {
-        report = session::RunProve(bits, start, request, nullptr, [&](const prove::ProveProgress& progress) {
+        report = session::RunProve(bits, start, request, cancel, [&](const prove::ProveProgress& progress) {
             if (progressLine) progressLine->Update(progress);
         });
     } catch (const prove::EngineError& e) {
@@ -120,6 +125,7 @@ int RunProveCommand(const ProveCommandOptions& options) {
         ReportWritten(session::WriteResultFiles(options.files, bits, report.result.best, comment, &input));
     if (options.json) {
         nlohmann::ordered_json out = session::ProveJson(report, options.residual);
+        if (report.result.cancelled) out["interrupted"] = true;
         session::AddNamesJson(out, matrix);
         std::cout << out.dump(2) << "\n";
     } else {
@@ -153,7 +159,7 @@ void AddProveCommand(CLI::App& app, ExitStatus& status) {
                     "Matrix file format (auto reads a .csv file as a routing sheet)")
         ->check(CLI::IsMember(session::FormatNames()))
         ->capture_default_str();
-    cmd->callback([options, &status] { status.code = RunProveCommand(*options); });
+    cmd->callback([options, &status] { status.code = RunProveCommand(*options, status.Cancel()); });
 }
 
 }  // namespace cellform::cli

@@ -26,7 +26,9 @@ struct SolveOptions {
     session::ResultFiles files;
 };
 
-int Solve(const SolveOptions& options) {
+// `cancel`: the flag that a signal sets; the run then stops between passes as Cancel stops it, and
+// its best grouping so far is reported and written.
+int Solve(const SolveOptions& options, const std::atomic<bool>* cancel) {
     session::SolveSettings settings = options.settings;
     std::unique_ptr<session::Session> session;
     session::ShopInput input;
@@ -37,6 +39,9 @@ int Solve(const SolveOptions& options) {
         input = session::ReadShopInput(options.matrixPath, session::FormatFromName(options.format));
         session = std::make_unique<session::Session>(input.matrix, settings);
         session::CheckResultFiles(options.files, &input);
+        std::vector<session::NamedFile> outputs = options.files.Named();
+        if (settings.keepLog) outputs.insert(outputs.begin(), {"--log-file", settings.logFilePath});
+        session::CheckDistinctFiles({{"MATRIX_FILE", options.matrixPath}}, outputs);
     } catch (const session::InputError& e) {
         PrintProblem(e.what());
         return session::kExitBadInput;
@@ -44,21 +49,25 @@ int Solve(const SolveOptions& options) {
     for (const std::string& warning : session->Warnings())
         PrintProblem(warning);
 
-    const RunOutcome outcome = session::RunStart(*session);
+    RunControl control;
+    control.cancel = cancel;
+    const RunOutcome outcome = session::RunStart(*session, control);
     if (options.json)
         session::WriteSolveJson(std::cout, session::SolveResultOf(*session, outcome));
     else
         std::cout << session::SolveSummary(options.matrixPath, *session, outcome);
     if (outcome.status == RunStatus::Failed) PrintProblem(session::RunProblem(outcome));
     if (!options.files.Any()) return session::ExitCodeOf(outcome.status);
-    if (outcome.status != RunStatus::Completed) {
+    // A cancelled run still holds its best grouping so far.
+    if (outcome.status != RunStatus::Completed && outcome.status != RunStatus::Cancelled) {
         PrintProblem("nothing written for --output or --picture: the run ended without a solution");
         return session::ExitCodeOf(outcome.status);
     }
     const TFrm_Main& form = session->form;
     const Grouping best = GroupingOfLists(form.BestCells, form.BestFamilies);
     const std::string comment = "cellform-cli solve " + options.matrixPath + ": efficacy " +
-                                form.EfficacyText + "%, seed " + std::to_string(session->seed);
+                                form.EfficacyText + "%, seed " + std::to_string(session->seed) +
+                                (outcome.status == RunStatus::Cancelled ? ", interrupted" : "");
     if (!ReportWritten(session::WriteResultFiles(options.files, form.sourceBits, best, comment, &input)))
         return session::kExitFailed;
     return session::ExitCodeOf(outcome.status);
@@ -94,7 +103,7 @@ void AddSolveCommand(CLI::App& app, ExitStatus& status) {
                     "Matrix file format (auto reads a .csv file as a routing sheet)")
         ->check(CLI::IsMember(session::FormatNames()))
         ->capture_default_str();
-    cmd->callback([options, &status] { status.code = Solve(*options); });
+    cmd->callback([options, &status] { status.code = Solve(*options, status.Cancel()); });
 }
 
 }  // namespace cellform::cli

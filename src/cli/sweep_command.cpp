@@ -148,7 +148,8 @@ class ProgressLine {
     Clock::time_point lastShown_{};
 };
 
-int Sweep(const SweepOptions& options) {
+// `cancel`: the flag that a signal sets; runs not started by then are left out, as Cancel leaves them.
+int Sweep(const SweepOptions& options, const std::atomic<bool>* cancel) {
     session::SweepPlan plan;
     plan.settings = options.settings;
     // Runs of a sweep keep no log file.
@@ -193,7 +194,7 @@ int Sweep(const SweepOptions& options) {
         };
     }
     const auto start = std::chrono::steady_clock::now();
-    const std::vector<session::SweepRun> runs = session::RunSweep(plan, threads, progress);
+    const std::vector<session::SweepRun> runs = session::RunSweep(plan, threads, progress, cancel);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (progressLine) progressLine->Finish();
 
@@ -239,7 +240,7 @@ void AddSweepCommand(CLI::App& app, ExitStatus& status) {
                     "Matrix file format (auto reads a .csv file as a routing sheet)")
         ->check(CLI::IsMember(session::FormatNames()))
         ->capture_default_str();
-    cmd->callback([options, &status] { status.code = Sweep(*options); });
+    cmd->callback([options, &status] { status.code = Sweep(*options, status.Cancel()); });
 }
 
 }  // namespace cellform::cli

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <csignal>
 #include <filesystem>
+#include <iomanip>
 #include <random>
 #include <sstream>
 #include <system_error>
@@ -15,18 +16,44 @@ namespace cellform {
 
 namespace {
 
+// ".tmp" and six hex digits.
+constexpr std::size_t kTemporarySuffixLength = 10;
+// Where the system does not say: the limit of the common Linux file systems.
+constexpr std::size_t kFallbackNameLimit = 255;
+
 std::string ErrnoText(int error) {
     return std::generic_category().message(error);
 }
 
-// Creates a new file beside `path` that no one else has; returns its descriptor and name.
+// The folder part of a path ("" for a name alone) and its last name.
+std::pair<std::string, std::string> SplitPath(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return {"", path};
+    return {path.substr(0, slash + 1), path.substr(slash + 1)};
+}
+
+// The longest file name the folder takes.
+std::size_t NameLimitIn(const std::string& folder) {
+    const long limit = ::pathconf(folder.empty() ? "." : folder.c_str(), _PC_NAME_MAX);
+    return limit > 0 ? static_cast<std::size_t>(limit) : kFallbackNameLimit;
+}
+
+// Creates a new file beside `path` that no one else has; returns its descriptor and name. The name
+// is the file's own with ".tmp" and hex digits added, or, where that would pass the folder's limit
+// on a name's length, a short hidden name of its own.
 int CreateTemporaryBeside(const std::string& path, std::string& tempPath) {
     std::random_device device;
     std::uniform_int_distribution<unsigned> digits(0, 0xFFFFFF);
+    const auto [folder, name] = SplitPath(path);
+    const bool fits = name.size() + kTemporarySuffixLength <= NameLimitIn(folder);
     for (int attempt = 0; attempt < 16; ++attempt) {
-        std::ostringstream name;
-        name << path << ".tmp" << std::hex << digits(device);
-        tempPath = name.str();
+        std::ostringstream temp;
+        temp << std::hex << std::setfill('0');
+        if (fits)
+            temp << path << ".tmp" << std::setw(6) << digits(device);
+        else
+            temp << folder << ".cellform-" << std::setw(6) << digits(device) << ".tmp";
+        tempPath = temp.str();
         const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0 || errno != EEXIST) return fd;
     }

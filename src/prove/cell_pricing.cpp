@@ -17,15 +17,13 @@ namespace {
 class SideSearch {
   public:
     SideSearch(int rows, int columns, std::vector<double> coefficients, std::vector<double> rowPrice,
-               const std::vector<double>& columnPrice, double floor,
-               std::chrono::steady_clock::time_point deadline, const std::atomic<bool>* cancel)
+               const std::vector<double>& columnPrice, double floor, const WorkLimits& limits)
         : rows_(rows),
           columns_(columns),
           c_(std::move(coefficients)),
           rowPrice_(std::move(rowPrice)),
           best_(floor),
-          deadline_(deadline),
-          cancel_(cancel) {
+          limits_(limits) {
         sufPositive_.assign(static_cast<std::size_t>(rows_ + 1) * columns_, 0.0);
         sufNegativePrice_.assign(rows_ + 1, 0.0);
         sufRowGain_.assign(rows_ + 1, 0.0);
@@ -55,9 +53,8 @@ class SideSearch {
 
     void Visit(int p) {
         if (stopped_) return;
-        // The clock and the cancel flag every 4096 nodes: a few milliseconds apart at most.
-        if ((++nodes_ & 4095) == 0 &&
-            (std::chrono::steady_clock::now() > deadline_ || (cancel_ && cancel_->load()))) {
+        // The limits at the first node and every 4096th after it.
+        if ((nodes_++ & 4095) == 0 && limits_.Reached()) {
             stopped_ = true;
             return;
         }
@@ -106,8 +103,7 @@ class SideSearch {
     double price_ = 0.0;
     double best_;
     std::vector<std::vector<int>> found_;
-    std::chrono::steady_clock::time_point deadline_;
-    const std::atomic<bool>* cancel_;
+    WorkLimits limits_;
     long long nodes_ = 0;
     bool stopped_ = false;
 };
@@ -179,11 +175,15 @@ std::vector<int> CellPricing::BestMachines(const std::vector<int>& parts, const 
 }
 
 std::vector<CellColumn> CellPricing::Improving(const CellPrices& prices, const std::vector<CellColumn>& seeds,
-                                               double floor, int limit) const {
+                                               double floor, int limit, const WorkLimits& limits) const {
     std::set<CellColumn> seen;
     std::vector<std::pair<double, CellColumn>> better;
+    // Each step of a climb costs a pass over the matrix, so the limits are read before every one.
+    bool stopped = false;
     const auto climb = [&](std::vector<int> machines) {
+        if (stopped || (stopped = limits.Reached())) return;
         for (int step = 0; step < 50; ++step) {
+            if ((stopped = limits.Reached())) return;
             std::vector<int> next = BestMachines(BestParts(machines, prices), prices);
             if (next == machines) break;
             machines = std::move(next);
@@ -200,8 +200,8 @@ std::vector<CellColumn> CellPricing::Improving(const CellPrices& prices, const s
     for (const CellColumn& seed : seeds)
         climb(seed.machines);
     // Pairs of machines that share a part start climbs the single ones miss.
-    for (int i = 0; i < machines_; ++i)
-        for (int k = i + 1; k < machines_; ++k) {
+    for (int i = 0; i < machines_ && !stopped; ++i)
+        for (int k = i + 1; k < machines_ && !stopped; ++k) {
             const std::uint8_t* a = ones_.data() + static_cast<std::size_t>(i) * parts_;
             const std::uint8_t* b = ones_.data() + static_cast<std::size_t>(k) * parts_;
             bool share = false;
@@ -218,9 +218,7 @@ std::vector<CellColumn> CellPricing::Improving(const CellPrices& prices, const s
     return cells;
 }
 
-ExactPricing CellPricing::Exact(const CellPrices& prices, double floor,
-                                std::chrono::steady_clock::time_point deadline,
-                                const std::atomic<bool>* cancel) const {
+ExactPricing CellPricing::Exact(const CellPrices& prices, double floor, const WorkLimits& limits) const {
     // Search over the smaller side; the rows in the order of what each could give at most.
     const bool overMachines = machines_ <= parts_;
     const int rows = overMachines ? machines_ : parts_;
@@ -249,7 +247,7 @@ ExactPricing CellPricing::Exact(const CellPrices& prices, double floor,
             coefficients[static_cast<std::size_t>(p) * columns + k] = one(order[p], k) ? inside_ : -void_;
     }
     SideSearch search(rows, columns, std::move(coefficients), std::move(orderedPrice), columnPrice, floor,
-                      deadline, cancel);
+                      limits);
     search.Run();
     ExactPricing result;
     result.complete = !search.Stopped();

@@ -6,12 +6,11 @@
 // its share of a Dinkelbach step's gain. Given prices on the machines and parts (the duals of the
 // relaxation), a cell's reduced value is its worth less the prices of its machines and parts; the
 // relaxation is solved when no cell has a positive reduced value.
-#include <atomic>
-#include <chrono>
 #include <cstdint>
 #include <vector>
 
 #include "model/bit_matrix.h"
+#include "prove/work_limits.h"
 
 namespace cellform::prove {
 
@@ -47,14 +46,15 @@ class CellPricing {
     double ReducedValue(const CellColumn& cell, const CellPrices& prices) const;
 
     // Cells with a reduced value above `floor`, found by improving each side of a cell in turn
-    // from every single machine, every single part and every seed, best first, at most `limit`.
+    // from every single machine, every single part, every seed and every pair of machines that share
+    // a part, best first, at most `limit`. Once the limits are reached it climbs no further and
+    // returns the cells found so far.
     std::vector<CellColumn> Improving(const CellPrices& prices, const std::vector<CellColumn>& seeds,
-                                      double floor, int limit) const;
+                                      double floor, int limit, const WorkLimits& limits = {}) const;
 
     // Searches every set of the smaller side (the other side follows from it) by branch and bound
-    // for a cell above `floor`; stops at `deadline`, or soon after `cancel` (when given) is set.
-    ExactPricing Exact(const CellPrices& prices, double floor, std::chrono::steady_clock::time_point deadline,
-                       const std::atomic<bool>* cancel = nullptr) const;
+    // for a cell above `floor`; stops when the limits are reached (the result is then not complete).
+    ExactPricing Exact(const CellPrices& prices, double floor, const WorkLimits& limits) const;
 
   private:
     // The best parts for a set of machines, and the best machines for a set of parts.

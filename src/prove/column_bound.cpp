@@ -6,6 +6,8 @@
 #include <limits>
 #include <set>
 
+#include "prove/lp_limits.h"
+
 namespace cellform::prove {
 
 namespace {
@@ -20,7 +22,7 @@ constexpr double kSmoothing = 0.5;
 }  // namespace
 
 ColumnBoundOutcome ColumnBound(const BitMatrix& matrix, bool residual, std::int64_t num, std::int64_t den,
-                               const std::vector<CellColumn>& start, const ColumnBoundLimits& limits) {
+                               const std::vector<CellColumn>& start, const WorkLimits& limits) {
     const int machines = matrix.Machines();
     const int parts = matrix.Parts();
     const int rows = machines + parts;
@@ -37,6 +39,7 @@ ColumnBoundOutcome ColumnBound(const BitMatrix& matrix, bool residual, std::int6
     for (int r = 0; r < rows; ++r)
         lp.setRowBounds(r, residual ? -COIN_DBL_MAX : 1.0, 1.0);
     lp.setOptimizationDirection(1.0);
+    StopSimplexAt(lp, &limits);
 
     std::vector<CellColumn> cells;
     std::set<CellColumn> present;
@@ -55,6 +58,15 @@ ColumnBoundOutcome ColumnBound(const BitMatrix& matrix, bool residual, std::int6
     };
     for (const CellColumn& cell : start)
         add(cell);
+    // A grouping whose every cell lacks machines or parts (allowed with residual cells) gives no
+    // column, and the engine cannot solve a relaxation without any: the best cells the climbs find
+    // at zero prices start it instead, each a feasible column when a row may stay uncovered.
+    if (cells.empty() && residual)
+        for (const CellColumn& cell : pricing.Improving(
+                 CellPrices{std::vector<double>(machines), std::vector<double>(parts)}, {},
+                 -std::numeric_limits<double>::infinity(), CellsPerRound(machines, parts), limits))
+            add(cell);
+    if (cells.empty()) return ColumnBoundOutcome{};
 
     ColumnBoundOutcome outcome;
     double bestBound = std::numeric_limits<double>::infinity();
@@ -74,8 +86,7 @@ ColumnBoundOutcome ColumnBound(const BitMatrix& matrix, bool residual, std::int6
             (r < machines ? prices.machine[r] : prices.part[r - machines]) = price;
             priceSum += price;
         }
-        if ((limits.cancel && limits.cancel->load()) || std::chrono::steady_clock::now() > limits.deadline)
-            break;
+        if (limits.Reached()) break;
 
         std::vector<CellColumn> seeds;
         const double* level = lp.primalColumnSolution();
@@ -87,11 +98,16 @@ ColumnBoundOutcome ColumnBound(const BitMatrix& matrix, bool residual, std::int6
         for (int j = 0; j < parts; ++j)
             smoothed.part[j] = kSmoothing * smoothed.part[j] + (1.0 - kSmoothing) * prices.part[j];
         std::vector<CellColumn> better;
-        for (CellColumn& cell : pricing.Improving(smoothed, seeds, -1e300, CellsPerRound(machines, parts)))
+        for (CellColumn& cell :
+             pricing.Improving(smoothed, seeds, -1e300, CellsPerRound(machines, parts), limits))
             if (pricing.ReducedValue(cell, prices) > floor) better.push_back(std::move(cell));
-        if (better.empty()) better = pricing.Improving(prices, seeds, floor, CellsPerRound(machines, parts));
+        if (better.empty())
+            better = pricing.Improving(prices, seeds, floor, CellsPerRound(machines, parts), limits);
+        // Climbs cut short by the limits find nothing, which must not send the search on as if none
+        // paid.
+        if (better.empty() && limits.Reached()) break;
         if (better.empty()) {
-            const ExactPricing exact = pricing.Exact(prices, floor, limits.deadline, limits.cancel);
+            const ExactPricing exact = pricing.Exact(prices, floor, limits);
             if (!exact.complete) break;
             // No cell has a reduced value above exact.best: a bound for every grouping.
             const double bound = priceSum + maxCells * std::max(0.0, exact.best) - fixedLoss;

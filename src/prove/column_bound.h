@@ -8,20 +8,14 @@
 // The bound holds whatever prices the relaxation stops at: for any prices, the gain of a grouping
 // is at most the sum of the prices plus, for each of its at most min(machines, parts) cells, the
 // highest reduced value of any cell, which the exact search of the pricing bounds.
-#include <atomic>
-#include <chrono>
 #include <cstdint>
 #include <vector>
 
 #include "model/bit_matrix.h"
 #include "prove/cell_pricing.h"
+#include "prove/work_limits.h"
 
 namespace cellform::prove {
-
-struct ColumnBoundLimits {
-    std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max();
-    const std::atomic<bool>* cancel = nullptr;
-};
 
 struct ColumnBoundOutcome {
     bool bounded = false;    // the exact pricing finished: gainBound holds
@@ -29,8 +23,10 @@ struct ColumnBoundOutcome {
 };
 
 // `start` holds the cells of a grouping of the variant (without residual cells: covering every
-// machine and part once), which keeps the relaxation feasible from the first solve.
+// machine and part once), which keeps the relaxation feasible from the first solve. Every solve,
+// climb and search of the pricing stops at the limits; the outcome then holds the last exact bound
+// found, if any.
 ColumnBoundOutcome ColumnBound(const BitMatrix& matrix, bool residual, std::int64_t num, std::int64_t den,
-                               const std::vector<CellColumn>& start, const ColumnBoundLimits& limits);
+                               const std::vector<CellColumn>& start, const WorkLimits& limits);
 
 }  // namespace cellform::prove

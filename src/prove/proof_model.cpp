@@ -11,12 +11,15 @@
 #include <OsiClpSolverInterface.hpp>
 #include <OsiCuts.hpp>
 #include <OsiRowCut.hpp>
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
+#include "proof/engine_error.h"
 #include "prove/biclique_cuts.h"
 #include "prove/grouping_from_pairs.h"
-#include "proof/engine_error.h"
+#include "prove/lp_limits.h"
 #include "prove/step_gain.h"
 
 namespace cellform::prove {
@@ -39,7 +42,8 @@ int CutsPerRound(const PairSpace& space) {
 
 OsiRowCut RowCutOf(const PairSpace& space, const BicliqueCut& cut) {
     const int columns[4] = {space.Column(cut.machine, cut.part), space.Column(cut.otherMachine, cut.part),
-                            space.Column(cut.otherMachine, cut.otherPart), space.Column(cut.machine, cut.otherPart)};
+                            space.Column(cut.otherMachine, cut.otherPart),
+                            space.Column(cut.machine, cut.otherPart)};
     const double coefficients[4] = {1.0, 1.0, 1.0, -1.0};
     OsiRowCut row;
     row.setRow(4, columns, coefficients);
@@ -66,7 +70,8 @@ class BicliqueGenerator : public CglCutGenerator {
 
     void generateCuts(const OsiSolverInterface& solver, OsiCuts& cuts, const CglTreeInfo) override {
         const double* y = solver.getColSolution();
-        for (const BicliqueCut& cut : FindViolatedBicliqueCuts(space_, y, kMinViolation, CutsPerRound(space_))) {
+        for (const BicliqueCut& cut :
+             FindViolatedBicliqueCuts(space_, y, kMinViolation, CutsPerRound(space_))) {
             cuts.insert(RowCutOf(space_, cut));
             ++*added_;
         }
@@ -88,7 +93,7 @@ class LimitsHandler : public CbcEventHandler {
     CbcAction event(CbcEvent which) override {
         if (which != node && which != treeStatus && which != solution && which != heuristicSolution)
             return noAction;
-        if ((limits_->cancel && limits_->cancel->load()) || Clock::now() >= limits_->deadline) return stop;
+        if (limits_->Reached()) return stop;
         if (limits_->onBound && Clock::now() >= nextReport_) {
             nextReport_ = Clock::now() + kReportInterval;
             limits_->onBound(-model_->getBestPossibleObjValue() - gainOffset_);
@@ -104,9 +109,18 @@ class LimitsHandler : public CbcEventHandler {
     Clock::time_point nextReport_ = Clock::now() + kReportInterval;
 };
 
-bool LimitsReached(const StepLimits& limits) {
-    return (limits.cancel && limits.cancel->load()) || Clock::now() >= limits.deadline;
-}
+// Keeps the relaxation's simplex stopping at the step's limits for as long as it lives, and never
+// after: the limits belong to the step.
+class SimplexLimits {
+  public:
+    SimplexLimits(ClpSimplex& lp, const WorkLimits& limits) : lp_(lp) { StopSimplexAt(lp_, &limits); }
+    ~SimplexLimits() { StopSimplexAt(lp_, nullptr); }
+    SimplexLimits(const SimplexLimits&) = delete;
+    SimplexLimits& operator=(const SimplexLimits&) = delete;
+
+  private:
+    ClpSimplex& lp_;
+};
 
 double SecondsLeft(const StepLimits& limits) {
     if (limits.deadline == Clock::time_point::max()) return 1e12;
@@ -121,7 +135,9 @@ struct ProofModel::Engine {
 };
 
 ProofModel::ProofModel(const BitMatrix& matrix, bool residual)
-    : space_{matrix.Machines(), matrix.Parts()}, ones_(matrix.CountOnes()), engine_(std::make_unique<Engine>()) {
+    : space_{matrix.Machines(), matrix.Parts()},
+      ones_(matrix.CountOnes()),
+      engine_(std::make_unique<Engine>()) {
     const int m = space_.machines;
     const int n = space_.parts;
     OsiClpSolverInterface& lp = engine_->lp;
@@ -170,12 +186,16 @@ StepOutcome ProofModel::Step(std::int64_t num, std::int64_t den, const StepLimit
     // -num * ones: a grouping gains when the engine's objective is at most -(num * ones) - 1.
     const double offset = static_cast<double>(num) * static_cast<double>(ones_);
     for (int c = 0; c < space_.Count(); ++c)
-        lp.setObjCoeff(c, onesAt_[static_cast<std::size_t>(c)] ? -static_cast<double>(den)
-                                                                : static_cast<double>(num));
+        lp.setObjCoeff(
+            c, onesAt_[static_cast<std::size_t>(c)] ? -static_cast<double>(den) : static_cast<double>(num));
     StepOutcome outcome;
     const auto gainOf = [offset](double objective) { return -objective - offset; };
+    // The last bound of this step's relaxation; the inequalities added since only lower it.
+    double relaxationBound = std::numeric_limits<double>::infinity();
     for (;;) {
-        // Cut rounds on the linear relaxation until no biclique inequality is violated.
+        // Cut rounds on the linear relaxation until no biclique inequality is violated. A solve
+        // stopped by the limits is not optimal: the step ends with the bound it had.
+        std::optional<SimplexLimits> stopAtLimits(std::in_place, *lp.getModelPtr(), limits);
         if (!engine_->solvedOnce) {
             lp.initialSolve();
             engine_->solvedOnce = true;
@@ -183,6 +203,10 @@ StepOutcome ProofModel::Step(std::int64_t num, std::int64_t den, const StepLimit
             lp.resolve();
         }
         for (;;) {
+            if (!lp.isProvenOptimal() && !lp.isProvenPrimalInfeasible() && limits.Reached()) {
+                outcome.gainBound = relaxationBound;
+                return outcome;
+            }
             if (lp.isAbandoned()) throw EngineError("the linear relaxation could not be solved");
             if (lp.isProvenPrimalInfeasible()) {
                 outcome.kind = StepOutcome::Kind::NoBetter;
@@ -191,12 +215,13 @@ StepOutcome ProofModel::Step(std::int64_t num, std::int64_t den, const StepLimit
             // Only an optimal relaxation bounds the gain.
             if (!lp.isProvenOptimal()) throw EngineError("the linear relaxation could not be solved");
             const double gainBound = gainOf(lp.getObjValue());
+            relaxationBound = std::min(relaxationBound, gainBound);
             if (gainBound < kNoGain) {
                 outcome.kind = StepOutcome::Kind::NoBetter;
                 return outcome;
             }
             if (limits.onBound) limits.onBound(gainBound);
-            if (LimitsReached(limits)) {
+            if (limits.Reached()) {
                 outcome.gainBound = gainBound;
                 return outcome;
             }
@@ -211,7 +236,10 @@ StepOutcome ProofModel::Step(std::int64_t num, std::int64_t den, const StepLimit
             lp.resolve();
         }
 
-        // Branch and cut from the strengthened relaxation, only for groupings that gain.
+        // Branch and cut from the strengthened relaxation, only for groupings that gain. The search
+        // reads the limits at its nodes; its own relaxations are never stopped midway, as it would
+        // take a stopped one for an infeasible node.
+        stopAtLimits.reset();
         CbcModel model(lp);
         model.setLogLevel(0);
         model.messageHandler()->setLogLevel(0);

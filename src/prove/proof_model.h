@@ -2,8 +2,6 @@
 // The proof model of one matrix on the engine: the pair variables, the covering rows of the variant
 // and the biclique inequalities found so far, which stay valid whatever the objective, so they are
 // kept from one Dinkelbach step to the next.
-#include <atomic>
-#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -11,13 +9,12 @@
 
 #include "model/bit_matrix.h"
 #include "prove/pair_space.h"
+#include "prove/work_limits.h"
 
 namespace cellform::prove {
 
-// Where a step must stop: at the deadline, or when the cancel flag is set.
-struct StepLimits {
-    std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max();
-    const std::atomic<bool>* cancel = nullptr;
+// Where a step must stop (at the deadline, or when the cancel flag is set), and what it reports.
+struct StepLimits : WorkLimits {
     // Called now and then with the engine's current bound on the step's gain (see StepOutcome).
     std::function<void(double gainBound)> onBound;
     // Stop once the cut rounds on the relaxation are done, without the branch-and-bound search.
@@ -28,7 +25,8 @@ struct StepOutcome {
     enum class Kind {
         NoBetter,  // proven: no grouping gains anything
         Better,    // pairs of a grouping with a positive gain, in `pairs`
-        Stopped,   // the limits ended the step; `gainBound` bounds every gain
+        Stopped,   // the limits ended the step; `gainBound` bounds every gain (infinite when the
+                   // step was stopped before its first bound)
     };
     Kind kind = Kind::Stopped;
     std::vector<double> pairs;

@@ -78,9 +78,10 @@ Clock::duration FirstSearchTime(double timeLimitSeconds) {
 ProveResult Prove(const BitMatrix& matrix, const Grouping& incumbent, const ProveOptions& options) {
     if (!FitsProof(matrix)) throw std::invalid_argument("the matrix is too large to prove");
     if (!FitsVariant(matrix, incumbent, options.residual))
-        throw std::invalid_argument(options.residual ? "the grouping is not a partition of the matrix"
-                                                     : "the grouping is not a partition of the matrix into cells "
-                                                       "that each have machines and parts");
+        throw std::invalid_argument(options.residual
+                                        ? "the grouping is not a partition of the matrix"
+                                        : "the grouping is not a partition of the matrix into cells "
+                                          "that each have machines and parts");
     const Clock::time_point start = Clock::now();
     ProveResult result;
     result.best = incumbent;
@@ -89,7 +90,8 @@ ProveResult Prove(const BitMatrix& matrix, const Grouping& incumbent, const Prov
     const auto finish = [&](ProofStatus status, double upperBound) {
         result.status = status;
         result.efficacy = result.ratio.Percent();
-        result.upperBound = status == ProofStatus::Optimal ? result.efficacy : std::max(upperBound, result.efficacy);
+        result.upperBound =
+            status == ProofStatus::Optimal ? result.efficacy : std::max(upperBound, result.efficacy);
         result.gap = result.upperBound - result.efficacy;
         result.elapsedMs = MsSince(start);
         return result;
@@ -105,7 +107,8 @@ ProveResult Prove(const BitMatrix& matrix, const Grouping& incumbent, const Prov
     double columnBound = 100.0;  // percent, from the partitioning relaxation below
     const auto report = [&](double boundPercent) {
         if (options.onProgress)
-            options.onProgress({result.ratio.Percent(), std::max(result.ratio.Percent(), std::min(columnBound, boundPercent)),
+            options.onProgress({result.ratio.Percent(),
+                                std::max(result.ratio.Percent(), std::min(columnBound, boundPercent)),
                                 MsSince(start)});
     };
     if (options.onProgress)
@@ -134,13 +137,14 @@ ProveResult Prove(const BitMatrix& matrix, const Grouping& incumbent, const Prov
             if (!better || !FitsVariant(matrix, *better, options.residual))
                 throw EngineError("the engine returned pairs that are not a grouping of the variant");
             const optimize::Ratio ratio = RatioOf(matrix, *better);
-            if (!(result.ratio < ratio)) throw EngineError("the engine returned a grouping that is not better");
+            if (!(result.ratio < ratio))
+                throw EngineError("the engine returned a grouping that is not better");
             result.best = *better;
             result.ratio = ratio;
             result.improved = true;
         }
     };
-    const auto cancelled = [&] { return options.cancel && options.cancel->load(); };
+    const auto cancelled = [&] { return limits.Cancelled(); };
     const auto bounded = [&] {
         result.cancelled = cancelled();
         return finish(ProofStatus::Bounded, std::min(columnBound, pairBound));
@@ -148,18 +152,20 @@ ProveResult Prove(const BitMatrix& matrix, const Grouping& incumbent, const Prov
 
     // First the pair model's relaxation, for a moment at most: above an efficacy of two thirds it is
     // tight, and it proves such matrices, large ones too, in a fraction of a second.
-    if (search(start + FirstSearchTime(options.timeLimitSeconds), true)) return finish(ProofStatus::Optimal, 0.0);
+    if (search(start + FirstSearchTime(options.timeLimitSeconds), true))
+        return finish(ProofStatus::Optimal, 0.0);
     if (cancelled()) return bounded();
 
     // Then the partitioning relaxation: where its bound proves the incumbent no more search is
     // needed; where it does not, its bound still caps the one the search ends with.
-    ColumnBoundLimits columnLimits;
+    WorkLimits columnLimits;
     columnLimits.cancel = options.cancel;
     if (limits.deadline != Clock::time_point::max())
-        columnLimits.deadline = start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(
-                                            kColumnBoundShare * options.timeLimitSeconds));
-    const ColumnBoundOutcome column = ColumnBound(matrix, options.residual, result.ratio.num, result.ratio.den,
-                                                  CellsOf(result.best), columnLimits);
+        columnLimits.deadline =
+            start + std::chrono::duration_cast<Clock::duration>(
+                        std::chrono::duration<double>(kColumnBoundShare * options.timeLimitSeconds));
+    const ColumnBoundOutcome column = ColumnBound(matrix, options.residual, result.ratio.num,
+                                                  result.ratio.den, CellsOf(result.best), columnLimits);
     if (column.bounded && column.gainBound < kNoGain) return finish(ProofStatus::Optimal, 0.0);
     if (column.bounded) columnBound = BoundPercent(result.ratio, column.gainBound, ones);
     report(pairBound);

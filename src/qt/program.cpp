@@ -12,6 +12,7 @@
 
 #include "cellform_version.h"
 #include "io/atomic_file.h"
+#include "io/same_file.h"
 #include "qt/main_window.h"
 
 namespace cellform::qt {
@@ -82,6 +83,19 @@ std::optional<StartOptions> ParseStartOptions(const QStringList& arguments, QStr
     }
     options.screenshot = parser.value("screenshot");
     if (!parser.positionalArguments().isEmpty()) options.matrixFile = parser.positionalArguments().first();
+    // The log replaces its file after every Start: never the matrix file opened, nor the screenshot.
+    if (!options.logFile.isEmpty()) {
+        const std::string log = QFile::encodeName(options.logFile).toStdString();
+        const auto clash = [&](const QString& path, const QString& name, const QString& why) {
+            if (path.isEmpty() || !SameFile(log, QFile::encodeName(path).toStdString())) return false;
+            error =
+                "--log-file '" + options.logFile + "': the same file as " + name + " '" + path + "'; " + why;
+            return true;
+        };
+        if (clash(options.matrixFile, "MATRIX_FILE", "the log would replace the matrix") ||
+            clash(options.screenshot, "--screenshot", "one would replace the other"))
+            return std::nullopt;
+    }
     return options;
 }
 

@@ -60,15 +60,33 @@ std::vector<std::uint64_t> WholeListOption(const std::string& option, const std:
     return values;
 }
 
-double DecimalOption(const std::string& option, const std::string& text, double min, double max) {
-    const std::string expected = "a number from " + DecimalText(min) + " to " + DecimalText(max);
+namespace {
+
+// A finite decimal number, refused with `expected` (what the option takes) in the message.
+double FiniteDecimal(const std::string& option, const std::string& text, const std::string& expected) {
     double value = 0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (ec == std::errc::result_out_of_range) Refuse(option, text, "out of range; expected " + expected);
     if (text.empty() || ec != std::errc() || end != text.data() + text.size())
         Refuse(option, text, "not " + expected);
     if (!std::isfinite(value)) Refuse(option, text, "not a finite number; expected " + expected);
+    return value;
+}
+
+}  // namespace
+
+double DecimalOption(const std::string& option, const std::string& text, double min, double max) {
+    const std::string expected = "a number from " + DecimalText(min) + " to " + DecimalText(max);
+    const double value = FiniteDecimal(option, text, expected);
     if (value < min || value > max) Refuse(option, text, "out of range; expected " + expected);
+    return value;
+}
+
+double PositiveDecimalOption(const std::string& option, const std::string& text, double max) {
+    const std::string expected = "a number above 0 and at most " + DecimalText(max);
+    const double value = FiniteDecimal(option, text, expected);
+    if (value == 0) Refuse(option, text, "must be above 0 (" + expected + ")");
+    if (value < 0 || value > max) Refuse(option, text, "out of range; expected " + expected);
     return value;
 }
 

@@ -26,6 +26,8 @@ std::vector<std::uint64_t> WholeListOption(const std::string& option, const std:
                                            std::uint64_t min, std::uint64_t max);
 // A finite decimal number ("2", "0.5", "1e3"; "." as the point in any locale) within [min, max].
 double DecimalOption(const std::string& option, const std::string& text, double min, double max);
+// The same within (0, max]: 0 itself is refused, and the messages say so.
+double PositiveDecimalOption(const std::string& option, const std::string& text, double max);
 
 // A text as a message quotes it: whole up to 60 bytes, else its start, "..." and its length, so that
 // a message stays short whatever it was given.

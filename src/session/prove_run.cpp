@@ -21,9 +21,7 @@ double Rounded(double value, double unit) {
 }  // namespace
 
 double ProofTimeLimit(const std::string& name, const std::string& text) {
-    const double seconds = DecimalOption(name, text, 0.0, kMaxTimeLimitSeconds);
-    if (seconds <= 0) throw InputError(name + " '" + text + "': must be above 0");
-    return seconds;
+    return PositiveDecimalOption(name, text, kMaxTimeLimitSeconds);
 }
 
 ProveRequest ProveRequestFrom(const std::optional<std::string>& timeLimit, const std::string& threads,

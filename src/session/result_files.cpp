@@ -35,6 +35,14 @@ void WritePictureFile(const std::string& path, const render::BlockPicture& pictu
 
 }  // namespace
 
+std::vector<NamedFile> ResultFiles::Named() const {
+    std::vector<NamedFile> named;
+    if (solutionPath) named.push_back({"--output", *solutionPath});
+    if (picturePath) named.push_back({"--picture", *picturePath});
+    if (flowPicturePath) named.push_back({"--flow-picture", *flowPicturePath});
+    return named;
+}
+
 void CheckResultFiles(const ResultFiles& files, const ShopInput* input) {
     if (files.solutionPath) CheckOutputPath("--output", *files.solutionPath);
     if (files.picturePath) CheckPicturePath("--picture", *files.picturePath);

@@ -11,6 +11,7 @@
 #include "model/grouping.h"
 #include "model/routing.h"
 #include "session/matrix_input.h"
+#include "session/output_path.h"
 
 namespace cellform::session {
 
@@ -19,6 +20,8 @@ struct ResultFiles {
     std::optional<std::string> picturePath;      // none: no picture
     std::optional<std::string> flowPicturePath;  // none: no flow picture
     bool Any() const { return solutionPath || picturePath || flowPicturePath; }
+    // The files asked for, named by their options.
+    std::vector<NamedFile> Named() const;
 };
 
 // Throws InputError for a path that cannot be written (an empty one included) or a picture that is

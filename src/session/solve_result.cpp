@@ -129,7 +129,7 @@ std::string SolveSummary(const std::string& path, const Session& session, const 
                       ", thresholds " + form.Mem_Pth.lines.front() + "\n";
     if (outcome.status == RunStatus::NoThreshold) return out + "Stopped: " + RunMessage(outcome) + "\n";
     const std::string& initial = outcome.initialEfficacy;
-    if (outcome.status != RunStatus::Completed) {
+    if (outcome.status != RunStatus::Completed && outcome.status != RunStatus::Cancelled) {
         if (!initial.empty())
             out += "Initial efficacy " + initial + "%: " + std::to_string(form.List_Part.items.size()) +
                    " families, " + std::to_string(form.List_Cell.items.size()) + " cells\n";
@@ -146,6 +146,8 @@ std::string SolveSummary(const std::string& path, const Session& session, const 
     out += "Time " + FormatMilliseconds(outcome.stats.elapsedMs) + " s (" +
            std::to_string(outcome.stats.cycles) + " cycles, " + std::to_string(outcome.stats.evaluations) +
            " candidates evaluated); log saved to " + form.logFilePath + "\n";
+    if (outcome.status == RunStatus::Cancelled)
+        out += "Cancelled: the search stopped before its last cycle; this is its best grouping so far\n";
     return out;
 }
 

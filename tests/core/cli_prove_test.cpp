@@ -23,8 +23,8 @@ TEST(ProveCommand, ProvesTheOptimiserBestAndWritesIt) {
     for (const auto& [key, value] : j.items())
         keys.push_back(key);
     EXPECT_EQ(keys, (std::vector<std::string>{"status", "improved", "variant", "efficacy", "efficacy_exact",
-                                              "upper_bound", "gap", "cells", "families", "elapsed_ms", "nodes",
-                                              "cuts"}));
+                                              "upper_bound", "gap", "cells", "families", "elapsed_ms",
+                                              "nodes", "cuts"}));
     EXPECT_EQ(j["status"], "optimal");
     EXPECT_EQ(j["variant"], "no_residual");
     EXPECT_EQ(j["efficacy"], "82.35");
@@ -57,6 +57,44 @@ TEST(ProveCommand, RefusesAMatrixTooLargeToProve) {
                            "machine-part pairs");
 }
 
+struct ResidualStart {
+    const char* name;
+    std::string matrix;    // a matrix file, or the text of one (written to m.txt) when it has no '/'
+    const char* solution;  // every cell without machines or without parts
+};
+
+const ResidualStart kResidualStarts[] = {
+    {"machines_apart_from_parts", kStandard5x7, "1 2 3 4 5 - EMPTY\nEMPTY - 1 2 3 4 5 6 7\n"},
+    {"each_alone", kStandard5x7,
+     "1 - EMPTY\n2 - EMPTY\n3 - EMPTY\n4 - EMPTY\n5 - EMPTY\nEMPTY - 1 2 3\nEMPTY - 4 5 6 7\n"},
+    {"routing_sheet", testing::kExample,
+     "1 2 3 4 5 6 7 8 - EMPTY\nEMPTY - 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20\n"},
+    {"all_ones", "3 4\n1 1 2 3 4\n2 1 2 3 4\n3 1 2 3 4\n", "1 2 3 - EMPTY\nEMPTY - 1 2 3 4\n"},
+};
+
+void PrintTo(const ResidualStart& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ProveResidualStart : public ::testing::TestWithParam<ResidualStart> {};
+
+// A start whose every cell lacks machines or parts is proven like any other: the optimum is found.
+TEST_P(ProveResidualStart, WithoutACompleteCellIsImprovedToTheOptimum) {
+    CliRunner cli;
+    std::string matrix = GetParam().matrix;
+    if (matrix.find('/') == std::string::npos) matrix = cli.Write("m.txt", matrix).string();
+    const auto start = cli.Write("start.txt", GetParam().solution);
+    const CliResult r = cli.Run({"prove", matrix, "--solution", start.string(), "--residual", "--json"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const nlohmann::json j = nlohmann::json::parse(r.out);
+    EXPECT_EQ(j["status"], "optimal");
+    EXPECT_EQ(j["improved"], true);
+    EXPECT_EQ(j["variant"], "residual");
+}
+
+INSTANTIATE_TEST_SUITE_P(Residual, ProveResidualStart, ::testing::ValuesIn(kResidualStarts),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 struct RefusedProof {
     const char* name;
     const char* solution;  // text of the solution file, or nullptr for none
@@ -65,11 +103,23 @@ struct RefusedProof {
 };
 
 const RefusedProof kRefusedProofs[] = {
-    {"machine_missing", "1 2 3 4 - 1 2 3 4 5 6 7\n", {}, "not a solution of this matrix: machine 5 is in no cell"},
+    {"machine_missing",
+     "1 2 3 4 - 1 2 3 4 5 6 7\n",
+     {},
+     "not a solution of this matrix: machine 5 is in no cell"},
     {"malformed", "1 2 x - 3\n", {}, "solution.txt"},
-    {"residual_without_flag", "1 2 3 4 5 - EMPTY\nEMPTY - 1 2 3 4 5 6 7\n", {},
+    {"residual_without_flag",
+     "1 2 3 4 5 - EMPTY\nEMPTY - 1 2 3 4 5 6 7\n",
+     {},
      "has a cell without machines or without parts; prove it with --residual"},
-    {"zero_time_limit", nullptr, {"--time-limit", "0"}, "--time-limit '0': must be above 0"},
+    {"zero_time_limit",
+     nullptr,
+     {"--time-limit", "0"},
+     "--time-limit '0': must be above 0 (a number above 0 and at most 86400)"},
+    {"negative_time_limit",
+     nullptr,
+     {"--time-limit", "-1"},
+     "--time-limit '-1': out of range; expected a number above 0 and at most 86400"},
     {"no_threads", nullptr, {"--threads", "0"}, "--threads '0'"},
     {"empty_output", nullptr, {"--output", ""}, "--output '': the path is empty"},
 };

@@ -32,17 +32,18 @@ class CliRunner {
         return dir_.Write(name, text);
     }
 
-    // Runs the program with these arguments, the scratch folder as working directory.
-    CliResult Run(const std::vector<std::string>& args) const {
+    // Runs the program with these arguments, the scratch folder as working directory. Its standard
+    // output goes to `stdoutPath` when one is given (such as /dev/full; `out` is then empty).
+    CliResult Run(const std::vector<std::string>& args, const std::string& stdoutPath = "") const {
         std::string command = "cd " + Quote(dir().string()) + " && " + Quote(CELLFORM_CLI_PATH);
         for (const std::string& a : args)
             command += " " + Quote(a);
-        command += " >" + Quote((dir_ / "stdout.txt").string()) + " 2>" +
+        command += " >" + Quote(stdoutPath.empty() ? (dir_ / "stdout.txt").string() : stdoutPath) + " 2>" +
                    Quote((dir_ / "stderr.txt").string()) + " </dev/null";
         CliResult result;
         const int raw = std::system(command.c_str());
         result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        result.out = ReadBytes(dir_ / "stdout.txt");
+        if (stdoutPath.empty()) result.out = ReadBytes(dir_ / "stdout.txt");
         result.err = ReadBytes(dir_ / "stderr.txt");
         return result;
     }

@@ -19,7 +19,9 @@
 #include "prove/cell_pricing.h"
 #include "prove/column_bound.h"
 #include "prove/grouping_from_pairs.h"
+#include "prove/proof_model.h"
 #include "prove/prove.h"
+#include "prove/work_limits.h"
 
 namespace cellform {
 namespace {
@@ -109,11 +111,13 @@ struct TinyProofCase {
 };
 
 TEST(Prove, ProvenOptimumEqualsExhaustiveEnumerationInBothVariants) {
-    const TinyProofCase cases[] = {{2, 2, 0.5}, {3, 3, 0.5}, {3, 4, 0.4}, {4, 4, 0.5}, {4, 5, 0.35}, {5, 6, 0.4}};
+    const TinyProofCase cases[] = {{2, 2, 0.5}, {3, 3, 0.5},  {3, 4, 0.4},
+                                   {4, 4, 0.5}, {4, 5, 0.35}, {5, 6, 0.4}};
     std::uint64_t seed = 1;
     for (const TinyProofCase& c : cases) {
         for (int trial = 0; trial < 4; ++trial, ++seed) {
-            const BitMatrix matrix = testing::Bits(testing::RandomMatrix(c.machines, c.parts, c.density, seed));
+            const BitMatrix matrix =
+                testing::Bits(testing::RandomMatrix(c.machines, c.parts, c.density, seed));
             for (bool residual : {false, true}) {
                 SCOPED_TRACE(::testing::Message() << c.machines << "x" << c.parts << " seed " << seed
                                                   << (residual ? " residual" : ""));
@@ -189,13 +193,96 @@ std::vector<prove::CellColumn> Columns(const Grouping& grouping) {
     for (std::size_t k = 0; k < grouping.cells.size(); ++k) {
         if (grouping.cells[k].empty() || grouping.families[k].empty()) continue;
         prove::CellColumn cell;
-        for (int i : grouping.cells[k]) cell.machines.push_back(i - 1);
-        for (int j : grouping.families[k]) cell.parts.push_back(j - 1);
+        for (int i : grouping.cells[k])
+            cell.machines.push_back(i - 1);
+        for (int j : grouping.families[k])
+            cell.parts.push_back(j - 1);
         std::sort(cell.machines.begin(), cell.machines.end());
         std::sort(cell.parts.begin(), cell.parts.end());
         cells.push_back(cell);
     }
     return cells;
+}
+
+// A residual start whose every cell lacks machines or parts gives the partitioning relaxation no
+// column to start from: the proof still finds the optimum of the variant.
+TEST(Prove, ResidualStartWithoutACompleteCellReachesTheOptimum) {
+    struct Case {
+        const char* name;
+        BitMatrix matrix;
+    };
+    BitMatrix allOnes(4, 5);
+    for (int i = 1; i <= 4; ++i)
+        for (int j = 1; j <= 5; ++j)
+            allOnes.Set(i, j, true);
+    const Case cases[] = {
+        {"random 5x7", testing::Bits(testing::RandomMatrix(5, 7, 0.4, 21))},
+        {"random 6x6", testing::Bits(testing::RandomMatrix(6, 6, 0.5, 22))},
+        {"all ones 4x5", allOnes},
+    };
+    for (const Case& c : cases) {
+        const int m = c.matrix.Machines();
+        const int n = c.matrix.Parts();
+        // Every machine in one cell without parts and every part in a family without machines; and
+        // every machine and every part alone.
+        Grouping apart{{std::vector<int>(static_cast<std::size_t>(m)), {}},
+                       {{}, std::vector<int>(static_cast<std::size_t>(n))}};
+        std::iota(apart.cells[0].begin(), apart.cells[0].end(), 1);
+        std::iota(apart.families[1].begin(), apart.families[1].end(), 1);
+        Grouping alone;
+        for (int i = 1; i <= m; ++i) {
+            alone.cells.push_back({i});
+            alone.families.emplace_back();
+        }
+        for (int j = 1; j <= n; ++j) {
+            alone.cells.emplace_back();
+            alone.families.push_back({j});
+        }
+        for (const Grouping& start : {apart, alone}) {
+            SCOPED_TRACE(::testing::Message() << c.name << ", " << start.cells.size() << " groups");
+            prove::ProveOptions options;
+            options.residual = true;
+            const prove::ProveResult result = prove::Prove(c.matrix, start, options);
+            ASSERT_EQ(result.status, prove::ProofStatus::Optimal);
+            EXPECT_EQ(result.ratio, ExhaustiveOptimum(c.matrix, true));
+            EXPECT_TRUE(result.improved);
+        }
+    }
+}
+
+// Each stage of the proof reads the cancel flag and the deadline: set before it starts, every stage
+// stops at once without claiming a result it did not finish.
+TEST(ProveStages, EachStopsAtTheCancelFlagAndTheDeadline) {
+    const BitMatrix matrix =
+        testing::Bits(testing::ReadInstance("24x40_Chandrasekharan_Rajagopalan(1989)[Dataset-6].txt"));
+    // The efficacy of one cell with everything, far below the optimum: every stage has work to do.
+    const GroupingMeasures oneCell = MeasureGrouping(matrix, OneCell(matrix));
+    const Ratio ratio = Ratio::Of(oneCell.onesInside, oneCell.ones + oneCell.voids);
+    const std::atomic<bool> cancel{true};
+    prove::WorkLimits cancelled;
+    cancelled.cancel = &cancel;
+    prove::WorkLimits pastDeadline;
+    pastDeadline.deadline = std::chrono::steady_clock::now();
+    prove::CellPricing pricing(matrix);
+    pricing.SetRatio(ratio.num, ratio.den);
+    const prove::CellPrices zero{std::vector<double>(static_cast<std::size_t>(matrix.Machines())),
+                                 std::vector<double>(static_cast<std::size_t>(matrix.Parts()))};
+    // Without limits the climbs find cells that pay.
+    ASSERT_FALSE(pricing.Improving(zero, {}, 0.0, 10).empty());
+    for (const prove::WorkLimits& limits : {cancelled, pastDeadline}) {
+        SCOPED_TRACE(limits.cancel != nullptr ? "cancelled" : "past the deadline");
+        EXPECT_TRUE(pricing.Improving(zero, {}, 0.0, 10, limits).empty());
+        EXPECT_FALSE(pricing.Exact(zero, 0.0, limits).complete);
+        EXPECT_FALSE(prove::ColumnBound(matrix, false, ratio.num, ratio.den, Columns(OneCell(matrix)), limits)
+                         .bounded);
+        prove::ProofModel model(matrix, false);
+        prove::StepLimits step;
+        step.deadline = limits.deadline;
+        step.cancel = limits.cancel;
+        const prove::StepOutcome outcome = model.Step(ratio.num, ratio.den, step);
+        EXPECT_EQ(outcome.kind, prove::StepOutcome::Kind::Stopped);
+        EXPECT_GE(outcome.gainBound, 1.0);
+    }
 }
 
 // The partitioning relaxation's bound on a step's gain holds for every grouping, at any ratio (an
@@ -217,8 +304,8 @@ TEST(ColumnBound, NeverBelowTheBestGainOfAnyGrouping) {
         ForEachGrouping(matrix, residual, [&](std::int64_t inside, std::int64_t voids) {
             bestGain = std::max(bestGain, ratio.den * inside - ratio.num * (ones + voids));
         });
-        SCOPED_TRACE(::testing::Message() << machines << "x" << parts << " trial " << trial
-                                          << (residual ? " residual" : ""));
+        SCOPED_TRACE(::testing::Message()
+                     << machines << "x" << parts << " trial " << trial << (residual ? " residual" : ""));
         const prove::ColumnBoundOutcome outcome =
             prove::ColumnBound(matrix, residual, ratio.num, ratio.den, Columns(start), {});
         ASSERT_TRUE(outcome.bounded);
@@ -238,8 +325,10 @@ TEST(CellPricing, ExactSearchMatchesEveryCellWrittenOut) {
         pricing.SetRatio(1 + rng.Below(3), 4);
         prove::CellPrices prices{std::vector<double>(static_cast<std::size_t>(machines)),
                                  std::vector<double>(static_cast<std::size_t>(parts))};
-        for (double& p : prices.machine) p = 0.5 * (rng.Below(9) - 3.0);
-        for (double& p : prices.part) p = 0.5 * (rng.Below(9) - 3.0);
+        for (double& p : prices.machine)
+            p = 0.5 * (rng.Below(9) - 3.0);
+        for (double& p : prices.part)
+            p = 0.5 * (rng.Below(9) - 3.0);
         double best = -1e18;
         for (int ms = 1; ms < (1 << machines); ++ms)
             for (int ps = 1; ps < (1 << parts); ++ps) {
@@ -252,8 +341,7 @@ TEST(CellPricing, ExactSearchMatchesEveryCellWrittenOut) {
             }
         SCOPED_TRACE(::testing::Message() << "trial " << trial);
         const double floor = 1e-7;
-        const prove::ExactPricing exact =
-            pricing.Exact(prices, floor, std::chrono::steady_clock::time_point::max());
+        const prove::ExactPricing exact = pricing.Exact(prices, floor, {});
         ASSERT_TRUE(exact.complete);
         if (best > floor) {
             ASSERT_FALSE(exact.found.empty());
@@ -280,7 +368,8 @@ TEST(BicliqueCuts, FindTheBrokenPathAndNothingInAGrouping) {
     ASSERT_EQ(cuts.size(), 2u);
     for (const prove::BicliqueCut& cut : cuts) {
         EXPECT_DOUBLE_EQ(cut.violation, 1.0);
-        const double left = space.At(y.data(), cut.machine, cut.part) + space.At(y.data(), cut.otherMachine, cut.part) +
+        const double left = space.At(y.data(), cut.machine, cut.part) +
+                            space.At(y.data(), cut.otherMachine, cut.part) +
                             space.At(y.data(), cut.otherMachine, cut.otherPart) -
                             space.At(y.data(), cut.machine, cut.otherPart);
         EXPECT_DOUBLE_EQ(left, 3.0);
