@@ -58,9 +58,11 @@ def compare_section(args, lines):
         "check), the optimiser (one thread), and each textbook method choosing its own cell count: rank "
         "order clustering (roc), direct clustering (dca) and bond energy (bea), each order cut into the "
         "diagonal blocks with the highest efficacy, and single, average and complete linkage of the "
-        "machines' Jaccard similarities (slc, alc, clc) cut at the level with the highest efficacy. Each "
-        "entry is the efficacy with the number of cells in brackets; the last column is the best known "
-        "efficacy.",
+        "machines' Jaccard similarities (slc, alc, clc) cut at the level with the highest efficacy. The "
+        "bond energy order is cut with its parts as found and reversed (the same bond energy), the better "
+        "kept. Each entry is the efficacy with the number of cells in brackets, *r* marking a residual "
+        "grouping (a linkage cell that no part chooses keeps machines only); the last column is the best "
+        "known efficacy without residual cells (with them in brackets).",
         "",
         "| Id | Size | Start | Optimiser | " + " | ".join(METHODS) + " | Best known |",
         "|---|---|" + "---:|" * (2 + len(METHODS)) + "---:|",
@@ -75,14 +77,18 @@ def compare_section(args, lines):
 
         def cell(method):
             row = rows[method]
-            return f"{row['efficacy']} ({row['cells']})" if row["completed"] else "—"
+            if not row["completed"]:
+                return "—"
+            residual = " r" if row["variant"] == "residual" else ""
+            return f"{row['efficacy']} ({row['cells']}{residual})"
 
         best_method = max(float(rows[m]["efficacy"]) for m in METHODS)
         for m in METHODS:
             wins[m] += float(rows[m]["efficacy"]) == best_method
         lines.append("| " + " | ".join([entry["id"], f"{entry['machines']} × {entry['parts']}", cell("start"),
                                          cell("optimize")] + [cell(m) for m in METHODS] +
-                                        [entry["best_efficacy_pct"]]) + " |")
+                                        [f"{entry['best_efficacy_pct']} ({entry['best_efficacy_pct_residual_cells_allowed']})"])
+                     + " |")
         print(f"{entry['id']}: " + ", ".join(f"{m} {rows[m]['efficacy']}" for m in ["optimize"] + METHODS),
               file=sys.stderr)
     lines += ["", "Matrices on which each textbook method has the highest efficacy of the six (ties count for "

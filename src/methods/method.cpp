@@ -1,5 +1,7 @@
 #include "methods/method.h"
 
+#include <algorithm>
+
 #include "methods/bond_energy_order.h"
 #include "methods/diagonal_blocks.h"
 #include "methods/direct_clustering.h"
@@ -116,6 +118,19 @@ MethodResult RunMethod(const BitMatrix& matrix, Method method, const MethodOptio
                 break;
         }
         DiagonalCut cut = CutDiagonalBlocks(matrix, result.order, options.cells);
+        if (method == Method::BondEnergy) {
+            // The rows and the columns are placed each on its own, and an order reversed has the same
+            // bond energy, so the blocks may as well run from the top right: the parts reversed are
+            // cut too, and the better cut kept.
+            MatrixOrder reversed = result.order;
+            std::reverse(reversed.parts.begin(), reversed.parts.end());
+            DiagonalCut other = CutDiagonalBlocks(matrix, reversed, options.cells);
+            if (MeasureGrouping(matrix, other.grouping).efficacyPercent >
+                MeasureGrouping(matrix, cut.grouping).efficacyPercent) {
+                cut = std::move(other);
+                result.order = std::move(reversed);
+            }
+        }
         result.grouping = std::move(cut.grouping);
         result.everyCut = cut.everyCut;
         return result;

@@ -6,7 +6,9 @@
 //   slc, alc, clc  single, average and complete linkage of machines (methods/linkage.h), the parts
 //        then going to the cell where most of their operations are (methods/part_assignment.h)
 // The array methods' order is cut into diagonal blocks (methods/diagonal_blocks.h): `cells` of
-// them, or when cells is 0 the number with the highest efficacy. The linkage methods stop at `cells`
+// them, or when cells is 0 the number with the highest efficacy. Bond energy orders rows and columns
+// each on its own, so its parts are cut both in the order found and reversed (the same bond energy),
+// and the better cut is kept. The linkage methods stop at `cells`
 // clusters, or where the next merge would join clusters less similar than `threshold`, or, with
 // neither, at the level of the tree whose grouping has the highest efficacy.
 #include <optional>

@@ -1,6 +1,7 @@
 #include "qt/compare_dialog.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -102,6 +103,9 @@ void CompareDialog::ShowRows() {
             has ? QString::number(row.measures.groupingEfficiencyPercent, 'f', 2) : "-",
             has ? QString::number(row.measures.exceptional) : "-",
             has ? QString::number(row.measures.voids) : "-",
+            has ? QString::number(row.measures.groupCapabilityPercent, 'f', 2) : "-",
+            has ? QString::number(row.measures.machineUtilisationPercent, 'f', 2) : "-",
+            has ? QString::number(row.measures.bondEnergy) : "-",
             QString::number(row.elapsedMs, 'f', 1),
         };
         for (int column = 0; column < kColumns; ++column)
@@ -112,10 +116,15 @@ void CompareDialog::ShowRows() {
 }
 
 void CompareDialog::SavePictures() {
-    const QString path = QFileDialog::getSaveFileName(this, "儲存分群圖", "compare.svg", "SVG (*.svg)");
-    if (path.isEmpty()) return;
+    QFileDialog dialog(this, "儲存分群圖", "compare.svg", "SVG 圖檔 (*.svg)");
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setDefaultSuffix("svg");
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+    const QString path = dialog.selectedFiles().constFirst();
     try {
-        WriteFileAtomically(path.toStdString(), session::CompareSvg(bits_, rows_, &matrix_));
+        WriteFileAtomically(QFile::encodeName(path).toStdString(),
+                            session::CompareSvg(bits_, rows_, &matrix_));
     } catch (const std::exception& e) {
         QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(),
                         QString("無法儲存：") + QString::fromStdString(e.what()), QMessageBox::Ok, this);

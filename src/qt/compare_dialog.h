@@ -1,6 +1,7 @@
 #pragma once
 // "方法比較…": the window's result beside the optimiser and the textbook methods on the matrix, one
-// row each (cells, efficacy, efficiency, exceptional elements, voids, time), computed on a worker;
+// row each (cells, efficacy, efficiency, exceptional elements, voids, group capability index, machine
+// utilisation, bond energy, time), computed on a worker;
 // "儲存分群圖…" writes their block pictures side by side as one SVG page.
 #include <QDialog>
 #include <memory>
@@ -35,7 +36,7 @@ class CompareDialog : public QDialog {
     void ShowRows();
     void SavePictures();
 
-    static constexpr int kColumns = 7;
+    static constexpr int kColumns = 10;
     MatrixData matrix_;
     BitMatrix bits_;
     std::vector<session::CompareRow> rows_;

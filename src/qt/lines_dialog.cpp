@@ -1,15 +1,21 @@
 #include "qt/lines_dialog.h"
 
+#include <QApplication>
+#include <QFile>
+#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <utility>
 
+#include "io/atomic_file.h"
 #include "model/number_text.h"
 #include "qt/job_runner.h"
+#include "session/line_report.h"
 
 namespace cellform::qt {
 
@@ -34,7 +40,8 @@ LinesDialog::LinesDialog(Routing routing, Grouping design, QWidget* parent)
     : QDialog(parent),
       routing_(std::move(routing)),
       table_(new QTableWidget(this)),
-      summary_(new QLabel(this)) {
+      summary_(new QLabel(this)),
+      save_(new QPushButton("儲存排列圖…", this)) {
     setObjectName("LinesDialog");
     setWindowTitle("機器排列");
     resize(900, 420);
@@ -55,12 +62,16 @@ LinesDialog::LinesDialog(Routing routing, Grouping design, QWidget* parent)
     summary_->setText("計算中…");
     layout->addWidget(summary_);
     auto* buttons = new QHBoxLayout;
+    save_->setObjectName("Btn_LinesSave");
+    save_->setEnabled(false);
+    buttons->addWidget(save_);
     buttons->addStretch(1);
     auto* close = new QPushButton("關閉", this);
     close->setObjectName("Btn_LinesClose");
     buttons->addWidget(close);
     layout->addLayout(buttons);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
+    connect(save_, &QPushButton::clicked, this, [this] { SavePicture(); });
 
     auto runner = std::make_unique<LinesRunner>();
     LinesRunner* typed = runner.get();
@@ -108,8 +119,25 @@ void LinesDialog::ShowLines() {
         for (int column = 0; column < kColumns; ++column)
             table_->setItem(static_cast<int>(row), column, new QTableWidgetItem(texts[column]));
     }
+    save_->setEnabled(!lines_.empty());
     summary_->setText("逆向搬運合計 " + Number(backward) + "(Hollier排列 " + Number(hollierBackward) +
                       ")；搬運量依零件產量加權。");
+}
+
+void LinesDialog::SavePicture() {
+    QFileDialog dialog(this, "儲存排列圖", "lines.svg", "SVG 圖檔 (*.svg)");
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setDefaultSuffix("svg");
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+    const QString path = dialog.selectedFiles().constFirst();
+    try {
+        WriteFileAtomically(QFile::encodeName(path).toStdString(), session::LinesSvg(lines_, routing_));
+    } catch (const std::exception& e) {
+        QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(),
+                        QString("無法儲存：") + QString::fromStdString(e.what()), QMessageBox::Ok, this);
+        box.exec();
+    }
 }
 
 }  // namespace cellform::qt

@@ -2,7 +2,7 @@
 // "機器排列…": the order of each cell's machines along a line for the best solution of a routing
 // sheet, computed on a worker: per cell whether the order is exact or heuristic, the machines first
 // to last, the volume-weighted forward, backward and bypass moves and the share going forward,
-// beside Hollier's order and its backward moves.
+// beside Hollier's order and its backward moves. "儲存排列圖…" writes the lines as an SVG picture.
 #include <QDialog>
 #include <memory>
 #include <vector>
@@ -12,6 +12,7 @@
 #include "model/routing.h"
 
 class QLabel;
+class QPushButton;
 class QTableWidget;
 
 namespace cellform::qt {
@@ -29,6 +30,7 @@ class LinesDialog : public QDialog {
 
   private:
     void ShowLines();
+    void SavePicture();
 
     static constexpr int kColumns = 9;
     Routing routing_;
@@ -36,6 +38,7 @@ class LinesDialog : public QDialog {
     std::unique_ptr<JobRunnerBase> job_;
     QTableWidget* table_;
     QLabel* summary_;
+    QPushButton* save_;
 };
 
 }  // namespace cellform::qt

@@ -92,6 +92,8 @@ std::vector<CompareRow> MethodRows(const BitMatrix& matrix, int cells) {
         const ClusterRun run = RunCluster(matrix, request);
         std::string note;
         if (!run.result.everyCut) note = "blocks cut at evenly spread points";
+        if (VariantOf(run.result.grouping) == GroupingVariant::Residual)
+            note += std::string(note.empty() ? "" : "; ") + "residual: a cell has machines but no parts";
         rows.push_back(GroupingRow(methods::MethodName(method), methods::MethodTitle(method), matrix,
                                    run.result.grouping, run.elapsedMs, note));
     }
@@ -106,6 +108,7 @@ nlohmann::ordered_json CompareJson(const BitMatrix& matrix, const std::vector<Co
         const GroupingMeasures& m = row.measures;
         if (row.grouping) {
             item["cells"] = row.grouping->cells.size();
+            item["variant"] = VariantName(VariantOf(*row.grouping));
             item["efficacy"] = m.efficacyText;
             item["efficacy_exact"] = m.efficacyPercent;
             item["grouping_efficiency"] = m.groupingEfficiencyPercent;
@@ -116,8 +119,8 @@ nlohmann::ordered_json CompareJson(const BitMatrix& matrix, const std::vector<Co
             item["bond_energy"] = m.bondEnergy;
         } else {
             for (const char* key :
-                 {"cells", "efficacy", "efficacy_exact", "grouping_efficiency", "exceptional", "voids",
-                  "group_capability_index", "machine_utilisation", "bond_energy"})
+                 {"cells", "variant", "efficacy", "efficacy_exact", "grouping_efficiency", "exceptional",
+                  "voids", "group_capability_index", "machine_utilisation", "bond_energy"})
                 item[key] = nullptr;
         }
         item["elapsed_ms"] = Rounded(row.elapsedMs);

@@ -38,7 +38,7 @@ CompareRow OptimizerRow(const BitMatrix& matrix, double seconds, std::uint64_t s
 // linkage methods). The matrix must be within the methods' size (methods::kMaxMethodSide).
 std::vector<CompareRow> MethodRows(const BitMatrix& matrix, int cells = 0);
 
-// {"machines", "parts", "rows": [{method, title, completed, cells, efficacy, efficacy_exact,
+// {"machines", "parts", "rows": [{method, title, completed, cells, variant, efficacy, efficacy_exact,
 // grouping_efficiency, exceptional, voids, group_capability_index, machine_utilisation, bond_energy,
 // elapsed_ms, note, cell_members, families}]}; a row without a grouping has null measures.
 nlohmann::ordered_json CompareJson(const BitMatrix& matrix, const std::vector<CompareRow>& rows);

@@ -88,8 +88,8 @@ TEST(CompareCli, OneRowPerMethodWithItsMeasures) {
     EXPECT_EQ(methods,
               (std::vector<std::string>{"start", "optimize", "roc", "dca", "bea", "slc", "alc", "clc"}));
     EXPECT_EQ(Keys(j["rows"][1]),
-              (std::vector<std::string>{"method", "title", "completed", "cells", "efficacy", "efficacy_exact",
-                                        "grouping_efficiency", "exceptional", "voids",
+              (std::vector<std::string>{"method", "title", "completed", "cells", "variant", "efficacy",
+                                        "efficacy_exact", "grouping_efficiency", "exceptional", "voids",
                                         "group_capability_index", "machine_utilisation", "bond_energy",
                                         "elapsed_ms", "note", "cell_members", "families"}));
     EXPECT_EQ(j["rows"][2]["efficacy"], "76.47");
