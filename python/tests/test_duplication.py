@@ -1,6 +1,10 @@
 """Duplication advice in Python: the same dict as cellform-cli duplicate --json."""
+import _thread
 import os
 import pathlib
+import signal
+import threading
+import time
 
 import pytest
 
@@ -27,6 +31,8 @@ def test_moves_objective_takes_a_routing():
     assert best.objective == "moves" and best.intercell_moves <= 238.0
     with pytest.raises(ValueError, match="objective moves needs a size limit or a cell count"):
         cellform.optimize(r, objective="moves", max_iterations=10)
+    with pytest.raises(ValueError, match="max_machines=8 lets one cell hold the whole shop"):
+        cellform.optimize(r, objective="moves", max_machines=8, max_iterations=10)
 
 
 @pytest.mark.parametrize(
@@ -41,3 +47,59 @@ def test_bad_limits_are_refused(kwargs, error):
     r = cellform.read_routing(EXAMPLE)
     with pytest.raises(error):
         cellform.duplication_advice(r, cellform.read_solution(EXAMPLE_SOLUTION), **kwargs)
+
+
+def slow_exact_shop(tmp_path):
+    """A shop whose 24 candidate copies each take over thousands of operations: weighing every set of
+    them exactly takes minutes."""
+    rows = ["part,volume,route"]
+    for i in range(240):
+        machine = f"B{i % 24 + 1}"
+        rows.append(f"P{i + 1},1," + ">".join(["X", machine] * 200 + ["X"]))
+    rows.append("Q,1,Y>B1")
+    sheet = tmp_path / "slow.csv"
+    sheet.write_text("\n".join(rows) + "\n")
+    r = cellform.read_routing(sheet)
+    number = {name: k + 1 for k, name in enumerate(r.machine_names)}
+    cells = [[number["X"]], [number["Y"]] + [number[f"B{k}"] for k in range(1, 25)]]
+    families = [list(range(1, 241)), [241]]
+    return r, cellform.Solution(cells, families)
+
+
+def test_time_limit_gives_the_best_set_so_far(tmp_path):
+    r, design = slow_exact_shop(tmp_path)
+    advice = cellform.duplication_advice(r, design, max_copies=3, time_limit=0.2)
+    assert advice["status"] == "time_limit" and advice["time_limit"] == 0.2
+    assert advice["set_choice"] == "exact" and len(advice["candidates"]) == 24
+    assert len(advice["chosen"]) <= 3 and advice["moves_after"] < advice["moves_before"]
+    with pytest.raises(ValueError, match="time_limit"):
+        cellform.duplication_advice(r, design, time_limit=-1)
+
+
+def test_other_threads_run_while_the_advice_is_computed(tmp_path):
+    r, design = slow_exact_shop(tmp_path)
+    worker = threading.Thread(target=cellform.duplication_advice, args=(r, design), kwargs={"time_limit": 1})
+    worker.start()
+    turns = 0
+    while worker.is_alive():
+        turns += 1
+        time.sleep(0.01)
+    worker.join()
+    assert turns > 1
+
+
+@pytest.mark.parametrize("interrupt", [lambda: _thread.interrupt_main(), lambda: os.kill(os.getpid(), signal.SIGINT)],
+                         ids=["interrupt_main", "sigint"])
+def test_ctrl_c_stops_the_advice(tmp_path, interrupt):
+    r, design = slow_exact_shop(tmp_path)
+    timer = threading.Timer(0.3, interrupt)
+    started = time.monotonic()
+    timer.start()
+    try:
+        with pytest.raises(KeyboardInterrupt):
+            cellform.duplication_advice(r, design, time_limit=600)
+    finally:
+        timer.cancel()
+    # Stopped by the interrupt, far before the time limit; the module stays usable.
+    assert time.monotonic() - started < 60
+    assert cellform.duplication_advice(r, design, max_copies=0)["chosen"] == []

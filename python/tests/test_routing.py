@@ -31,6 +31,19 @@ def test_round_trip_through_write_routing(tmp_path):
     assert cellform.read_routing(tmp_path / "again.csv") == r
 
 
+def test_write_routing_keeps_the_numbering_of_an_interleaved_sheet(tmp_path):
+    # Machines are numbered by the rows' order (B, A, C), not by the order parts visit them.
+    sheet = tmp_path / "interleaved.csv"
+    sheet.write_text("part,machine,operation\nP1,B,20\nP2,A,10\nP1,A,10\nP2,C,20\nP3,C,10\nP3,B,20\n")
+    r = cellform.read_routing(sheet)
+    assert r.machine_names == ["B", "A", "C"]
+    cellform.write_routing(tmp_path / "again.csv", r)
+    again = cellform.read_routing(tmp_path / "again.csv")
+    assert again == r
+    design = cellform.Solution([[1, 2], [3]], [[1, 2], [3]])
+    assert cellform.evaluate(again, design) == cellform.evaluate(r, design)
+
+
 def test_flow_and_evaluate_agree_with_the_command_line():
     r = cellform.read_routing(EXAMPLE)
     solution = cellform.read_solution(EXAMPLE_SOLUTION)

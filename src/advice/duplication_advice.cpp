@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <bit>
+#include <chrono>
 #include <climits>
 #include <cmath>
 #include <limits>
 #include <map>
+#include <queue>
 #include <set>
 
 #include "model/amounts.h"
@@ -16,42 +18,42 @@ namespace cellform::advice {
 
 namespace {
 
-// The design's cells as numbers, the candidates and which parts each one concerns.
+using Clock = std::chrono::steady_clock;
+
+// The moves next to one operation taken over by a candidate: the part, and the places in its
+// sequence of the steps into and out of such operations (step t goes from operation t - 1 to t).
+struct Steps {
+    int part = 0;
+    std::vector<int> steps;
+};
+
+// The design's cells as numbers, the candidates and what each one concerns.
 struct Problem {
     const Routing* routing = nullptr;
     std::vector<int> machineCell, familyOf;
     std::vector<MachineCopy> copies;
     std::vector<double> cost;
-    std::vector<int> uses;                                     // parts of the family on the machine
-    std::vector<int> familySize;                               // by cell
-    std::vector<std::vector<int>> parts;                       // by candidate: the parts it concerns
-    std::vector<std::vector<std::pair<int, int>>> partCopies;  // by part: (machine, candidate)
-    std::vector<int> allowed;                                  // by machine (0-based): copies it may have
+    std::vector<int> uses;        // parts of the family on the machine
+    std::vector<int> familySize;  // by cell
+    std::vector<int> kind;        // by candidate: the original (0-based) whose copy cap it counts against
+    std::vector<int> allowed;     // by original (0-based): copies the design may still add
+    std::vector<std::vector<Steps>> steps;      // by candidate, part by part
+    std::vector<std::vector<int>> opCandidate;  // by part and operation: the candidate that takes it, or -1
+    std::vector<std::vector<int>> partCandidates;  // by part: its candidates, each once, in order
+    std::vector<std::vector<int>> parts;           // by candidate: the parts it concerns
     std::int64_t ones = 0, inside = 0, voids = 0;
     double movesBefore = 0.0;
+    // Whole volumes and whole costs add up exactly (the routing's moves stay below 2^53), so that
+    // savings and costs are compared exactly; fractions are compared with a relative tolerance.
+    bool exact = true;
 };
 
 double Volume(const Routing& r, std::size_t p) {
     return p < r.volumes.size() ? r.volumes[p] : 1.0;
 }
 
-// Part p's weighted moves when the candidates marked in `bought` are bought.
-double PartMoves(const Problem& pr, int p, const std::vector<char>& bought) {
-    const std::vector<int>& seq = pr.routing->sequences[Ix(p)];
-    const int f = pr.familyOf[Ix(p)];
-    auto cellOf = [&](int m) {
-        for (const auto& [machine, c] : pr.partCopies[Ix(p)])
-            if (machine == m && bought[Ix(c)]) return f;
-        return pr.machineCell[Ix(m - 1)];
-    };
-    int moves = 0;
-    int previous = seq.empty() ? 0 : cellOf(seq[0]);
-    for (std::size_t i = 1; i < seq.size(); ++i) {
-        const int cell = cellOf(seq[i]);
-        if (cell != previous || cell < 0) ++moves;
-        previous = cell;
-    }
-    return moves * Volume(*pr.routing, Ix(p));
+bool Whole(double value) {
+    return std::isfinite(value) && std::floor(value) == value;
 }
 
 Problem MakeProblem(const Routing& routing, const Grouping& design) {
@@ -70,35 +72,61 @@ Problem MakeProblem(const Routing& routing, const Grouping& design) {
             for (int p : design.families[Ix(k)])
                 if (p >= 1 && p <= parts) pr.familyOf[Ix(p - 1)] = k, ++pr.familySize[Ix(k)];
     }
+    // The cap of each original counts the machines of its kind the design holds already.
+    std::vector<int> held(Ix(machines), 0);
+    for (int m = 1; m <= machines; ++m)
+        ++held[Ix(routing.OriginalOf(m) - 1)];
     pr.allowed.assign(Ix(machines), INT_MAX);
     for (int m = 0; m < machines && Ix(m) < routing.maxCopies.size(); ++m)
-        if (routing.maxCopies[Ix(m)] > 0) pr.allowed[Ix(m)] = routing.maxCopies[Ix(m)] - 1;
+        if (routing.maxCopies[Ix(m)] > 0)
+            pr.allowed[Ix(m)] = std::max(0, routing.maxCopies[Ix(m)] - held[Ix(m)]);
+
     std::map<std::pair<int, int>, int> index;
-    pr.partCopies.resize(Ix(parts));
+    pr.opCandidate.resize(Ix(parts));
+    pr.partCandidates.resize(Ix(parts));
+    std::vector<int> seenFor(Ix(machines), -1);
     for (int p = 0; p < parts && Ix(p) < routing.sequences.size(); ++p) {
         const int f = pr.familyOf[Ix(p)];
-        std::set<int> used;
-        for (int m : routing.sequences[Ix(p)])
-            if (m >= 1 && m <= machines) used.insert(m);
-        pr.ones += static_cast<std::int64_t>(used.size());
-        for (int m : used) {
+        const std::vector<int>& seq = routing.sequences[Ix(p)];
+        if (!Whole(Volume(routing, Ix(p)))) pr.exact = false;
+        pr.opCandidate[Ix(p)].assign(seq.size(), -1);
+        for (std::size_t i = 0; i < seq.size(); ++i) {
+            const int m = seq[i];
+            if (m < 1 || m > machines) continue;
+            const bool first = seenFor[Ix(m - 1)] != p;
+            seenFor[Ix(m - 1)] = p;
+            if (first) ++pr.ones;
             if (f < 0) continue;
             if (pr.machineCell[Ix(m - 1)] == f) {
-                ++pr.inside;
+                if (first) ++pr.inside;
                 continue;
             }
             auto [it, fresh] = index.try_emplace({m, f}, static_cast<int>(pr.copies.size()));
+            const int c = it->second;
             if (fresh) {
+                const int original = routing.OriginalOf(m);
                 pr.copies.push_back(MachineCopy{m, f});
-                pr.cost.push_back(routing.HasCosts() && Ix(m - 1) < routing.machineCosts.size()
-                                      ? routing.machineCosts[Ix(m - 1)]
+                pr.cost.push_back(routing.HasCosts() && Ix(original - 1) < routing.machineCosts.size()
+                                      ? routing.machineCosts[Ix(original - 1)]
                                       : 1.0);
+                if (!Whole(pr.cost.back())) pr.exact = false;
+                pr.kind.push_back(original - 1);
                 pr.uses.push_back(0);
                 pr.parts.emplace_back();
+                pr.steps.emplace_back();
             }
-            ++pr.uses[Ix(it->second)];
-            pr.parts[Ix(it->second)].push_back(p);
-            pr.partCopies[Ix(p)].push_back({m, it->second});
+            pr.opCandidate[Ix(p)][i] = c;
+            if (first) {
+                ++pr.uses[Ix(c)];
+                pr.parts[Ix(c)].push_back(p);
+                pr.partCandidates[Ix(p)].push_back(c);
+                pr.steps[Ix(c)].push_back(Steps{p, {}});
+            }
+            // The steps into and out of this operation, each once.
+            std::vector<int>& steps = pr.steps[Ix(c)].back().steps;
+            const int into = static_cast<int>(i), outOf = static_cast<int>(i) + 1;
+            if (into >= 1 && (steps.empty() || steps.back() < into)) steps.push_back(into);
+            if (Ix(outOf) < seq.size()) steps.push_back(outOf);
         }
     }
     for (int k = 0; k < cells; ++k)
@@ -113,80 +141,129 @@ double EfficacyPercent(std::int64_t inside, std::int64_t ones, std::int64_t void
     return den > 0 ? 100.0 * static_cast<double>(inside) / static_cast<double>(den) : 0.0;
 }
 
+// Whether two savings or costs differ, exactly for whole amounts.
+bool Unequal(const Problem& pr, long double a, long double b) {
+    return pr.exact ? a != b : Differ(static_cast<double>(a), static_cast<double>(b));
+}
+
 // A set of copies as the search keeps it, changed one candidate at a time.
 class Selection {
   public:
     explicit Selection(const Problem& pr)
-        : pr_(pr),
-          bought_(pr.copies.size(), 0),
-          partMoves_(pr.partCopies.size(), 0.0),
-          perMachine_(Ix(pr.routing->Machines()), 0) {
-        for (std::size_t p = 0; p < pr.partCopies.size(); ++p)
-            if (!pr.partCopies[p].empty()) partMoves_[p] = PartMoves(pr, static_cast<int>(p), bought_);
-    }
+        : pr_(pr), bought_(pr.copies.size(), 0), perKind_(Ix(pr.routing->Machines()), 0) {}
 
+    // Buys or sells candidate c; only the moves next to the operations it takes over change.
     void Toggle(int c) {
+        const long double before = StepMoves(c);
         const bool buy = !bought_[Ix(c)];
         bought_[Ix(c)] = buy ? 1 : 0;
+        saved_ += before - StepMoves(c);
         const int sign = buy ? 1 : -1;
         cost_ += sign * static_cast<long double>(pr_.cost[Ix(c)]);
         count_ += sign;
         removed_ += sign * pr_.uses[Ix(c)];
-        const int m = pr_.copies[Ix(c)].machine - 1;
-        const bool overBefore = perMachine_[Ix(m)] > pr_.allowed[Ix(m)];
-        perMachine_[Ix(m)] += sign;
-        over_ += (perMachine_[Ix(m)] > pr_.allowed[Ix(m)] ? 1 : 0) - (overBefore ? 1 : 0);
-        for (int p : pr_.parts[Ix(c)]) {
-            const double now = PartMoves(pr_, p, bought_);
-            saved_ += static_cast<long double>(partMoves_[Ix(p)]) - now;
-            partMoves_[Ix(p)] = now;
-        }
+        const int k = pr_.kind[Ix(c)];
+        const bool overBefore = perKind_[Ix(k)] > pr_.allowed[Ix(k)];
+        perKind_[Ix(k)] += sign;
+        over_ += (perKind_[Ix(k)] > pr_.allowed[Ix(k)] ? 1 : 0) - (overBefore ? 1 : 0);
     }
 
     bool Keeps(const DuplicationOptions& o) const {
         if (over_ > 0) return false;
         if (o.maxCopies && count_ > *o.maxCopies) return false;
-        return !o.budget ||
-               cost_ <= *o.budget + 1e-9L * std::max(1.0L, std::fabs(static_cast<long double>(*o.budget)));
+        if (!o.budget) return true;
+        const auto budget = static_cast<long double>(*o.budget);
+        return pr_.exact ? cost_ <= budget : cost_ <= budget + 1e-9L * std::max(1.0L, std::fabs(budget));
     }
-    // Better than `other` under the order of the header.
-    bool Beats(const Selection& other) const { return Key().Beats(other.Key()); }
 
     struct Value {
-        double saved, cost;
+        long double saved, cost;
         int removed, count;
-        bool Beats(const Value& o) const {
-            if (Differ(saved, o.saved)) return saved > o.saved;
-            if (Differ(cost, o.cost)) return cost < o.cost;
-            if (removed != o.removed) return removed > o.removed;
-            return count < o.count;
-        }
     };
-    Value Key() const {
-        return Value{static_cast<double>(saved_), static_cast<double>(cost_), removed_, count_};
+    Value Key() const { return Value{saved_, cost_, removed_, count_}; }
+    // Better than `other` under the order of the header.
+    bool Beats(const Value& a, const Value& b) const {
+        if (Unequal(pr_, a.saved, b.saved)) return a.saved > b.saved;
+        if (Unequal(pr_, a.cost, b.cost)) return a.cost < b.cost;
+        if (a.removed != b.removed) return a.removed > b.removed;
+        return a.count < b.count;
     }
     const std::vector<char>& Bought() const { return bought_; }
     bool Has(int c) const { return bought_[Ix(c)] != 0; }
 
   private:
+    int CellAt(int p, std::size_t i) const {
+        const int c = pr_.opCandidate[Ix(p)][i];
+        if (c >= 0 && bought_[Ix(c)]) return pr_.familyOf[Ix(p)];
+        const int m = pr_.routing->sequences[Ix(p)][i];
+        return pr_.machineCell[Ix(m - 1)];
+    }
+    // The weighted intercell moves of the steps next to candidate c's operations.
+    long double StepMoves(int c) const {
+        long double moves = 0.0L;
+        for (const Steps& s : pr_.steps[Ix(c)]) {
+            const std::vector<int>& seq = pr_.routing->sequences[Ix(s.part)];
+            int count = 0;
+            for (int t : s.steps) {
+                if (seq[Ix(t)] == seq[Ix(t - 1)]) continue;  // the same machine: no move
+                const int from = CellAt(s.part, Ix(t - 1)), to = CellAt(s.part, Ix(t));
+                if (from != to || to < 0) ++count;
+            }
+            moves += count * static_cast<long double>(Volume(*pr_.routing, Ix(s.part)));
+        }
+        return moves;
+    }
+
     const Problem& pr_;
     std::vector<char> bought_;
-    std::vector<double> partMoves_;
-    std::vector<int> perMachine_;
+    std::vector<int> perKind_;
     long double cost_ = 0.0L, saved_ = 0.0L;
     int count_ = 0, removed_ = 0, over_ = 0;
 };
 
+// The time limit and the cancel flag, read every so many steps, and the progress reports.
+class Watch {
+  public:
+    explicit Watch(const DuplicationOptions& o) : options_(o) {
+        if (o.timeLimitSeconds > 0)
+            deadline_ = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                           std::chrono::duration<double>(o.timeLimitSeconds));
+    }
+    // True once the choice must stop (and from then on); `end` says why.
+    bool Stop() {
+        if (end_ != ChoiceEnd::Complete) return true;
+        if (options_.cancel && options_.cancel->load(std::memory_order_relaxed))
+            end_ = ChoiceEnd::Cancelled;
+        else if (deadline_ && Clock::now() >= *deadline_)
+            end_ = ChoiceEnd::TimeLimit;
+        return end_ != ChoiceEnd::Complete;
+    }
+    void Report(DuplicationProgress::Stage stage, std::uint64_t done, std::uint64_t total) const {
+        if (options_.progress) options_.progress(DuplicationProgress{stage, done, total});
+    }
+    ChoiceEnd End() const { return end_; }
+
+  private:
+    const DuplicationOptions& options_;
+    std::optional<Clock::time_point> deadline_;
+    ChoiceEnd end_ = ChoiceEnd::Complete;
+};
+
 // Every set of the choosable candidates (Gray code: one candidate changes per step).
 std::vector<char> ChooseExact(const Problem& pr, const std::vector<int>& choosable,
-                              const DuplicationOptions& o) {
+                              const DuplicationOptions& o, Watch& watch) {
+    constexpr std::uint64_t kStride = 4096;  // sets between two looks at the clock
     Selection s(pr);
     Selection::Value best = s.Key();
     std::vector<char> bought = s.Bought();
     const std::uint64_t sets = std::uint64_t{1} << choosable.size();
     for (std::uint64_t i = 1; i < sets; ++i) {
+        if (i % kStride == 0) {
+            if (watch.Stop()) break;
+            watch.Report(DuplicationProgress::Stage::Choosing, i, sets);
+        }
         s.Toggle(choosable[Ix(std::countr_zero(i))]);
-        if (s.Keeps(o) && s.Key().Beats(best)) {
+        if (s.Keeps(o) && s.Beats(s.Key(), best)) {
             best = s.Key();
             bought = s.Bought();
         }
@@ -195,62 +272,112 @@ std::vector<char> ChooseExact(const Problem& pr, const std::vector<int>& choosab
 }
 
 // The heuristic of the header: greedy buying of single candidates and of the groups parts need,
-// then dropping copies that do not pay.
+// then dropping copies that do not pay. Each group's gain is kept and valued anew only when a
+// purchase touched one of its parts; the best rate is taken from a queue, the first group (in the
+// order of their candidate lists) among equal rates.
 std::vector<char> ChooseHeuristic(const Problem& pr, const std::vector<int>& choosable,
-                                  const DuplicationOptions& o) {
+                                  const DuplicationOptions& o, Watch& watch) {
     std::vector<char> isChoosable(pr.copies.size(), 0);
     for (int c : choosable)
         isChoosable[Ix(c)] = 1;
     // The moves: each candidate alone, and each part's candidates together.
-    std::set<std::vector<int>> groups;
+    std::set<std::vector<int>> groupSet;
     for (int c : choosable)
-        groups.insert({c});
-    for (const auto& copies : pr.partCopies) {
+        groupSet.insert({c});
+    for (const std::vector<int>& candidates : pr.partCandidates) {
         std::vector<int> group;
-        for (const auto& [machine, c] : copies)
+        for (int c : candidates)
             if (isChoosable[Ix(c)]) group.push_back(c);
         std::sort(group.begin(), group.end());
-        group.erase(std::unique(group.begin(), group.end()), group.end());
-        if (group.size() > 1 && group.size() <= 4) groups.insert(group);
+        if (group.size() > 1 && group.size() <= 4) groupSet.insert(group);
     }
+    const std::vector<std::vector<int>> groups(groupSet.begin(), groupSet.end());
+    std::vector<std::vector<int>> groupsOf(pr.copies.size());  // by candidate
+    for (std::size_t g = 0; g < groups.size(); ++g)
+        for (int c : groups[g])
+            groupsOf[Ix(c)].push_back(static_cast<int>(g));
+
     Selection s(pr);
-    for (;;) {
+    struct Entry {
+        double rate;
+        int group;
+        std::uint64_t version;
+        bool operator<(const Entry& e) const { return rate != e.rate ? rate < e.rate : group > e.group; }
+    };
+    std::priority_queue<Entry> queue;
+    std::vector<std::uint64_t> version(groups.size(), 0);
+    // Values group g against the selection now and queues it when buying it saves moves.
+    auto value = [&](int g) {
+        const std::uint64_t v = ++version[Ix(g)];
         const Selection::Value now = s.Key();
-        const std::vector<int>* bestGroup = nullptr;
-        double bestRate = 0.0;
-        for (const std::vector<int>& group : groups) {
-            std::vector<int> added;
-            for (int c : group)
-                if (!s.Has(c)) {
-                    s.Toggle(c);
-                    added.push_back(c);
-                }
-            if (!added.empty() && s.Keeps(o)) {
-                const Selection::Value after = s.Key();
-                const double gain = after.saved - now.saved;
-                const double cost = after.cost - now.cost;
-                if (gain > 0.0 && Differ(after.saved, now.saved)) {
-                    const double rate = cost > 0.0 ? gain / cost : std::numeric_limits<double>::infinity();
-                    if (bestGroup == nullptr || rate > bestRate) {
-                        bestGroup = &group;
-                        bestRate = rate;
-                    }
-                }
+        std::vector<int> added;
+        for (int c : groups[Ix(g)])
+            if (!s.Has(c)) {
+                s.Toggle(c);
+                added.push_back(c);
             }
+        if (!added.empty() && s.Keeps(o)) {
+            const Selection::Value after = s.Key();
+            const auto gain = static_cast<double>(after.saved - now.saved);
+            const auto cost = static_cast<double>(after.cost - now.cost);
+            if (gain > 0.0 && Unequal(pr, after.saved, now.saved))
+                queue.push(Entry{cost > 0.0 ? gain / cost : std::numeric_limits<double>::infinity(), g, v});
+        }
+        for (int c : added)
+            s.Toggle(c);
+    };
+    for (std::size_t g = 0; g < groups.size(); ++g) {
+        if (g % 1024 == 0 && watch.Stop()) break;
+        value(static_cast<int>(g));
+    }
+    std::vector<char> touched(groups.size(), 0);
+    std::uint64_t bought = 0;
+    while (!queue.empty() && !watch.Stop()) {
+        const Entry top = queue.top();
+        queue.pop();
+        if (top.version != version[Ix(top.group)]) continue;
+        // The budget, the copy count and the caps only tighten as copies are bought, so a group
+        // that no longer keeps them is valued again (and dropped) rather than bought.
+        std::vector<int> added;
+        for (int c : groups[Ix(top.group)])
+            if (!s.Has(c)) {
+                s.Toggle(c);
+                added.push_back(c);
+            }
+        if (!s.Keeps(o)) {
             for (int c : added)
                 s.Toggle(c);
+            ++version[Ix(top.group)];
+            continue;
         }
-        if (bestGroup == nullptr) break;
-        for (int c : *bestGroup)
-            if (!s.Has(c)) s.Toggle(c);
+        watch.Report(DuplicationProgress::Stage::Choosing, ++bought, 0);
+        // Every group with an operation next to one the copies bought took over is valued anew (its
+        // gain counts the steps between them; no other step changed).
+        std::vector<int> again;
+        for (int c : added)
+            for (const Steps& steps : pr.steps[Ix(c)])
+                for (int t : steps.steps)
+                    for (int at : {t - 1, t}) {
+                        const int other = pr.opCandidate[Ix(steps.part)][Ix(at)];
+                        if (other < 0) continue;
+                        for (int g : groupsOf[Ix(other)])
+                            if (!touched[Ix(g)]) {
+                                touched[Ix(g)] = 1;
+                                again.push_back(g);
+                            }
+                    }
+        for (int g : again) {
+            touched[Ix(g)] = 0;
+            value(g);
+        }
     }
-    for (bool dropped = true; dropped;) {
+    for (bool dropped = true; dropped && !watch.Stop();) {
         dropped = false;
         for (int c : choosable) {
             if (!s.Has(c)) continue;
             const Selection::Value with = s.Key();
             s.Toggle(c);
-            if (!with.Beats(s.Key()) && s.Keeps(o)) {
+            if (!s.Beats(with, s.Key()) && s.Keeps(o)) {
                 dropped = true;
                 continue;
             }
@@ -264,6 +391,7 @@ std::vector<char> ChooseHeuristic(const Problem& pr, const std::vector<int>& cho
 
 DuplicationAdvice AdviseDuplication(const Routing& routing, const Grouping& design,
                                     const DuplicationOptions& options) {
+    Watch watch(options);
     const Problem pr = MakeProblem(routing, design);
     DuplicationAdvice advice;
     advice.costsGiven = routing.HasCosts();
@@ -272,16 +400,17 @@ DuplicationAdvice AdviseDuplication(const Routing& routing, const Grouping& desi
     advice.efficacyBefore = EfficacyPercent(pr.inside, pr.ones, pr.voids);
 
     const int n = static_cast<int>(pr.copies.size());
-    std::vector<char> none(Ix(n), 0);
     std::vector<int> choosable;
+    Selection alone(pr);
     for (int c = 0; c < n; ++c) {
+        if (c % 4096 == 0) watch.Report(DuplicationProgress::Stage::Valuing, Ix(c), Ix(n));
         CopyValue v;
         v.copy = pr.copies[Ix(c)];
         v.cost = pr.cost[Ix(c)];
-        std::vector<char> one = none;
-        one[Ix(c)] = 1;
-        for (int p : pr.parts[Ix(c)])
-            v.movesSaved += PartMoves(pr, p, none) - PartMoves(pr, p, one);
+        const long double before = alone.Key().saved;
+        alone.Toggle(c);
+        v.movesSaved = static_cast<double>(alone.Key().saved - before);
+        alone.Toggle(c);
         v.exceptionalRemoved = pr.uses[Ix(c)];
         const int family = pr.familySize[Ix(v.copy.cell)];
         v.efficacyAfter = EfficacyPercent(pr.inside + v.exceptionalRemoved, pr.ones,
@@ -293,19 +422,20 @@ DuplicationAdvice AdviseDuplication(const Routing& routing, const Grouping& desi
                               : v.movesSaved < 0.0 ? -std::numeric_limits<double>::infinity()
                                                    : 0.0;
         advice.candidates.push_back(v);
-        const bool affordable = !options.budget || v.cost <= *options.budget + 1e-9;
+        const bool affordable = !options.budget || v.cost <= *options.budget + (pr.exact ? 0.0 : 1e-9);
         const bool countAllowed = !options.maxCopies || *options.maxCopies >= 1;
-        if (pr.allowed[Ix(v.copy.machine - 1)] > 0 && affordable && countAllowed) choosable.push_back(c);
+        if (pr.allowed[Ix(pr.kind[Ix(c)])] > 0 && affordable && countAllowed) choosable.push_back(c);
     }
 
     std::vector<char> bought;
     if (static_cast<int>(choosable.size()) <= kExactCandidates) {
         advice.choice = SetChoice::Exact;
-        bought = ChooseExact(pr, choosable, options);
+        bought = ChooseExact(pr, choosable, options, watch);
     } else {
         advice.choice = SetChoice::Heuristic;
-        bought = ChooseHeuristic(pr, choosable, options);
+        bought = ChooseHeuristic(pr, choosable, options, watch);
     }
+    advice.end = watch.End();
 
     std::vector<int> order(Ix(n));
     for (int c = 0; c < n; ++c)
@@ -319,14 +449,19 @@ DuplicationAdvice AdviseDuplication(const Routing& routing, const Grouping& desi
         return x.copy.cell < y.copy.cell;
     });
     std::vector<CopyValue> ranked;
+    long double cost = 0.0L;
+    std::int64_t inside = pr.inside, voids = pr.voids;
     for (int c : order) {
         ranked.push_back(advice.candidates[Ix(c)]);
         if (bought[Ix(c)]) {
             advice.chosen.push_back(pr.copies[Ix(c)]);
-            advice.cost += pr.cost[Ix(c)];
+            cost += pr.cost[Ix(c)];
             advice.exceptionalAfter -= pr.uses[Ix(c)];
+            inside += pr.uses[Ix(c)];
+            voids += pr.familySize[Ix(pr.copies[Ix(c)].cell)] - pr.uses[Ix(c)];
         }
     }
+    advice.cost = static_cast<double>(cost);
     advice.candidates = std::move(ranked);
     // The design with the copies, measured anew.
     advice.design = ApplyCopies(routing, design, advice.chosen);
@@ -334,13 +469,6 @@ DuplicationAdvice AdviseDuplication(const Routing& routing, const Grouping& desi
                                     Grouping{advice.design.solution.cells, advice.design.solution.families})
                             .intercellMoves;
     advice.exceptionalAfter += advice.exceptionalBefore;
-    std::int64_t inside = pr.inside, voids = pr.voids;
-    for (const MachineCopy& c : advice.chosen)
-        for (int i = 0; i < n; ++i)
-            if (pr.copies[Ix(i)] == c) {
-                inside += pr.uses[Ix(i)];
-                voids += pr.familySize[Ix(c.cell)] - pr.uses[Ix(i)];
-            }
     advice.efficacyAfter = EfficacyPercent(inside, pr.ones, voids);
     return advice;
 }

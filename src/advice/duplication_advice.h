@@ -15,7 +15,16 @@
 //    candidates one part needs to stay in its cell, that saves the most moves per cost and keeps
 //    the limits, while some saves any; then drop every copy whose removal does not lower the
 //    saving, until none does. The result says which was used.
+// A machine's copy cap counts the machine and every copy of it the design holds already (a design
+// the advice wrote, read back with its copies), so that advice on advice keeps the cap.
+//
+// Each candidate's saving is kept per operation: buying or selling a copy re-values only the moves
+// next to the operations it takes over, so the whole advice takes time in proportion to the routing's
+// operations (times the sets enumerated, or the copies bought). The choice reads a cancel flag and a
+// time limit; stopped early, it gives the best set found so far and says why it stopped.
+#include <atomic>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -39,15 +48,30 @@ struct CopyValue {
 
 enum class SetChoice { Exact, Heuristic };
 
+// How the choice of the set ended: every set it meant to weigh weighed, or stopped at the time
+// limit or by the cancel flag with the best set found so far.
+enum class ChoiceEnd { Complete, TimeLimit, Cancelled };
+
+// Where the advice is: valuing the candidates one by one, then choosing the set (sets enumerated of
+// 2^n, or copies bought so far of the candidates, for the heuristic).
+struct DuplicationProgress {
+    enum class Stage { Valuing, Choosing } stage = Stage::Valuing;
+    std::uint64_t done = 0, total = 0;  // total 0: not known (copies bought by the heuristic)
+};
+
 struct DuplicationOptions {
-    std::optional<double> budget;  // none: no bound on the cost
-    std::optional<int> maxCopies;  // none: no bound on the number of copies
+    std::optional<double> budget{};                              // none: no bound on the cost
+    std::optional<int> maxCopies{};                              // none: no bound on the number of copies
+    double timeLimitSeconds = 0.0;                               // 0 or less: no limit
+    const std::atomic<bool>* cancel = nullptr;                   // read as often as the time
+    std::function<void(const DuplicationProgress&)> progress{};  // called now and then, when set
 };
 
 struct DuplicationAdvice {
     bool costsGiven = false;            // from the machine sheet; else every copy costs 1
     std::vector<CopyValue> candidates;  // by saving per cost, then moves saved, machine, cell
     SetChoice choice = SetChoice::Exact;
+    ChoiceEnd end = ChoiceEnd::Complete;
     std::vector<MachineCopy> chosen;  // in the order of the candidates
     double cost = 0.0;
     double movesBefore = 0.0, movesAfter = 0.0;

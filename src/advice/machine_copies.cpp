@@ -36,25 +36,29 @@ DesignWithCopies ApplyCopies(const Routing& routing, const Grouping& design,
     for (std::size_t k = 0; k < design.families.size(); ++k)
         for (int p : design.families[k])
             if (p >= 1 && p <= routing.Parts()) familyOf[Ix(p - 1)] = static_cast<int>(k);
-    // The copy number of each machine's next copy: 2, then 3, …, past the names already taken.
+    // The copy number of each machine's next copy: 2, then 3, …, past the names already taken. A
+    // copy of a copy is one more copy of the original, named and capped as the original.
     std::map<int, int> nextNumber;
     std::map<std::pair<int, int>, int> copyOf;  // (machine, cell) -> the copy's machine number
     for (const MachineCopy& c : copies) {
-        const std::string& original = routing.machineNames[Ix(c.machine - 1)];
+        const int original = routing.OriginalOf(c.machine);
+        const std::string& name = routing.machineNames[Ix(original - 1)];
         if (c.number > 0) {
-            r.machineNames.push_back(CopyName(original, c.number));
+            r.machineNames.push_back(CopyName(name, c.number));
         } else {
-            int& n = nextNumber.try_emplace(c.machine, 2).first->second;
-            while (std::find(r.machineNames.begin(), r.machineNames.end(), CopyName(original, n)) !=
+            int& n = nextNumber.try_emplace(original, 2).first->second;
+            while (std::find(r.machineNames.begin(), r.machineNames.end(), CopyName(name, n)) !=
                    r.machineNames.end())
                 ++n;
-            r.machineNames.push_back(CopyName(original, n++));
+            r.machineNames.push_back(CopyName(name, n++));
         }
         if (routing.HasCosts()) {
-            r.machineCosts.push_back(routing.machineCosts[Ix(c.machine - 1)]);
+            r.machineCosts.push_back(routing.machineCosts[Ix(original - 1)]);
             r.maxCopies.push_back(
-                Ix(c.machine - 1) < routing.maxCopies.size() ? routing.maxCopies[Ix(c.machine - 1)] : 0);
+                Ix(original - 1) < routing.maxCopies.size() ? routing.maxCopies[Ix(original - 1)] : 0);
         }
+        r.copyOf.resize(Ix(r.Machines() - 1), 0);
+        r.copyOf.push_back(original);
         const int number = r.Machines();
         copyOf[{c.machine, c.cell}] = number;
         if (Ix(c.cell) < out.solution.cells.size()) out.solution.cells[Ix(c.cell)].push_back(number);

@@ -27,8 +27,9 @@ struct DesignWithCopies {
 
 // The routing and the design after buying `copies` (each a machine of the routing and a cell of the
 // design, no pair twice): the operations of parts of family k on machine m go to m's copy in k. A
-// copy costs and may be copied as its original. A copy given its number must be named so by no
-// other machine.
+// copy costs and may be copied as its original, and the routing's copyOf names the original (the
+// original's original for a copy of a copy). A copy given its number must be named so by no other
+// machine.
 DesignWithCopies ApplyCopies(const Routing& routing, const Grouping& design,
                              const std::vector<MachineCopy>& copies);
 

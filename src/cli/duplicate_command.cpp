@@ -13,6 +13,7 @@
 #include "session/input_error.h"
 #include "session/json_text.h"
 #include "session/matrix_input.h"
+#include "session/option_values.h"
 #include "session/result_files.h"
 
 namespace cellform::cli {
@@ -24,6 +25,7 @@ struct DuplicateOptions {
     std::string solutionPath;
     std::optional<std::string> budget;
     std::optional<std::string> maxCopies;
+    std::optional<std::string> timeLimit;
     bool json = false;
     session::ResultFiles files;  // the design with the copies
     std::string format = "auto";
@@ -34,7 +36,7 @@ int RunDuplicate(const DuplicateOptions& options) {
     advice::DuplicationOptions limits;
     advice::DuplicationAdvice advice;
     try {
-        limits = session::DuplicationOptionsFrom({options.budget, options.maxCopies},
+        limits = session::DuplicationOptionsFrom({options.budget, options.maxCopies, options.timeLimit},
                                                  session::OptionNames::CommandLine);
         input = session::ReadShopInput(options.routingPath, session::FormatFromName(options.format));
         if (!input.routing)
@@ -71,7 +73,10 @@ int RunDuplicate(const DuplicateOptions& options) {
         std::cout << session::JsonText(session::DuplicationJson(advice, *input.routing, limits), 2) << "\n";
     else
         std::cout << session::DuplicationSummary(advice, *input.routing);
-    return written ? session::kExitCompleted : session::kExitFailed;
+    if (!written) return session::kExitFailed;
+    // Stopped by the time limit, the advice holds the best set found in time, as the optimiser's
+    // result does; only a cancelled choice is a stopped run.
+    return advice.end == advice::ChoiceEnd::Cancelled ? session::kExitStopped : session::kExitCompleted;
 }
 
 }  // namespace
@@ -88,6 +93,10 @@ void AddDuplicateCommand(CLI::App& app, ExitStatus& status) {
         ->required();
     cmd->add_option("--budget", options->budget, "The most the copies may cost together (default: no bound)");
     cmd->add_option("--max-copies", options->maxCopies, "The most copies to buy (default: no bound)");
+    cmd->add_option("--time-limit", options->timeLimit,
+                    "Seconds the choice of the set may take, 0 to " +
+                        std::to_string(static_cast<int>(session::kMaxTimeLimitSeconds)) +
+                        " (default 0: no limit); at the limit the best set found so far is given");
     cmd->add_flag("--json", options->json, "Print one JSON object instead of a summary");
     cmd->add_option(
         "--output", options->files.solutionPath,

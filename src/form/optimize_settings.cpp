@@ -123,11 +123,18 @@ SettingsCheck ReadOptimizeSettings(const OptimizeSettingsFields& f, int machines
                         "加權效能與搬運次數需要途程表(開啟途程表…)：矩陣沒有零件數量與作業順序";
         return check;
     }
-    if (s.objective == optimize::Objective::Moves && !optimize::BoundsCells(c)) {
-        check.message = Field(field::kObjective) + "搬運次數需要限制Cell大小或Cell數(" +
-                        Field(field::kMaxMachines) + "、" + Field(field::kMaxParts) + "、" +
-                        Field(field::kCells) + "或至少2的" + Field(field::kMinCells) +
-                        ")：全部在一個Cell時沒有跨Cell搬運";
+    if (s.objective == optimize::Objective::Moves && !optimize::BoundsCells(c, machines, parts)) {
+        // A size limit at or above the matrix's size lets one cell hold everything, as none does.
+        if (c.maxMachines > 0 || c.maxParts > 0)
+            check.message = Field(field::kObjective) + "搬運次數需要小於機器數(" + std::to_string(machines) +
+                            ")的" + Field(field::kMaxMachines) + "、小於零件數(" + std::to_string(parts) +
+                            ")的" + Field(field::kMaxParts) + "、" + Field(field::kCells) + "或至少2的" +
+                            Field(field::kMinCells) + "：全部在一個Cell時沒有跨Cell搬運";
+        else
+            check.message = Field(field::kObjective) + "搬運次數需要限制Cell大小或Cell數(" +
+                            Field(field::kMaxMachines) + "、" + Field(field::kMaxParts) + "、" +
+                            Field(field::kCells) + "或至少2的" + Field(field::kMinCells) +
+                            ")：全部在一個Cell時沒有跨Cell搬運";
         return check;
     }
     // Only a set proven impossible is refused here; one the check could not decide within its steps

@@ -41,6 +41,10 @@ std::optional<std::string> NameFault(std::string_view name) {
         if (b < 0x20 || b == 0x7F) return "holds a line break or another control character";
         const std::size_t length = Utf8Length(name, i);
         if (length == 0) return "is not UTF-8 text (save the sheet as UTF-8)";
+        // U+0080 to U+009F, the second range of control characters (NEL breaks lines for some
+        // readers, CSI starts terminal escapes): C2 80 to C2 9F in UTF-8.
+        if (b == 0xC2 && static_cast<unsigned char>(name[i + 1]) <= 0x9F)
+            return "holds a line break or another control character";
         i += length;
     }
     return std::nullopt;

@@ -1,7 +1,7 @@
 #pragma once
 // Machine and part names as the files hold them: what a name may be (1 to kMaxNameBytes bytes of
-// UTF-8 text without control characters), and a name written in double quotes, a quote inside it
-// doubled ("Bracket ""L""").
+// UTF-8 text without control characters: U+0000 to U+001F, U+007F and U+0080 to U+009F), and a
+// name written in double quotes, a quote inside it doubled ("Bracket ""L"").
 #include <cstddef>
 #include <optional>
 #include <string>

@@ -378,8 +378,10 @@ class RoutingParser {
         }
     }
 
-    // Orders each part's operations and fills in the volumes and sequences.
+    // Orders each part's operations and fills in the volumes and sequences; refuses a sheet whose
+    // moves pass kMaxSheetMoves at the first part that takes them past it.
     void Finish() {
+        long double moves = 0.0L;
         for (PartState& part : parts_) {
             std::stable_sort(part.operations.begin(), part.operations.end(),
                              [](const Operation& a, const Operation& b) { return a.order < b.order; });
@@ -387,8 +389,20 @@ class RoutingParser {
             sequence.reserve(part.operations.size());
             for (const Operation& op : part.operations)
                 sequence.push_back(op.machine);
+            const double volume = part.volume.value_or(1.0);
+            long long steps = 0;
+            for (std::size_t i = 1; i < sequence.size(); ++i)
+                if (sequence[i] != sequence[i - 1]) ++steps;
+            moves += static_cast<long double>(volume) * steps;
+            if (moves > static_cast<long double>(kMaxSheetMoves)) {
+                const std::string& name = routing_.partNames[routing_.sequences.size()];
+                Fail(part.volume ? part.volumeLine : part.line,
+                     "part " + QuotedToken(name) + " takes the sheet's moves (volume x moves between its " +
+                         "operations, over all parts) above 2^53 = " + NumberText(kMaxSheetMoves) +
+                         ", beyond which totals are not exact");
+            }
             routing_.sequences.push_back(std::move(sequence));
-            routing_.volumes.push_back(part.volume.value_or(1.0));
+            routing_.volumes.push_back(volume);
         }
     }
 
@@ -428,17 +442,117 @@ bool IsRoutingPath(std::string_view path) {
     return path.size() >= 4 && Lower(path.substr(path.size() - 4)) == ".csv";
 }
 
+std::vector<RowOfSheet> RowsInNumberingOrder(const Routing& routing) {
+    const auto machines = static_cast<std::size_t>(routing.Machines());
+    const auto parts = static_cast<std::size_t>(routing.Parts());
+    // The operations of each part and of each machine not written yet.
+    std::vector<std::vector<RowOfSheet>> ofMachine(machines);
+    std::vector<std::vector<RowOfSheet>> ofPart(parts);
+    for (std::size_t p = 0; p < parts && p < routing.sequences.size(); ++p) {
+        const std::vector<int>& sequence = routing.sequences[p];
+        for (std::size_t i = 0; i < sequence.size(); ++i) {
+            const RowOfSheet row{static_cast<int>(p) + 1, sequence[i], static_cast<int>(i) + 1};
+            ofPart[p].push_back(row);
+            if (sequence[i] >= 1 && static_cast<std::size_t>(sequence[i]) <= machines)
+                ofMachine[static_cast<std::size_t>(sequence[i] - 1)].push_back(row);
+        }
+    }
+    // Part by part in operation order, when that order numbers them as the routing does (as it does
+    // for a routing numbered by its parts' routes).
+    std::vector<RowOfSheet> rows;
+    {
+        std::size_t nextPart = 1, nextMachine = 1;
+        bool numbered = true;
+        for (std::size_t p = 0; p < parts && numbered; ++p)
+            for (const RowOfSheet& row : ofPart[p]) {
+                const auto part = static_cast<std::size_t>(row.part),
+                           machine = static_cast<std::size_t>(row.machine);
+                if (part == nextPart) ++nextPart;
+                if (machine == nextMachine) ++nextMachine;
+                if (part >= nextPart || machine >= nextMachine) numbered = false;
+                rows.push_back(row);
+            }
+        if (numbered && nextMachine == machines + 1) return rows;
+        rows.clear();
+    }
+    std::vector<char> written;
+    std::vector<std::size_t> rowIndex;  // by part: where its operations start in `written`
+    std::size_t total = 0;
+    for (std::size_t p = 0; p < parts; ++p) {
+        rowIndex.push_back(total);
+        total += ofPart[p].size();
+    }
+    written.assign(total, 0);
+    auto isWritten = [&](const RowOfSheet& row) {
+        return written[rowIndex[static_cast<std::size_t>(row.part - 1)] +
+                       static_cast<std::size_t>(row.operation - 1)] != 0;
+    };
+    auto write = [&](const RowOfSheet& row) {
+        if (isWritten(row)) return;
+        written[rowIndex[static_cast<std::size_t>(row.part - 1)] +
+                static_cast<std::size_t>(row.operation - 1)] = 1;
+        rows.push_back(row);
+    };
+    // partsSeen parts and machinesSeen machines have appeared. A row whose part and machine have both
+    // appeared changes no number; one that brings in a part or a machine must bring in the next one.
+    // Bringing in one at a time while one can never blocks a later step (every step that was possible
+    // stays possible with more seen), so the greedy order finds a sheet whenever there is one.
+    std::size_t partsSeen = 0, machinesSeen = 0;
+    auto machineSeen = [&](int m) { return m >= 1 && static_cast<std::size_t>(m) <= machinesSeen; };
+    auto writeSeenOfPart = [&](std::size_t p) {
+        for (const RowOfSheet& row : ofPart[p])
+            if (machineSeen(row.machine)) write(row);
+    };
+    auto writeSeenOfMachine = [&](std::size_t m) {
+        for (const RowOfSheet& row : ofMachine[m])
+            if (static_cast<std::size_t>(row.part) <= partsSeen) write(row);
+    };
+    // The first row of each machine's lowest-numbered part, and of each part's lowest-numbered machine.
+    auto lowest = [](const std::vector<RowOfSheet>& of, auto key) {
+        const RowOfSheet* best = nullptr;
+        for (const RowOfSheet& row : of)
+            if (best == nullptr || key(row) < key(*best)) best = &row;
+        return best;
+    };
+    std::vector<const RowOfSheet*> byPart(machines), byMachine(parts);
+    for (std::size_t m = 0; m < machines; ++m)
+        byPart[m] = lowest(ofMachine[m], [](const RowOfSheet& row) { return row.part; });
+    for (std::size_t p = 0; p < parts; ++p)
+        byMachine[p] = lowest(ofPart[p], [](const RowOfSheet& row) { return row.machine; });
+    while (partsSeen < parts || machinesSeen < machines) {
+        const RowOfSheet* step = nullptr;
+        const RowOfSheet* nextMachine = machinesSeen < machines ? byPart[machinesSeen] : nullptr;
+        const RowOfSheet* nextPart = partsSeen < parts ? byMachine[partsSeen] : nullptr;
+        if (nextMachine != nullptr && static_cast<std::size_t>(nextMachine->part) <= partsSeen)
+            step = nextMachine;
+        else if (nextPart != nullptr && static_cast<std::size_t>(nextPart->machine) <= machinesSeen + 1)
+            step = nextPart;  // brings in the next machine too when none of its machines has appeared
+        if (step == nullptr) break;
+        const bool newPart = static_cast<std::size_t>(step->part) > partsSeen;
+        const bool newMachine = !machineSeen(step->machine);
+        write(*step);
+        if (newPart) ++partsSeen;
+        if (newMachine) ++machinesSeen;
+        if (newPart) writeSeenOfPart(partsSeen - 1);
+        if (newMachine) writeSeenOfMachine(machinesSeen - 1);
+    }
+    // No sheet gives this numbering (a machine no part visits, say): the rest in part order.
+    for (std::size_t p = 0; p < parts; ++p)
+        for (const RowOfSheet& row : ofPart[p])
+            write(row);
+    return rows;
+}
+
 std::string FormatRoutingSheet(const Routing& routing) {
     std::string out = "part,machine,operation,volume\n";
-    for (int p = 0; p < routing.Parts(); ++p) {
-        const std::string part = CsvText(routing.partNames[static_cast<std::size_t>(p)]);
-        const std::string volume = NumberText(routing.volumes[static_cast<std::size_t>(p)]);
-        int operation = 0;
-        for (int machine : routing.sequences[static_cast<std::size_t>(p)]) {
-            ++operation;
-            out += part + "," + CsvText(routing.machineNames[static_cast<std::size_t>(machine - 1)]) + "," +
-                   std::to_string(operation * 10) + "," + (operation == 1 ? volume : "") + "\n";
-        }
+    std::vector<char> volumeWritten(static_cast<std::size_t>(routing.Parts()), 0);
+    for (const RowOfSheet& row : RowsInNumberingOrder(routing)) {
+        const auto p = static_cast<std::size_t>(row.part - 1);
+        const std::string volume = volumeWritten[p] ? "" : NumberText(routing.volumes[p]);
+        volumeWritten[p] = 1;
+        out += CsvText(routing.partNames[p]) + "," +
+               CsvText(routing.machineNames[static_cast<std::size_t>(row.machine - 1)]) + "," +
+               std::to_string(row.operation * 10) + "," + volume + "\n";
     }
     if (routing.HasCosts()) {
         out += "\nmachine,cost,copies\n";

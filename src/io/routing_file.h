@@ -18,6 +18,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "io/file_error.h"
 #include "io/names.h"
@@ -32,6 +33,9 @@ inline constexpr std::size_t kMaxRoutingFileBytes = std::size_t{64} << 20;
 // The largest volume a part may have, and the largest cost of a machine.
 inline constexpr double kMaxVolume = 1e12;
 inline constexpr double kMaxMachineCost = 1e15;
+// The most moves a sheet may hold, each part's moves between operations on different machines
+// counted volume times: 2^53, below which every total of whole volumes is exact in a double.
+inline constexpr double kMaxSheetMoves = 9007199254740992.0;
 // The most fields a row may hold.
 inline constexpr int kMaxRoutingColumns = 1000;
 
@@ -41,8 +45,18 @@ Routing ParseRoutingText(std::string_view text, const std::string& fileName);
 Routing ReadRoutingFile(const std::string& path);
 // True when the path ends in ".csv" (any case): the ending of a routing sheet.
 bool IsRoutingPath(std::string_view path);
-// The sheet in the part,machine,operation,volume form (and its machine sheet, when it has costs),
-// which ParseRoutingText reads back as the same routing.
+// One operation of a part as a row of the sheet: the part and machine numbers and the operation's
+// place in the part's sequence (1-based).
+struct RowOfSheet {
+    int part = 0, machine = 0, operation = 0;
+    bool operator==(const RowOfSheet&) const = default;
+};
+// Every operation of the routing once, in an order whose rows bring in the parts and the machines in
+// the order of their numbers, so that a sheet written in it is numbered as the routing is. Where no
+// order can (a machine no part visits), the operations that are left follow in part order.
+std::vector<RowOfSheet> RowsInNumberingOrder(const Routing& routing);
+// The sheet in the part,machine,operation,volume form, rows in RowsInNumberingOrder (and its machine
+// sheet, when it has costs), which ParseRoutingText reads back as the same routing.
 std::string FormatRoutingSheet(const Routing& routing);
 
 }  // namespace cellform

@@ -3,6 +3,7 @@
 // period) and the sequence of machines its operations visit, and what a second machine costs.
 // Machines and parts are numbered from 1 in the order they first appear in the routing sheet; the
 // 0/1 matrix of a routing has machine i processing part j when i appears in j's sequence.
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -19,10 +20,19 @@ struct Routing {
     // second machine k costs; maxCopies[k - 1] the most machines k a design may hold (0: no bound).
     std::vector<double> machineCosts;
     std::vector<int> maxCopies;
+    // In a design that holds copies bought for it: copyOf[k - 1] is the machine (1-based) that
+    // machine k copies, 0 for a machine of the sheet; empty when no machine is a copy. A copy counts
+    // against its original's maxCopies.
+    std::vector<int> copyOf{};
 
     int Machines() const { return static_cast<int>(machineNames.size()); }
     int Parts() const { return static_cast<int>(partNames.size()); }
     bool HasCosts() const { return !machineCosts.empty(); }
+    // The machine of the sheet that machine m is, or copies.
+    int OriginalOf(int m) const {
+        const auto k = static_cast<std::size_t>(m - 1);
+        return k < copyOf.size() && copyOf[k] > 0 ? copyOf[k] : m;
+    }
     bool operator==(const Routing&) const = default;
 };
 

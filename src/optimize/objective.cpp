@@ -29,8 +29,9 @@ std::optional<Objective> ObjectiveFromName(std::string_view name) {
     return std::nullopt;
 }
 
-bool BoundsCells(const Constraints& constraints) {
-    return constraints.maxMachines > 0 || constraints.maxParts > 0 || constraints.minCells >= 2;
+bool BoundsCells(const Constraints& constraints, int machines, int parts) {
+    return (constraints.maxMachines > 0 && constraints.maxMachines < machines) ||
+           (constraints.maxParts > 0 && constraints.maxParts < parts) || constraints.minCells >= 2;
 }
 
 }  // namespace cellform::optimize

@@ -26,9 +26,10 @@ enum class Objective { Efficacy, WeightedEfficacy, Moves };
 std::string_view ObjectiveName(Objective objective);
 std::optional<Objective> ObjectiveFromName(std::string_view name);
 
-// Whether the constraints keep a search from putting everything in one cell: a most machines per
-// cell or parts per family, or at least two cells. Minimising moves needs one (one cell has none).
-bool BoundsCells(const Constraints& constraints);
+// Whether the constraints keep a search from putting everything in one cell of a matrix of that
+// many machines and parts: a most machines per cell or parts per family below the count, or at least
+// two cells. Minimising moves needs one (one cell has none).
+bool BoundsCells(const Constraints& constraints, int machines, int parts);
 
 // A solution's score, higher is better: `value` first (the weighted efficacy as a fraction, or the
 // moves negated), then `tie` (the inside operations for Moves), then the plain efficacy. Both

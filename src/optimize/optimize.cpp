@@ -42,7 +42,8 @@ OptimizeResult Run(const BitMatrix& matrix, const OptimizeOptions& options) {
         result.elapsedMs = MsSince(start);
         return result;  // nothing to group
     }
-    if (options.objective == Objective::Moves && !BoundsCells(options.constraints)) {
+    if (options.objective == Objective::Moves &&
+        !BoundsCells(options.constraints, incidence.machines, incidence.parts)) {
         result.feasibility = Feasibility{ConstraintIssue::MovesNeedBound,
                                          ConstraintFault{.kind = ConstraintFaultKind::MovesNeedBound}};
         result.elapsedMs = MsSince(start);

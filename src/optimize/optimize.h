@@ -70,7 +70,7 @@ struct OptimizeOptions {
     // What the run maximises. The weighted objectives read the volumes and (Moves) the operation
     // sequences of `routing`, numbered as the matrix's machines and parts; without a routing every
     // volume is 1 and there are no moves. Moves is refused (ConstraintIssue::MovesNeedBound) unless
-    // the constraints bound the cells (BoundsCells).
+    // the constraints bound the cells (BoundsCells) of this matrix.
     Objective objective = Objective::Efficacy;
     Routing routing;
     StallRule stall;  // optional early end when the best stops improving

@@ -20,6 +20,7 @@
 #include "model/grouping_measures.h"
 #include "model/number_text.h"
 #include "qt/job_runner.h"
+#include "qt/work_progress_dialog.h"
 #include "session/duplication_report.h"
 #include "session/input_error.h"
 
@@ -27,8 +28,14 @@ namespace cellform::qt {
 
 namespace {
 
-// The advice's result shared between the worker and the dialog.
-using AdviceRunner = JobRunner<NoProgress, advice::DuplicationAdvice>;
+// The advice's progress and result handed from the worker to the dialog.
+using AdviceRunner = JobRunner<advice::DuplicationProgress, advice::DuplicationAdvice>;
+
+QString ProgressText(const advice::DuplicationProgress& p) {
+    if (p.stage == advice::DuplicationProgress::Stage::Valuing)
+        return QString("評估候選複製 %1 / %2").arg(p.done).arg(p.total);
+    return p.total > 0 ? QString("選擇複製組合…") : QString("選擇複製組合…(已選 %1 台)").arg(p.done);
+}
 
 QString Number(double value) {
     return QString::fromStdString(ShortDecimalText(value));
@@ -61,7 +68,8 @@ DuplicationDialog::DuplicationDialog(Routing routing, Grouping design, QWidget* 
       compute_(new QPushButton("計算", this)),
       table_(new QTableWidget(this)),
       summary_(new QLabel(this)),
-      apply_(new QPushButton("套用選用的複製", this)) {
+      apply_(new QPushButton("套用選用的複製", this)),
+      progress_(new WorkProgressDialog("DupProgress", "機器複製建議", this)) {
     setObjectName("DuplicationDialog");
     setWindowTitle("機器複製建議");
     resize(860, 520);
@@ -109,6 +117,7 @@ DuplicationDialog::DuplicationDialog(Routing routing, Grouping design, QWidget* 
 
     connect(compute_, &QPushButton::clicked, this, [this] { Compute(); });
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
+    connect(progress_, &WorkProgressDialog::cancelRequested, this, [this] { CancelComputing(); });
     connect(apply_, &QPushButton::clicked, this, [this] {
         const std::vector<advice::MachineCopy> ticked = Ticked();
         if (!advice_ || ticked.empty()) return;
@@ -125,20 +134,24 @@ DuplicationDialog::DuplicationDialog(Routing routing, Grouping design, QWidget* 
 
 DuplicationDialog::~DuplicationDialog() = default;
 
+void DuplicationDialog::CancelComputing() {
+    if (job_) job_->Cancel();
+}
+
 void DuplicationDialog::Compute() {
     if (job_) return;
     // Each field read alone, so that the message names the field that cannot be read.
     advice::DuplicationOptions options;
     try {
-        options.budget =
-            session::DuplicationOptionsFrom({Typed(budget_), std::nullopt}, session::OptionNames::CommandLine)
-                .budget;
+        options.budget = session::DuplicationOptionsFrom({Typed(budget_), std::nullopt, std::nullopt},
+                                                         session::OptionNames::CommandLine)
+                             .budget;
     } catch (const session::InputError&) {
         Warn(this, "「預算」請輸入0或以上的數字，或留空(不限)");
         return;
     }
     try {
-        options.maxCopies = session::DuplicationOptionsFrom({std::nullopt, Typed(maxCopies_)},
+        options.maxCopies = session::DuplicationOptionsFrom({std::nullopt, Typed(maxCopies_), std::nullopt},
                                                             session::OptionNames::CommandLine)
                                 .maxCopies;
     } catch (const session::InputError&) {
@@ -151,7 +164,12 @@ void DuplicationDialog::Compute() {
     auto runner = std::make_unique<AdviceRunner>();
     AdviceRunner* typed = runner.get();
     job_ = std::move(runner);
+    connect(typed, &JobRunnerBase::progress, this, [this, typed] {
+        if (const std::optional<advice::DuplicationProgress> p = typed->LatestProgress())
+            progress_->SetProgress(ProgressText(*p), p->done, p->total);
+    });
     connect(typed, &JobRunnerBase::finished, this, [this, typed] {
+        progress_->End();
         const std::exception_ptr error = typed->Error();
         advice_ = typed->TakeResult();
         job_.release()->deleteLater();
@@ -167,7 +185,11 @@ void DuplicationDialog::Compute() {
         }
         ShowAdvice();
     });
-    typed->Start([routing = routing_, design = design_, options](AdviceRunner::Context&) {
+    progress_->SetProgress("評估候選複製…", 0, 0);
+    progress_->Begin(kShowProgressAfterMs);
+    typed->Start([routing = routing_, design = design_, options](AdviceRunner::Context& context) mutable {
+        options.cancel = &context.cancel;
+        options.progress = [&context](const advice::DuplicationProgress& p) { context.Report(p); };
         return session::AdviseDuplicationFor(routing, design, options);
     });
 }
@@ -212,7 +234,9 @@ QString DuplicationDialog::AdviceText() const {
     const advice::DuplicationAdvice& a = *advice_;
     const QString how =
         a.choice == advice::SetChoice::Exact ? "精確(列舉所有組合)" : "啟發式(候選太多，無法列舉)";
-    QString text = QString("候選 %1 個；選用組合以%2求得：").arg(a.candidates.size()).arg(how);
+    QString text = QString("候選 %1 個；選用組合以%2求得").arg(a.candidates.size()).arg(how);
+    if (a.end != advice::ChoiceEnd::Complete) text += "(已停止：目前找到的最佳組合)";
+    text += "：";
     if (a.chosen.empty()) {
         text += "不複製任何機器(沒有在限制內能減少搬運的組合)";
     } else {

@@ -4,7 +4,9 @@
 // worker and shown as a table ranked as the engine ranks it (machine, target cell, moves saved,
 // exceptional elements removed, efficacy after, cost, saving per cost, whether the chosen set holds
 // it, a check box), with a line saying whether the set was found exactly or by the heuristic and what
-// it changes. The check boxes start at the engine's set; ticked otherwise, the line shows what the
+// it changes. While the advice is computed, a progress dialog shows where it is (after half a
+// second) and its Cancel stops the choice with the best set found so far. The check boxes start at
+// the engine's set; ticked otherwise, the line shows what the
 // ticked copies change instead. "套用選用的複製" closes the dialog with the design that holds the
 // ticked copies.
 #include <QDialog>
@@ -24,6 +26,7 @@ class QTableWidget;
 namespace cellform::qt {
 
 class JobRunnerBase;
+class WorkProgressDialog;
 
 class DuplicationDialog : public QDialog {
     Q_OBJECT
@@ -37,6 +40,11 @@ class DuplicationDialog : public QDialog {
     const std::optional<advice::DesignWithCopies>& Applied() const { return applied_; }
     // Whether the advice is being computed.
     bool Computing() const { return job_ != nullptr; }
+    // Stops the advice being computed, which then shows the best set found so far.
+    void CancelComputing();
+
+    // How long the advice may compute before its progress dialog shows, in milliseconds.
+    static constexpr int kShowProgressAfterMs = 500;
 
   private:
     // Reads the budget and the most copies (a message box names a field that cannot be read) and
@@ -66,6 +74,7 @@ class DuplicationDialog : public QDialog {
     QTableWidget* table_;
     QLabel* summary_;
     QPushButton* apply_;
+    WorkProgressDialog* progress_;
 };
 
 }  // namespace cellform::qt

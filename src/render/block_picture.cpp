@@ -142,27 +142,50 @@ Rgb ShadeColour(Shade shade) {
     return kPageColour;
 }
 
-// The text of a machine or part on its axis: its name (cut, at a character boundary, to
-// kMaxAxisNameChars characters) or its number.
-std::string AxisLabel(int number, const std::vector<std::string>& names) {
-    if (names.size() < static_cast<std::size_t>(number)) return std::to_string(number);
-    const std::string& name = names[static_cast<std::size_t>(number - 1)];
-    std::size_t chars = 0;
-    for (std::size_t i = 0; i < name.size(); ++i) {
-        if ((static_cast<unsigned char>(name[i]) & 0xC0) == 0x80) continue;
-        if (++chars > kMaxAxisNameChars) return name.substr(0, i) + "~";
-    }
-    return name;
+namespace {
+
+// The name cut in the middle to `chars` characters (at character boundaries): its head, "~" and its
+// tail, so that names that differ at either end stay apart; unchanged when it is no longer.
+std::string CutInTheMiddle(const std::string& name, std::size_t chars) {
+    std::vector<std::size_t> starts;  // where each character begins
+    for (std::size_t i = 0; i < name.size(); ++i)
+        if ((static_cast<unsigned char>(name[i]) & 0xC0) != 0x80) starts.push_back(i);
+    if (starts.size() <= chars) return name;
+    const std::size_t tail = (chars - 1) / 2, head = chars - 1 - tail;
+    return name.substr(0, starts[head]) + "~" + name.substr(starts[starts.size() - tail]);
 }
 
-int LongestLabelPx(const std::vector<int>& numbers, const std::vector<std::string>& names, int fontPx) {
+// The texts of an axis's names: each cut in the middle to kMaxAxisNameChars characters, or to the
+// fewest characters beyond at which no two cut names are the same (distinct names then never look
+// alike on the axis).
+std::vector<std::string> AxisLabels(const std::vector<std::string>& names) {
+    std::size_t longest = 0;
+    for (const std::string& name : names)
+        longest = std::max(longest, name.size());
+    for (std::size_t chars = kMaxAxisNameChars;; ++chars) {
+        std::vector<std::string> labels;
+        labels.reserve(names.size());
+        for (const std::string& name : names)
+            labels.push_back(CutInTheMiddle(name, chars));
+        std::vector<std::string> sorted = labels;
+        std::sort(sorted.begin(), sorted.end());
+        if (chars >= longest || std::adjacent_find(sorted.begin(), sorted.end()) == sorted.end())
+            return labels;
+    }
+}
+
+// The text of a machine or part on its axis: its label (AxisLabels) or its number.
+std::string AxisLabel(int number, const std::vector<std::string>& labels) {
+    if (labels.size() < static_cast<std::size_t>(number)) return std::to_string(number);
+    return labels[static_cast<std::size_t>(number - 1)];
+}
+
+int LongestLabelPx(const std::vector<int>& numbers, const std::vector<std::string>& labels, int fontPx) {
     int widest = 0;
     for (int n : numbers)
-        widest = std::max(widest, TextWidth(AxisLabel(n, names), fontPx));
+        widest = std::max(widest, TextWidth(AxisLabel(n, labels), fontPx));
     return widest;
 }
-
-namespace {
 
 std::vector<std::string> EnglishCaption(const BlockPicture& pic) {
     const GroupingMeasures& m = pic.measures;
@@ -213,16 +236,20 @@ BlockPicture LayOutBlockPicture(const BitMatrix& matrix, const Grouping& groupin
     const int labelFont = std::clamp(s - 2, kMinLabelFontPx, kMaxLabelFontPx);
     const bool machineLabels = pic.machinesPerSquare == 1 && s >= kLabelFromPx;
     const bool partLabels = pic.partsPerSquare == 1 && s >= kLabelFromPx;
+    const std::vector<std::string> machineNames =
+        machineLabels ? AxisLabels(names.machines) : std::vector<std::string>{};
+    const std::vector<std::string> partNames =
+        partLabels ? AxisLabels(names.parts) : std::vector<std::string>{};
     const int machineDigitsPx =
         names.machines.empty()
             ? TextWidth(std::string(static_cast<std::size_t>(Digits(pic.machines)), '0'), labelFont)
-            : LongestLabelPx(machines.numberAt, names.machines, labelFont);
+            : LongestLabelPx(machines.numberAt, machineNames, labelFont);
     const bool verticalMachineLabels = machineDigitsPx > s - 2;
     const int topRoom = machineLabels ? (verticalMachineLabels ? machineDigitsPx : labelFont) + 6 : 0;
     const int partLabelPx =
         names.parts.empty()
             ? TextWidth(std::string(static_cast<std::size_t>(Digits(pic.parts)), '0'), labelFont)
-            : LongestLabelPx(parts.numberAt, names.parts, labelFont);
+            : LongestLabelPx(parts.numberAt, partNames, labelFont);
     const int leftRoom = partLabels ? partLabelPx + 6 : 0;
     pic.gridLeft = kMarginPx + leftRoom;
     pic.gridTop = kMarginPx + topRoom;
@@ -233,8 +260,7 @@ BlockPicture LayOutBlockPicture(const BitMatrix& matrix, const Grouping& groupin
     const int baselineShift = labelFont * 7 / 20;  // from a square's middle to the baseline of its digits
     if (machineLabels) {
         for (int x = 0; x < pic.columns; ++x) {
-            const std::string text =
-                AxisLabel(machines.numberAt[static_cast<std::size_t>(x)], names.machines);
+            const std::string text = AxisLabel(machines.numberAt[static_cast<std::size_t>(x)], machineNames);
             const int middle = pic.gridLeft + x * s + s / 2;
             if (verticalMachineLabels)
                 pic.texts.push_back({middle + baselineShift, pic.gridTop - 4, labelFont, text,
@@ -247,7 +273,7 @@ BlockPicture LayOutBlockPicture(const BitMatrix& matrix, const Grouping& groupin
     if (partLabels) {
         for (int y = 0; y < pic.rows; ++y) {
             pic.texts.push_back({pic.gridLeft - 4, pic.gridTop + y * s + s / 2 + baselineShift, labelFont,
-                                 AxisLabel(parts.numberAt[static_cast<std::size_t>(y)], names.parts),
+                                 AxisLabel(parts.numberAt[static_cast<std::size_t>(y)], partNames),
                                  PictureText::Align::Right, false});
         }
     }

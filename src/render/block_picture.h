@@ -99,7 +99,8 @@ struct BlockPicture {
 };
 
 // The names the axes show instead of the numbers (each list empty or one name per machine or part);
-// a long name is cut to kMaxAxisNameChars characters.
+// a long name is cut in the middle ("CNC-Lath~tion-A1") to kMaxAxisNameChars characters, or to more
+// where names of an axis would otherwise look the same.
 struct AxisNames {
     std::vector<std::string> machines;
     std::vector<std::string> parts;

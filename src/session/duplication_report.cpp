@@ -27,6 +27,18 @@ const char* SetChoiceName(advice::SetChoice choice) {
     return choice == advice::SetChoice::Exact ? "exact" : "heuristic";
 }
 
+const char* ChoiceEndName(advice::ChoiceEnd end) {
+    switch (end) {
+        case advice::ChoiceEnd::Complete:
+            return "complete";
+        case advice::ChoiceEnd::TimeLimit:
+            return "time_limit";
+        case advice::ChoiceEnd::Cancelled:
+            return "cancelled";
+    }
+    return "complete";
+}
+
 advice::DuplicationOptions DuplicationOptionsFrom(const DuplicationRequestTexts& texts, OptionNames names) {
     advice::DuplicationOptions options;
     if (texts.budget)
@@ -35,6 +47,9 @@ advice::DuplicationOptions DuplicationOptionsFrom(const DuplicationRequestTexts&
     if (texts.maxCopies)
         options.maxCopies = static_cast<int>(WholeOption(OptionName("max_copies", names), *texts.maxCopies, 0,
                                                          std::numeric_limits<int>::max()));
+    if (texts.timeLimit)
+        options.timeLimitSeconds =
+            DecimalOption(OptionName("time_limit", names), *texts.timeLimit, 0.0, kMaxTimeLimitSeconds);
     return options;
 }
 
@@ -75,6 +90,9 @@ nlohmann::ordered_json DuplicationJson(const advice::DuplicationAdvice& advice, 
          options.budget ? nlohmann::ordered_json(*options.budget) : nlohmann::ordered_json(nullptr)},
         {"max_copies",
          options.maxCopies ? nlohmann::ordered_json(*options.maxCopies) : nlohmann::ordered_json(nullptr)},
+        {"time_limit", options.timeLimitSeconds > 0 ? nlohmann::ordered_json(options.timeLimitSeconds)
+                                                    : nlohmann::ordered_json(nullptr)},
+        {"status", ChoiceEndName(advice.end)},
         {"costs", advice.costsGiven ? "machine sheet" : "1 per copy"},
         {"set_choice", SetChoiceName(advice.choice)},
         {"candidates", candidates},
@@ -99,8 +117,14 @@ std::string DuplicationSummary(const advice::DuplicationAdvice& advice, const Ro
     for (const advice::CopyValue& v : advice.candidates)
         out << "  " << MachineName(routing, v.copy.machine) << " in cell " << v.copy.cell + 1 << ": saves "
             << ShortDecimalText(v.movesSaved) << " moves, removes " << v.exceptionalRemoved
-            << " exceptional elements, efficacy after " << v.efficacyAfter << "%, cost " << v.cost << "\n";
-    out << "Chosen (" << SetChoiceName(advice.choice) << " choice of the set):";
+            << " exceptional elements, efficacy after " << v.efficacyAfter << "%, cost "
+            << ShortDecimalText(v.cost) << "\n";
+    out << "Chosen (" << SetChoiceName(advice.choice) << " choice of the set";
+    if (advice.end == advice::ChoiceEnd::TimeLimit)
+        out << ", stopped at the time limit: the best set found so far";
+    else if (advice.end == advice::ChoiceEnd::Cancelled)
+        out << ", stopped: the best set found so far";
+    out << "):";
     if (advice.chosen.empty()) out << " none";
     out << "\n";
     for (std::size_t i = 0; i < advice.chosen.size(); ++i) {
@@ -108,10 +132,10 @@ std::string DuplicationSummary(const advice::DuplicationAdvice& advice, const Ro
         out << "  " << MachineName(advice.design.routing, routing.Machines() + static_cast<int>(i) + 1)
             << " in cell " << c.cell + 1 << "\n";
     }
-    out << "Cost " << advice.cost << "; intercell moves " << ShortDecimalText(advice.movesBefore) << " -> "
-        << ShortDecimalText(advice.movesAfter) << ", exceptional elements " << advice.exceptionalBefore
-        << " -> " << advice.exceptionalAfter << ", efficacy " << advice.efficacyBefore << "% -> "
-        << advice.efficacyAfter << "%\n";
+    out << "Cost " << ShortDecimalText(advice.cost) << "; intercell moves "
+        << ShortDecimalText(advice.movesBefore) << " -> " << ShortDecimalText(advice.movesAfter)
+        << ", exceptional elements " << advice.exceptionalBefore << " -> " << advice.exceptionalAfter
+        << ", efficacy " << advice.efficacyBefore << "% -> " << advice.efficacyAfter << "%\n";
     return out.str();
 }
 

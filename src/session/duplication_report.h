@@ -17,8 +17,9 @@
 namespace cellform::session {
 
 struct DuplicationRequestTexts {
-    std::optional<std::string> budget;     // a decimal >= 0; none: no bound
-    std::optional<std::string> maxCopies;  // a whole number >= 0; none: no bound
+    std::optional<std::string> budget;       // a decimal >= 0; none: no bound
+    std::optional<std::string> maxCopies;    // a whole number >= 0; none: no bound
+    std::optional<std::string> timeLimit{};  // seconds, 0 to kMaxTimeLimitSeconds; none or 0: no limit
 };
 
 // The options; InputError naming the option for a value that cannot be read.
@@ -31,19 +32,23 @@ advice::DuplicationAdvice AdviseDuplicationFor(const Routing& routing, const Gro
                                                const advice::DuplicationOptions& options,
                                                const std::vector<int>& cellLines = {});
 
-// Keys: budget, max_copies, costs ("machine sheet" or "1 per copy"), set_choice ("exact" or
-// "heuristic"), candidates (each machine, machine_name, cell, cost, moves_saved,
-// exceptional_removed, efficacy_after, saving_per_cost: null for a free copy), chosen (machine,
+// Keys: budget, max_copies, time_limit (null for none), status ("complete", "time_limit" or
+// "cancelled": the choice of the set stopped early with the best set found so far), costs ("machine sheet" or
+// "1 per copy"), set_choice ("exact" or "heuristic"), candidates (each machine, machine_name, cell, cost,
+// moves_saved, exceptional_removed, efficacy_after, saving_per_cost: null for a free copy), chosen (machine,
 // machine_name, cell, copy: the copy's name, copy_machine: its number in the new design), cost,
 // moves_before, moves_after, exceptional_before, exceptional_after, efficacy_before,
 // efficacy_after, and the design with the copies: cells, families, machine_names.
 nlohmann::ordered_json DuplicationJson(const advice::DuplicationAdvice& advice, const Routing& routing,
                                        const advice::DuplicationOptions& options);
 
-// The same for a person: the ranking, the chosen set and what it changes.
+// The same for a person: the ranking, the chosen set (and why its choice stopped early, if it did)
+// and what it changes.
 std::string DuplicationSummary(const advice::DuplicationAdvice& advice, const Routing& routing);
 
 // "exact" or "heuristic".
 const char* SetChoiceName(advice::SetChoice choice);
+// "complete", "time_limit" or "cancelled".
+const char* ChoiceEndName(advice::ChoiceEnd end);
 
 }  // namespace cellform::session

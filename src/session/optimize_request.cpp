@@ -36,7 +36,10 @@ optimize::OptimizeOptions OptimizeRequestFrom(const OptimizeRequestTexts& texts,
         throw InputError(objectiveName + " '" + texts.objective +
                          "' is not one of efficacy, weighted-efficacy, moves");
     options.objective = *objective;
-    if (options.objective == optimize::Objective::Moves && !optimize::BoundsCells(options.constraints))
+    // Whether a limit is below the matrix's size is known with the matrix (AttachRouting).
+    if (options.objective == optimize::Objective::Moves &&
+        !optimize::BoundsCells(options.constraints, std::numeric_limits<int>::max(),
+                               std::numeric_limits<int>::max()))
         throw InputError(objectiveName + " moves needs a size limit or a cell count (" +
                          (python ? "max_machines=, max_parts=, cells= or min_cells= of 2 or more"
                                  : "--max-machines, --max-parts, --cells or --min-cells of 2 or more") +
@@ -45,7 +48,26 @@ optimize::OptimizeOptions OptimizeRequestFrom(const OptimizeRequestTexts& texts,
 }
 
 void AttachRouting(optimize::OptimizeOptions& options, const Routing* routing, OptionNames names) {
+    const bool python = names == OptionNames::Python;
     if (routing != nullptr) {
+        const optimize::Constraints& c = options.constraints;
+        if (options.objective == optimize::Objective::Moves &&
+            !optimize::BoundsCells(c, routing->Machines(), routing->Parts())) {
+            // A limit at or above the size lets one cell hold the whole shop, as no limit does.
+            const bool machines = c.maxMachines > 0;
+            const std::string given = OptionName(machines ? "max_machines" : "max_parts", names) +
+                                      (python ? "=" : " ") +
+                                      std::to_string(machines ? c.maxMachines : c.maxParts);
+            const auto count = [](int n, const char* one, const char* many) {
+                return std::to_string(n) + " " + (n == 1 ? one : many);
+            };
+            throw InputError(std::string(python ? "objective" : "--objective") +
+                             " moves needs a size limit below the routing's " +
+                             count(routing->Machines(), "machine", "machines") + " or " +
+                             count(routing->Parts(), "part", "parts") +
+                             ", or a cell count of 2 or more: " + given +
+                             " lets one cell hold the whole shop, where there are no intercell moves");
+        }
         options.routing = *routing;
         return;
     }

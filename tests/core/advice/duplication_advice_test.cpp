@@ -4,6 +4,7 @@
 // keeps the limits and says so.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 
 #include "advice/duplication_advice.h"
@@ -66,7 +67,7 @@ TEST(DuplicationAdvice, ChoosesTheBestOfEverySetOfCopies) {
             SCOPED_TRACE("seed " + std::to_string(seed) + ", budget " +
                          std::to_string(l.budget.value_or(-1)) + ", copies " +
                          std::to_string(l.maxCopies.value_or(-1)));
-            const DuplicationOptions options{l.budget, l.maxCopies};
+            const DuplicationOptions options{.budget = l.budget, .maxCopies = l.maxCopies};
             const advice::DuplicationAdvice advice = AdviseDuplication(shop.routing, shop.design, options);
             ASSERT_EQ(advice.choice, advice::SetChoice::Exact);
             const int n = static_cast<int>(advice.candidates.size());
@@ -144,7 +145,7 @@ TEST(DuplicationAdvice, ACopyIsAMachineOfItsOwnInItsCell) {
          {"CNC-Lathe-2", "CNC-Lathe-2 (1)", "CNC-Lathe-2 (02)", "D (2)", "CNC-Lathe-2 (x)"})
         EXPECT_FALSE(advice::ParseCopyName(r, name).has_value()) << name;
     // Over budget: nothing bought, the design stays.
-    const advice::DuplicationAdvice poor = AdviseDuplication(r, design, {6.0, {}});
+    const advice::DuplicationAdvice poor = AdviseDuplication(r, design, {.budget = 6.0});
     EXPECT_TRUE(poor.chosen.empty());
     EXPECT_EQ(poor.design.solution, design);
 }
@@ -154,12 +155,12 @@ TEST(DuplicationAdvice, APartLeavingForTwoMachinesNeedsBoth) {
     // nothing (the part still leaves for the other), both save 2 moves of 10.
     const Routing r{{"A", "B", "C", "D"}, {"P1", "P2"}, {10.0, 1.0}, {{1, 3, 4, 2}, {3, 4}}, {}, {}};
     const Solution design{{{1, 2}, {3, 4}}, {{1}, {2}}};
-    const advice::DuplicationAdvice one = AdviseDuplication(r, design, {{}, 1});
+    const advice::DuplicationAdvice one = AdviseDuplication(r, design, {.maxCopies = 1});
     for (const advice::CopyValue& v : one.candidates)
         EXPECT_DOUBLE_EQ(v.movesSaved, 0.0);
     EXPECT_TRUE(one.chosen.empty());
     EXPECT_FALSE(one.costsGiven);
-    const advice::DuplicationAdvice two = AdviseDuplication(r, design, {2.0, {}});
+    const advice::DuplicationAdvice two = AdviseDuplication(r, design, {.budget = 2.0});
     EXPECT_EQ(two.chosen.size(), 2u);
     EXPECT_DOUBLE_EQ(two.movesAfter, 0.0);
     EXPECT_DOUBLE_EQ(two.cost, 2.0);
@@ -167,13 +168,98 @@ TEST(DuplicationAdvice, APartLeavingForTwoMachinesNeedsBoth) {
 
 TEST(DuplicationAdvice, BeyondTheExactLimitTheHeuristicKeepsTheLimits) {
     const Shop shop = RandomShop(12, 40, 4, 9);
-    const advice::DuplicationAdvice advice = AdviseDuplication(shop.routing, shop.design, {8.0, 4});
+    const advice::DuplicationAdvice advice =
+        AdviseDuplication(shop.routing, shop.design, {.budget = 8.0, .maxCopies = 4});
     ASSERT_GT(static_cast<int>(advice.candidates.size()), advice::kExactCandidates);
     EXPECT_EQ(advice.choice, advice::SetChoice::Heuristic);
+    EXPECT_EQ(advice.end, advice::ChoiceEnd::Complete);
     EXPECT_LE(advice.cost, 8.0);
     EXPECT_LE(advice.chosen.size(), 4u);
     EXPECT_LE(advice.movesAfter, advice.movesBefore);
     EXPECT_NEAR(advice.movesAfter, MovesOf(advice.design), 1e-9);
+    // Each candidate's saving, kept per operation, is what the copy alone saves measured anew.
+    for (const advice::CopyValue& v : advice.candidates)
+        EXPECT_NEAR(v.movesSaved,
+                    advice.movesBefore - MovesOf(advice::ApplyCopies(shop.routing, shop.design, {v.copy})),
+                    1e-9);
+}
+
+// A design that holds copies already (as the advice wrote it and read back) counts them against the
+// machine sheet's cap: at most 2 Saws means no further Saw once one copy is in.
+TEST(DuplicationAdvice, TheCapCountsTheCopiesTheDesignHolds) {
+    // Cells {Saw, A}, {B}, {C}; family 2 (volume 10) goes B > Saw > B, family 3 (volume 5) C > Saw > C.
+    const Routing r{{"Saw", "A", "B", "C"},         {"P1", "P2", "P3"}, {1.0, 10.0, 5.0},
+                    {{1, 2}, {3, 1, 3}, {4, 1, 4}}, {100, 0, 0, 0},     {2, 1, 1, 1}};
+    const Solution design{{{1, 2}, {3}, {4}}, {{1}, {2}, {3}}};
+    const advice::DuplicationAdvice first = AdviseDuplication(r, design, {});
+    ASSERT_EQ(first.chosen, (std::vector<MachineCopy>{{1, 1}}));
+    EXPECT_EQ(first.design.routing.copyOf, (std::vector<int>{0, 0, 0, 0, 1}));
+    const advice::DuplicationAdvice again =
+        AdviseDuplication(first.design.routing, first.design.solution, {});
+    EXPECT_TRUE(again.chosen.empty());
+    EXPECT_DOUBLE_EQ(again.movesAfter, again.movesBefore);
+    // With room for a third Saw the copy of the copy is one more Saw, named and capped as the original.
+    Routing roomy = first.design.routing;
+    roomy.maxCopies[0] = 3;
+    const advice::DuplicationAdvice third = AdviseDuplication(roomy, first.design.solution, {});
+    ASSERT_EQ(third.chosen.size(), 1u);
+    EXPECT_EQ(third.design.routing.machineNames.back(), "Saw (3)");
+    EXPECT_EQ(third.design.routing.copyOf.back(), 1);
+    EXPECT_DOUBLE_EQ(third.movesAfter, 0.0);
+}
+
+// Whole volumes add up exactly to 2^53: a saving of 1 beside 9 * 10^15 is a saving, and costs 1
+// apart are apart.
+TEST(DuplicationAdvice, WholeAmountsAreComparedExactly) {
+    // Cells {A}, {C}, {D}; family 1: P1 (volume 10^12) goes A > C > A > ... (9,000 moves), P2
+    // (volume 1) goes A > D. Copying C saves 9 * 10^15 moves, copying D one more.
+    std::vector<int> route;
+    for (int i = 0; i <= 9000; ++i)
+        route.push_back(i % 2 == 0 ? 1 : 2);
+    const Routing r{{"A", "C", "D"}, {"P1", "P2"}, {1e12, 1.0}, {route, {1, 3}}, {}, {}};
+    const Solution design{{{1}, {2}, {3}}, {{1, 2}, {}, {}}};
+    const advice::DuplicationAdvice advice = AdviseDuplication(r, design, {});
+    EXPECT_EQ(advice.movesBefore, 9e15 + 1);
+    EXPECT_EQ(advice.chosen.size(), 2u);
+    EXPECT_EQ(advice.movesAfter, 0.0);
+}
+
+// The choice reads the cancel flag and the time limit: stopped, it gives the best set found so far,
+// within the limits, and says why; the valuation is reported as it goes.
+TEST(DuplicationAdvice, StopsAtTheCancelFlagOrTheTimeLimitWithTheBestSetSoFar) {
+    const Shop exact = RandomShop(14, 60, 2, 3);
+    const Shop heuristic = RandomShop(12, 40, 4, 9);
+    const std::atomic<bool> cancelled{true};
+    const struct {
+        const char* name;
+        const Shop& shop;
+        double seconds;
+        const std::atomic<bool>* cancel;
+        advice::ChoiceEnd end;
+    } cases[] = {
+        {"exact, cancelled", exact, 0.0, &cancelled, advice::ChoiceEnd::Cancelled},
+        {"exact, time limit", exact, 1e-9, nullptr, advice::ChoiceEnd::TimeLimit},
+        {"heuristic, cancelled", heuristic, 0.0, &cancelled, advice::ChoiceEnd::Cancelled},
+        {"heuristic, time limit", heuristic, 1e-9, nullptr, advice::ChoiceEnd::TimeLimit},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        int valued = 0;
+        DuplicationOptions options{
+            .budget = 5.0, .maxCopies = 3, .timeLimitSeconds = c.seconds, .cancel = c.cancel};
+        options.progress = [&valued](const advice::DuplicationProgress& p) {
+            if (p.stage == advice::DuplicationProgress::Stage::Valuing) ++valued;
+        };
+        const advice::DuplicationAdvice advice = AdviseDuplication(c.shop.routing, c.shop.design, options);
+        ASSERT_GT(advice.candidates.size(), 12u);  // more than 4096 sets for the exact choice
+        EXPECT_EQ(advice.choice, &c.shop == &exact ? advice::SetChoice::Exact : advice::SetChoice::Heuristic);
+        EXPECT_EQ(advice.end, c.end);
+        EXPECT_GE(valued, 1);
+        EXPECT_LE(advice.cost, 5.0);
+        EXPECT_LE(advice.chosen.size(), 3u);
+        EXPECT_NEAR(advice.movesAfter, MovesOf(advice.design), 1e-9);
+        EXPECT_LE(advice.movesAfter, advice.movesBefore);
+    }
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "cli_runner.h"
 
@@ -13,9 +15,9 @@ namespace {
 using testing::CliResult;
 using testing::CliRunner;
 
-using testing::kRoutings;
 using testing::kExample;
 using testing::kExampleSolution;
+using testing::kRoutings;
 
 TEST(ObjectiveCli, MovesOnARoutingSheetMatchOrBeatTheWorkedDesign) {
     // The worked example's three cells of at most 3 machines have 238 intercell moves.
@@ -28,6 +30,64 @@ TEST(ObjectiveCli, MovesOnARoutingSheetMatchOrBeatTheWorkedDesign) {
     EXPECT_LE(j["intercell_moves"].get<double>(), 238.0);
     for (const auto& cell : j["cells"])
         EXPECT_LE(cell.size(), 3u);
+}
+
+// A size limit at or above the sheet's size limits nothing: refused as a missing one is.
+TEST(ObjectiveCli, MovesRefuseALimitThatLetsOneCellHoldTheShop) {
+    const CliRunner cli;
+    const struct {
+        std::vector<std::string> limit;
+        const char* message;  // empty: accepted
+    } cases[] = {
+        {{"--max-machines", "8"}, "--max-machines 8 lets one cell hold the whole shop"},
+        {{"--max-machines", "9"}, "--max-machines 9 lets one cell hold the whole shop"},
+        {{"--max-parts", "20"}, "--max-parts 20 lets one cell hold the whole shop"},
+        {{"--max-machines", "8", "--max-parts", "19"}, ""},
+        {{"--max-machines", "7"}, ""},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args{"optimize",         kExample, "--objective", "moves",
+                                      "--max-iterations", "20",     "--threads",   "1"};
+        args.insert(args.end(), c.limit.begin(), c.limit.end());
+        const CliResult r = cli.Run(args);
+        SCOPED_TRACE(c.limit.front() + " " + c.limit[1]);
+        if (*c.message == '\0') {
+            EXPECT_EQ(r.status, 0) << r.err;
+            continue;
+        }
+        EXPECT_EQ(r.status, 2);
+        EXPECT_NE(
+            r.err.find("--objective moves needs a size limit below the routing's 8 machines or 20 parts"),
+            std::string::npos)
+            << r.err;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    }
+}
+
+// Totals of whole volumes are exact up to 2^53 moves, and a sheet beyond is refused.
+TEST(EvaluateCli, HugeVolumesGiveExactTotals) {
+    const CliRunner cli;
+    std::string route = "A";
+    for (int i = 1; i <= 9000; ++i)
+        route += i % 2 == 1 ? ">C" : ">A";
+    const auto sheet = cli.Write("huge.csv", "part,volume,route\nP1,1e12," + route + "\nP2,3,A>C\n");
+    const auto design = cli.Write("huge.txt", "\"A\" - \"P1\" \"P2\"\n\"C\" - EMPTY\n");
+    const CliResult r = cli.Run({"evaluate", sheet.string(), design.string(), "--json"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto j = nlohmann::json::parse(r.out);
+    EXPECT_EQ(j["intercell_moves"].get<double>(), 9000000000000003.0);
+    const CliResult text = cli.Run({"evaluate", sheet.string(), design.string()});
+    ASSERT_EQ(text.status, 0) << text.err;
+    EXPECT_NE(text.out.find("intercell moves         9000000000000003 of 9000000000000003"),
+              std::string::npos)
+        << text.out;
+
+    const auto beyond =
+        cli.Write("beyond.csv", "part,volume,route\nP1,1e12," + route + ">C\nP2,1e12,A>C>A>C>A>C>A>C>A\n");
+    const CliResult refused = cli.Run({"evaluate", beyond.string(), design.string()});
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_NE(refused.err.find("beyond.csv:3: part 'P2' takes the sheet's moves"), std::string::npos)
+        << refused.err;
 }
 
 TEST(DuplicateCli, AdvisesCopiesWithinTheBudget) {
@@ -94,6 +154,41 @@ TEST(DuplicateCli, TheDesignWithCopiesReadsBackByNameAgainstTheRouting) {
     EXPECT_EQ(refused.status, 2);
     EXPECT_NE(refused.err.find(":1: no machine of the matrix is named 'Saw (1)'"), std::string::npos)
         << refused.err;
+}
+
+// The design with copies, advised again, keeps the machine sheet's cap of 2 Saws: the copy bought the
+// first time counts.
+TEST(DuplicateCli, AdviceOnItsOwnDesignKeepsTheCopyCap) {
+    const CliRunner cli;
+    const auto sheet = cli.Write("saws.csv",
+                                 "part,volume,route\nP1,1,Saw>A\nP2,10,B>Saw>B\nP3,5,C>Saw>C\n\n"
+                                 "machine,cost,copies\nSaw,1234567.5,2\n");
+    const auto design = cli.Write("design.txt", "\"Saw\" \"A\" - \"P1\"\n\"B\" - \"P2\"\n\"C\" - \"P3\"\n");
+    const CliResult first = cli.Run({"duplicate", sheet.string(), design.string(), "--output", "again.txt"});
+    ASSERT_EQ(first.status, 0) << first.err;
+    // Costs in fixed notation, as the JSON has them.
+    EXPECT_NE(first.out.find("cost 1234567.5\n"), std::string::npos) << first.out;
+    EXPECT_NE(first.out.find("Cost 1234567.5;"), std::string::npos) << first.out;
+    EXPECT_NE(first.out.find("  Saw (2) in cell 2\n"), std::string::npos) << first.out;
+    const CliResult second = cli.Run({"duplicate", sheet.string(), "again.txt", "--json"});
+    ASSERT_EQ(second.status, 0) << second.err;
+    const auto j = nlohmann::json::parse(second.out);
+    EXPECT_TRUE(j["chosen"].empty()) << second.out;
+    EXPECT_EQ(j["machine_names"], (nlohmann::json{"Saw", "A", "B", "C", "Saw (2)"}));
+}
+
+// --time-limit stops the choice with the best set found so far; the status says so.
+TEST(DuplicateCli, TimeLimitGivesTheBestSetSoFar) {
+    const CliRunner cli;
+    const CliResult complete =
+        cli.Run({"duplicate", kExample, kExampleSolution, "--time-limit", "60", "--json"});
+    ASSERT_EQ(complete.status, 0) << complete.err;
+    const auto j = nlohmann::json::parse(complete.out);
+    EXPECT_EQ(j["status"], "complete");
+    EXPECT_EQ(j["time_limit"], 60.0);
+    const CliResult bad = cli.Run({"duplicate", kExample, kExampleSolution, "--time-limit", "-1"});
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_NE(bad.err.find("--time-limit"), std::string::npos) << bad.err;
 }
 
 TEST(DuplicateCli, RefusesAMatrixAndABadBudget) {

@@ -159,6 +159,10 @@ TEST(OptimizeSettings, ObjectiveNeedsARoutingAndMovesABound) {
     const std::string noBound =
         "「最佳化目標」搬運次數需要限制Cell大小或Cell數(「每Cell最多機器數」、「每Family最多零件數」、"
         "「Cell數(固定)」或至少2的「最少Cell數」)：全部在一個Cell時沒有跨Cell搬運";
+    const std::string tooLarge =
+        "「最佳化目標」搬運次數需要小於機器數(8)的「每Cell最多機器數」、小於零件數(20)"
+        "的「每Family最多零件數」、"
+        "「Cell數(固定)」或至少2的「最少Cell數」：全部在一個Cell時沒有跨Cell搬運";
     const struct {
         OptimizeSettingsFields fields;
         bool routing;
@@ -173,6 +177,11 @@ TEST(OptimizeSettings, ObjectiveNeedsARoutingAndMovesABound) {
         {{.maxMachines = "3", .objective = "moves"}, true, ""},
         {{.maxParts = "5", .objective = "moves"}, true, ""},
         {{.cells = "3", .objective = "moves"}, true, ""},
+        // Limits at or above the 8 machines and 20 parts limit nothing.
+        {{.maxMachines = "8", .objective = "moves"}, true, tooLarge},
+        {{.maxMachines = "9", .maxParts = "20", .objective = "moves"}, true, tooLarge},
+        {{.maxMachines = "7", .maxParts = "20", .objective = "moves"}, true, ""},
+        {{.maxMachines = "8", .maxParts = "19", .objective = "moves"}, true, ""},
     };
     for (const auto& c : cases) {
         const SettingsCheck check = ReadOptimizeSettings(c.fields, 8, 20, c.routing);

@@ -52,6 +52,7 @@ TEST(RoutingFile, ReadsBothFormsAndTheMachineSheet) {
         {"route rows", "part,volume,route\nP1,5,Saw>Lathe>Saw\nP2,,Lathe > Drill\n", small},
         {"BOM, CR LF, blank rows, semicolons",
          "\xEF\xBB\xBFpart;volume;route\r\n\r\nP1;5;Saw>Lathe>Saw\r\n;;\r\nP2;1;Lathe>Drill\r\n", small},
+        {"lone CR line ends", "part,volume,route\rP1,5,Saw>Lathe>Saw\r\rP2,1,Lathe>Drill\r", small},
         {"quotes: separator, doubled quote and UTF-8 inside",
          "part,machine,volume\n\"Bracket Ø12\",Saw,5\n\"Bracket Ø12\",\"CNC, \"\"Lathe\"\" 2\",5\n"
          "\"Bracket Ø12\",Saw,5\nP2, \"CNC, \"\"Lathe\"\" 2\" ,1\nP2,Drill,1\n",
@@ -91,6 +92,8 @@ TEST(RoutingFile, EachFaultNamesFileLineAndColumn) {
          "shop.csv:1: the header names column 'part' twice (columns 1 and 3)"},
         {"two volumes", "part,machine,volume\nP1,A,5\nP2,B,1\nP1,B,6\n",
          "shop.csv:4: column 3 (volume): part 'P1' has two volumes: '6' here and '5' on line 2"},
+        {"two volumes, lone CR line ends", "part,machine,volume\rP1,A,5\rP2,B,1\rP1,B,6\r",
+         "shop.csv:4: column 3 (volume): part 'P1' has two volumes: '6' here and '5' on line 2"},
         {"negative volume", "part,volume,route\nP1,-3,A>B\n",
          "shop.csv:2: column 2 (volume): volume '-3' is negative"},
         {"non-numeric volume", "part,machine,volume\nP1,A,\"12 pcs\"\n",
@@ -121,6 +124,16 @@ TEST(RoutingFile, EachFaultNamesFileLineAndColumn) {
          "field is written twice: \"\")"},
         {"line break inside a name", "part,machine\n\"P\n1\",A\n",
          "shop.csv:2: column 1 (part): the part name 'P\\x0A1' holds a line break or another control "
+         "character"},
+        {"next line (U+0085) in a name",
+         "part,machine\nP1,Saw\xC2\x85"
+         "2\n",
+         "shop.csv:2: column 2 (machine): the machine name 'Saw\\xC2\\x852' holds a line break or another "
+         "control character"},
+        {"terminal escape (U+009B) in a route",
+         "part,route\nP1,Saw>\xC2\x9B"
+         "31m\n",
+         "shop.csv:2: column 2 (route): machine name '\\xC2\\x9B31m' holds a line break or another control "
          "character"},
         {"not UTF-8", "part,machine\nP1,Dr\xE9hbank\n",
          "shop.csv:2: column 2 (machine): the machine name 'Dr\\xE9hbank' is not UTF-8 text (save the sheet "
@@ -161,6 +174,30 @@ TEST(RoutingFile, WritesASheetThatReadsBackTheSameRouting) {
     r.machineNames[1] = "CNC, \"Lathe\" 2";
     r.volumes[1] = 0.125;
     EXPECT_EQ(ParseRoutingText(FormatRoutingSheet(r), "again.csv"), r);
+}
+
+// Sheets whose rows bring in machines in another order than the parts visit them: the numbers come
+// from the rows' order, and the written sheet must give the same numbers.
+TEST(RoutingFile, WrittenSheetKeepsTheNumberingOfInterleavedSheets) {
+    const struct {
+        const char* name;
+        const char* text;
+    } cases[] = {
+        {"operations out of order", "part,machine,operation\nP1,B,20\nP2,C,10\nP1,A,10\nP2,A,20\n"},
+        {"a later part brings in the first machines",
+         "part,machine,operation\nP1,Mill,30\nP2,Saw,10\nP2,Lathe,20\nP1,Saw,10\nP1,Drill,20\nP3,Drill,5\n"},
+        {"rows of parts interleaved, machines repeated",
+         "part,machine,operation,volume\nP2,C,10,\nP1,C,10,4\nP2,B,20,2\nP3,A,10,\nP1,A,30,\nP1,C,20,\n"
+         "P2,C,30,\n"},
+        {"route form", "part,volume,route\nP1,3,C>A>B\nP2,1,B>D\nP3,2,D>A>A\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Routing read = ParseRoutingText(c.text, "shop.csv");
+        const Routing again = ParseRoutingText(FormatRoutingSheet(read), "again.csv");
+        EXPECT_EQ(again.machineNames, read.machineNames);
+        EXPECT_EQ(again, read);
+    }
 }
 
 TEST(RoutingFile, GivesTheZeroOneMatrixWithNames) {

@@ -189,8 +189,12 @@ TEST(WeightedObjectives, WeightedEfficacyWithEqualVolumesIsTheEfficacy) {
 
 TEST(WeightedObjectives, MovesWithoutABoundOnTheCellsAreRefused) {
     const Routing r = RandomRouting(5, 6, 1);
-    const Constraints unbounded[] = {Constraints{}, Constraints{.maxCells = 4}, Constraints{.minCells = 1},
-                                     Constraints{.minMachines = 2}};
+    const Constraints unbounded[] = {Constraints{},
+                                     Constraints{.maxCells = 4},
+                                     Constraints{.minCells = 1},
+                                     Constraints{.minMachines = 2},
+                                     Constraints{.maxMachines = 5},
+                                     Constraints{.maxMachines = 7, .maxParts = 6}};
     for (const Constraints& c : unbounded) {
         optimize::OptimizeOptions o = testing::Bounded(10, 1);
         o.objective = Objective::Moves;
@@ -201,9 +205,13 @@ TEST(WeightedObjectives, MovesWithoutABoundOnTheCellsAreRefused) {
         EXPECT_TRUE(result.feasibility.Impossible());
         EXPECT_TRUE(result.best.cells.empty());
     }
-    EXPECT_TRUE(optimize::BoundsCells(Constraints{.minCells = 2}));
-    EXPECT_TRUE(optimize::BoundsCells(Constraints{.maxMachines = 3}));
-    EXPECT_TRUE(optimize::BoundsCells(Constraints{.maxParts = 3}));
+    EXPECT_TRUE(optimize::BoundsCells(Constraints{.minCells = 2}, 5, 6));
+    EXPECT_TRUE(optimize::BoundsCells(Constraints{.maxMachines = 3}, 5, 6));
+    EXPECT_TRUE(optimize::BoundsCells(Constraints{.maxParts = 3}, 5, 6));
+    // A limit at or above the matrix's size lets one cell hold everything.
+    EXPECT_FALSE(optimize::BoundsCells(Constraints{.maxMachines = 5}, 5, 6));
+    EXPECT_FALSE(optimize::BoundsCells(Constraints{.maxMachines = 9, .maxParts = 6}, 5, 6));
+    EXPECT_TRUE(optimize::BoundsCells(Constraints{.maxMachines = 5, .maxParts = 5}, 5, 6));
 }
 
 TEST(WeightedObjectives, IncrementalCountsEqualTheRoutingsOwnMeasures) {

@@ -68,6 +68,34 @@ TEST(BlockPicture, AxisNumbersAndCaption) {
     }
 }
 
+// Long names are cut in the middle, and further out where two names of an axis would look the same.
+TEST(BlockPicture, AxisNamesThatDifferStayApart) {
+    const struct {
+        const char* name;
+        std::vector<std::string> machines;
+        std::vector<std::string> shown;  // in column order: machines 2, 1, 4, 3
+    } cases[] = {
+        {"short names as they are", {"Saw", "Lathe", "Drill", "Mill"}, {"Lathe", "Saw", "Mill", "Drill"}},
+        {"differing at the end",
+         {"CNC-Lathe-Station-A1", "CNC-Lathe-Station-A2", "Drill", "Mill"},
+         {"CNC-Lath~tion-A2", "CNC-Lath~tion-A1", "Mill", "Drill"}},
+        {"differing in the middle: cut further out",
+         {"Station-North-Lathe-0001", "Station-South-Lathe-0001", "Drill", "Mill"},
+         {"Station-S~the-0001", "Station-N~the-0001", "Mill", "Drill"}},
+        {"multi-byte characters cut whole",
+         {"車床工作站甲乙丙丁戊己庚辛壬癸子丑寅", "B", "C", "D"},
+         {"B", "車床工作站甲乙丙~庚辛壬癸子丑寅", "D", "C"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const BlockPicture pic = LayOutBlockPicture(SmallMatrix(), kSmallGrouping, AxisNames{c.machines, {}});
+        std::vector<std::string> shown;
+        for (std::size_t i = 0; i < 4; ++i)
+            shown.push_back(pic.texts[i].text);
+        EXPECT_EQ(shown, c.shown);
+    }
+}
+
 // 900 machines and 2 parts: three machines to a square. Cell 1 holds machines 1..450 and part 1,
 // cell 2 machines 451..900 and part 2.
 TEST(BlockPicture, DownsampledSquaresShowTheirMostTellingContent) {

@@ -43,7 +43,8 @@ TEST(OptimizeRequest, AnIterationBoundAloneRunsWithoutATimeLimit) {
 
 TEST(OptimizeRequest, NoLimitAtAllIsRefusedInTheCallersNames) {
     const OptimizeRequestTexts texts{"0", std::nullopt, "1", "0", {}};
-    EXPECT_EQ(RequestRefusal(texts, OptionNames::CommandLine), "--time-limit 0 (no limit) needs --max-iterations");
+    EXPECT_EQ(RequestRefusal(texts, OptionNames::CommandLine),
+              "--time-limit 0 (no limit) needs --max-iterations");
     EXPECT_EQ(RequestRefusal(texts, OptionNames::Python), "time_limit 0 (no limit) needs max_iterations");
 }
 
@@ -52,8 +53,9 @@ TEST(OptimizeRequest, ValuesAreReadByTheOptionReaders) {
               "--threads '257': out of range; expected a whole number from 0 to 256");
     session::ConstraintOptions noCells;
     noCells.cells = 0;
-    EXPECT_NE(RequestRefusal({std::nullopt, std::nullopt, "1", "0", noCells}, OptionNames::Python).find("cells"),
-              std::string::npos);
+    EXPECT_NE(
+        RequestRefusal({std::nullopt, std::nullopt, "1", "0", noCells}, OptionNames::Python).find("cells"),
+        std::string::npos);
 }
 
 TEST(OptimizeRequest, TheObjectiveIsReadByNameAndMovesNeedABoundOnTheCells) {
@@ -75,7 +77,19 @@ TEST(OptimizeRequest, TheObjectiveIsReadByNameAndMovesNeedABoundOnTheCells) {
     } catch (const session::InputError& e) {
         EXPECT_STREQ(e.what(), "objective moves needs a routing sheet: a matrix has no operation sequences");
     }
-    const Routing routing{{"A"}, {"P"}, {3.0}, {{1}}, {}, {}};
+    // A limit at or above the routing's size limits nothing.
+    const Routing tiny{{"A"}, {"P"}, {3.0}, {{1}}, {}, {}};
+    try {
+        session::AttachRouting(options, &tiny, OptionNames::Python);
+        ADD_FAILURE() << "a limit of 4 machines on 1";
+    } catch (const session::InputError& e) {
+        EXPECT_STREQ(
+            e.what(),
+            "objective moves needs a size limit below the routing's 1 machine or 1 part, or a cell count "
+            "of 2 or more: max_machines=4 lets one cell hold the whole shop, where there are no "
+            "intercell moves");
+    }
+    const Routing routing{{"A", "B", "C", "D", "E"}, {"P", "Q"}, {3.0, 1.0}, {{1, 2}, {3, 4, 5}}, {}, {}};
     session::AttachRouting(options, &routing, OptionNames::Python);
     EXPECT_EQ(options.routing, routing);
     texts.objective = "Moves";
