@@ -24,7 +24,7 @@ using namespace cellform;
 
 struct Shop {
     Routing routing;
-    optimize::Solution design;
+    Grouping design;
 };
 
 Shop DenseShop(int machines, int parts, int operations, int cells, std::uint64_t seed) {
@@ -61,7 +61,7 @@ Shop PlantedShop(int machines, int parts, int cells) {
     shop.design.cells = planted::PlantedCells(p.machineCell, cells);
     shop.design.families = planted::PlantedCells(p.partCell, cells);
     // A planted cell left without machines or parts is no cell of the design.
-    optimize::Solution kept;
+    Grouping kept;
     for (std::size_t k = 0; k < shop.design.cells.size(); ++k) {
         if (shop.design.cells[k].empty() && shop.design.families[k].empty()) continue;
         kept.cells.push_back(shop.design.cells[k]);

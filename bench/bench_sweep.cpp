@@ -18,7 +18,7 @@ double ProcessCpuSeconds() {
 }
 
 using namespace cellform;
-using namespace cellform::session;
+using namespace cellform::start;
 
 SweepPlan DefaultPlan() {
     SweepPlan plan;
