@@ -43,6 +43,15 @@ std::vector<int> Improve(const FromToChart& chart, std::vector<int> order) {
     const double budget = WeighingBudget(n);
     while (weighings < budget) {
         bool improved = false;
+        // Weighs a neighbouring line and takes it when it is better than the best so far.
+        const auto keepIfBetter = [&](std::vector<int> next) {
+            const LineMoves moves = MeasureLine(chart, next);
+            ++weighings;
+            if (!BetterLine(moves, best)) return false;
+            order = std::move(next);
+            best = moves;
+            return true;
+        };
         for (std::size_t from = 0; from < n && !improved; ++from)
             for (std::size_t to = 0; to < n && !improved; ++to) {
                 if (from == to) continue;
@@ -50,25 +59,13 @@ std::vector<int> Improve(const FromToChart& chart, std::vector<int> order) {
                 const int machine = next[from];
                 next.erase(next.begin() + static_cast<std::ptrdiff_t>(from));
                 next.insert(next.begin() + static_cast<std::ptrdiff_t>(to), machine);
-                const LineMoves moves = MeasureLine(chart, next);
-                ++weighings;
-                if (BetterLine(moves, best)) {
-                    order = std::move(next);
-                    best = moves;
-                    improved = true;
-                }
+                improved = keepIfBetter(std::move(next));
             }
         for (std::size_t a = 0; a < n && !improved; ++a)
             for (std::size_t b = a + 1; b < n && !improved; ++b) {
                 std::vector<int> next = order;
                 std::swap(next[a], next[b]);
-                const LineMoves moves = MeasureLine(chart, next);
-                ++weighings;
-                if (BetterLine(moves, best)) {
-                    order = std::move(next);
-                    best = moves;
-                    improved = true;
-                }
+                improved = keepIfBetter(std::move(next));
             }
         if (!improved) break;
     }
