@@ -135,9 +135,11 @@ struct ProofModel::Engine {
 };
 
 ProofModel::ProofModel(const BitMatrix& matrix, bool residual)
-    : space_{matrix.Machines(), matrix.Parts()},
-      ones_(matrix.CountOnes()),
-      engine_(std::make_unique<Engine>()) {
+    : ProofModel(matrix, residual, proof::ProofRules{}, {}) {}
+
+ProofModel::ProofModel(const BitMatrix& matrix, bool residual, const proof::ProofRules& rules,
+                       const std::vector<double>& partWeights)
+    : space_{matrix.Machines(), matrix.Parts()}, engine_(std::make_unique<Engine>()) {
     const int m = space_.machines;
     const int n = space_.parts;
     OsiClpSolverInterface& lp = engine_->lp;
@@ -148,34 +150,80 @@ ProofModel::ProofModel(const BitMatrix& matrix, bool residual)
     rows.setDimensions(0, space_.Count());
     std::vector<double> rowLower;
     std::vector<double> rowUpper;
-    if (!residual) {
-        // Every machine shares its cell with some part, and every part with some machine.
-        // One row of ones over the columns of `count` pairs, the k-th at column(k).
-        const auto sumAtLeastOne = [&rows](int count, const auto& column) {
-            std::vector<int> columns;
-            for (int k = 0; k < count; ++k)
-                columns.push_back(column(k));
-            const std::vector<double> ones(columns.size(), 1.0);
-            rows.appendRow(count, columns.data(), ones.data());
-        };
-        for (int i = 0; i < m; ++i)
-            sumAtLeastOne(n, [&](int j) { return space_.Column(i, j); });
-        for (int j = 0; j < n; ++j)
-            sumAtLeastOne(m, [&](int i) { return space_.Column(i, j); });
-        rowLower.assign(static_cast<std::size_t>(m + n), 1.0);
-        rowUpper.assign(static_cast<std::size_t>(m + n), std::numeric_limits<double>::max());
-    }
-    const std::vector<double> lower(static_cast<std::size_t>(space_.Count()), 0.0);
-    const std::vector<double> upper(static_cast<std::size_t>(space_.Count()), 1.0);
+    constexpr double kInfinity = std::numeric_limits<double>::max();
+    const auto addRow = [&](const std::vector<int>& columns, const std::vector<double>& coefficients,
+                            double lower, double upper) {
+        rows.appendRow(static_cast<int>(columns.size()), columns.data(), coefficients.data());
+        rowLower.push_back(lower);
+        rowUpper.push_back(upper);
+    };
+    // The pairs of each machine count the parts of its family, and those of each part the machines
+    // of its cell: without residual cells at least one (and the least size), with them 0 as well.
+    const auto sizeRow = [&](int count, const auto& column, int fewest, int most) {
+        const double lower = residual ? -kInfinity : std::max(1, fewest);
+        const double upper = most > 0 ? most : kInfinity;
+        if (residual && most <= 0) return;
+        std::vector<int> columns;
+        for (int k = 0; k < count; ++k)
+            columns.push_back(column(k));
+        addRow(columns, std::vector<double>(columns.size(), 1.0), lower, upper);
+    };
+    for (int i = 0; i < m; ++i)
+        sizeRow(
+            n, [&](int j) { return space_.Column(i, j); }, rules.minParts, rules.maxParts);
+    for (int j = 0; j < n; ++j)
+        sizeRow(
+            m, [&](int i) { return space_.Column(i, j); }, rules.minMachines, rules.maxMachines);
+    // Pairs of one side: equal pairs (together) or no member of the other side shared (apart).
+    const auto pairRows = [&](const std::vector<proof::MemberPair>& pairs, bool together, int others,
+                              const auto& column) {
+        for (const proof::MemberPair& p : pairs)
+            for (int k = 0; k < others; ++k)
+                addRow({column(p.first - 1, k), column(p.second - 1, k)}, {1.0, together ? -1.0 : 1.0},
+                       together ? 0.0 : -kInfinity, together ? 0.0 : 1.0);
+    };
+    const auto machineColumn = [&](int machine, int part) { return space_.Column(machine, part); };
+    const auto partColumn = [&](int part, int machine) { return space_.Column(machine, part); };
+    pairRows(rules.machinesTogether, true, n, machineColumn);
+    pairRows(rules.machinesApart, false, n, machineColumn);
+    pairRows(rules.partsTogether, true, m, partColumn);
+    pairRows(rules.partsApart, false, m, partColumn);
+
+    std::vector<double> lower(static_cast<std::size_t>(space_.Count()), 0.0);
+    std::vector<double> upper(static_cast<std::size_t>(space_.Count()), 1.0);
+    for (const proof::MemberPair& p : rules.machinePartTogether)
+        lower[static_cast<std::size_t>(space_.Column(p.first - 1, p.second - 1))] = 1.0;
+    for (const proof::MemberPair& p : rules.machinePartApart)
+        upper[static_cast<std::size_t>(space_.Column(p.first - 1, p.second - 1))] = 0.0;
     std::vector<double> objective(static_cast<std::size_t>(space_.Count()), 0.0);
     lp.loadProblem(rows, lower.data(), upper.data(), objective.data(), rowLower.data(), rowUpper.data());
     for (int c = 0; c < space_.Count(); ++c)
         lp.setInteger(c);
-    // The gain's coefficients: +den for a one inside a block, -num for a void; kept as the sign.
+    // The gain's coefficients: +den for a one inside a block, -num for a void, each times its part's
+    // weight; kept as the sign and the weight.
     onesAt_.resize(static_cast<std::size_t>(space_.Count()));
+    weight_.resize(static_cast<std::size_t>(space_.Count()));
     for (int i = 0; i < m; ++i)
-        for (int j = 0; j < n; ++j)
-            onesAt_[static_cast<std::size_t>(space_.Column(i, j))] = matrix.Get(i + 1, j + 1);
+        for (int j = 0; j < n; ++j) {
+            const std::size_t c = static_cast<std::size_t>(space_.Column(i, j));
+            onesAt_[c] = matrix.Get(i + 1, j + 1);
+            weight_[c] = partWeights.empty() ? 1.0 : partWeights[static_cast<std::size_t>(j)];
+            if (onesAt_[c]) ones_ += weight_[c];
+        }
+}
+
+void ProofModel::Exclude(const std::vector<double>& pairs) {
+    std::vector<int> columns;
+    std::vector<double> coefficients;
+    double ones = 0.0;
+    for (int c = 0; c < space_.Count(); ++c) {
+        const bool one = pairs[static_cast<std::size_t>(c)] > 0.5;
+        columns.push_back(c);
+        coefficients.push_back(one ? 1.0 : -1.0);
+        ones += one ? 1.0 : 0.0;
+    }
+    engine_->lp.addRow(static_cast<int>(columns.size()), columns.data(), coefficients.data(),
+                       -std::numeric_limits<double>::max(), ones - 1.0);
 }
 
 ProofModel::~ProofModel() = default;
@@ -184,10 +232,11 @@ StepOutcome ProofModel::Step(std::int64_t num, std::int64_t den, const StepLimit
     OsiClpSolverInterface& lp = engine_->lp;
     // The engine minimises, so it is given the gain with the opposite sign and without its constant
     // -num * ones: a grouping gains when the engine's objective is at most -(num * ones) - 1.
-    const double offset = static_cast<double>(num) * static_cast<double>(ones_);
-    for (int c = 0; c < space_.Count(); ++c)
-        lp.setObjCoeff(
-            c, onesAt_[static_cast<std::size_t>(c)] ? -static_cast<double>(den) : static_cast<double>(num));
+    const double offset = static_cast<double>(num) * ones_;
+    for (int c = 0; c < space_.Count(); ++c) {
+        const std::size_t at = static_cast<std::size_t>(c);
+        lp.setObjCoeff(c, weight_[at] * (onesAt_[at] ? -static_cast<double>(den) : static_cast<double>(num)));
+    }
     StepOutcome outcome;
     const auto gainOf = [offset](double objective) { return -objective - offset; };
     // The last bound of this step's relaxation; the inequalities added since only lower it.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "model/bit_matrix.h"
+#include "proof_api/proof_rules.h"
 #include "proof_engine/pair_space.h"
 #include "proof_engine/work_limits.h"
 
@@ -37,6 +38,13 @@ struct StepOutcome {
 class ProofModel {
   public:
     ProofModel(const BitMatrix& matrix, bool residual);
+    // With the rules as rows: the sizes bound each machine's and part's pairs; a together pair of
+    // one side makes the two members' pairs equal, an apart pair keeps them from sharing any
+    // member of the other side; a machine-part pair fixes its variable. The number of cells is no
+    // row: a grouping the search finds with too few or too many is excluded (Exclude) by its
+    // caller. `partWeights` (empty: 1 each) weigh each part's entries, whole numbers.
+    ProofModel(const BitMatrix& matrix, bool residual, const proof::ProofRules& rules,
+               const std::vector<double>& partWeights);
     ~ProofModel();
     ProofModel(const ProofModel&) = delete;
     ProofModel& operator=(const ProofModel&) = delete;
@@ -46,14 +54,18 @@ class ProofModel {
     // is positive (the gain is a whole number, so at least 1).
     StepOutcome Step(std::int64_t num, std::int64_t den, const StepLimits& limits);
 
+    // Takes the integer point `pairs` out of the model: a row that every other 0/1 point keeps.
+    void Exclude(const std::vector<double>& pairs);
+
     const PairSpace& Space() const { return space_; }
     long long CutsAdded() const { return cutsAdded_; }
 
   private:
     struct Engine;
     PairSpace space_;
-    std::int64_t ones_ = 0;
-    std::vector<bool> onesAt_;  // by column: the matrix has a one there
+    double ones_ = 0.0;           // weighted
+    std::vector<bool> onesAt_;    // by column: the matrix has a one there
+    std::vector<double> weight_;  // by column: its part's weight
     long long cutsAdded_ = 0;
     std::unique_ptr<Engine> engine_;
 };
