@@ -30,6 +30,8 @@ struct ProveCommandOptions {
     std::string solutionPath;
     std::string format = "auto";
     session::ProveRequestTexts request;  // residual among its constraints
+    std::optional<std::string> timeLimit;
+    std::string threads = "1";
     bool json = false;
     session::ResultFiles files;  // --output only
 };
@@ -100,7 +102,10 @@ int RunProveCommand(const ProveCommandOptions& options, const std::atomic<bool>*
     const MatrixData& matrix = input.matrix;
     std::optional<Grouping> start;
     try {
-        request = session::ProveRequestFrom(options.request, session::OptionNames::CommandLine);
+        session::ProveRequestTexts texts = options.request;
+        if (options.timeLimit) texts.timeLimit = *options.timeLimit;
+        texts.threads = options.threads;
+        request = session::ProveRequestFrom(texts, session::OptionNames::CommandLine);
         input = session::ReadShopInput(options.matrixPath, session::FormatFromName(options.format));
         session::AttachProofRouting(request, input.routing ? &*input.routing : nullptr,
                                     session::OptionNames::CommandLine);
@@ -176,11 +181,10 @@ void AddProveCommand(CLI::App& app, ExitStatus& status) {
                     "partitioning relaxation alone), so that a claim can be confirmed by one model")
         ->check(CLI::IsMember({"both", "pairs", "columns"}))
         ->capture_default_str();
-    cmd->add_option("--time-limit", options->request.timeLimit,
+    cmd->add_option("--time-limit", options->timeLimit,
                     "Seconds for the proof, above 0 and at most " +
                         std::to_string(static_cast<int>(session::kMaxTimeLimitSeconds)) + " (default 60)");
-    cmd->add_option("--threads", options->request.threads,
-                    "Threads of the engine and of the optimiser's start")
+    cmd->add_option("--threads", options->threads, "Threads of the engine and of the optimiser's start")
         ->capture_default_str();
     cmd->add_flag("--json", options->json, "Print one JSON object instead of a summary");
     cmd->add_option("--output", options->files.solutionPath,

@@ -7,13 +7,13 @@
 #include <CbcEventHandler.hpp>
 // clang-format on
 #include <CoinError.hpp>
-#include <CoinPackedMatrix.hpp>
 #include <OsiClpSolverInterface.hpp>
 #include <OsiCuts.hpp>
 #include <OsiRowCut.hpp>
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numeric>
 #include <optional>
 
 #include "proof_api/engine_error.h"
@@ -134,82 +134,119 @@ struct ProofModel::Engine {
     bool solvedOnce = false;
 };
 
-ProofModel::ProofModel(const BitMatrix& matrix, bool residual)
-    : ProofModel(matrix, residual, proof::ProofRules{}, {}) {}
+ProofModel::ProofModel(const BitMatrix& matrix)
+    : space_{matrix.Machines(), matrix.Parts()}, engine_(std::make_unique<Engine>()) {}
 
-ProofModel::ProofModel(const BitMatrix& matrix, bool residual, const proof::ProofRules& rules,
-                       const std::vector<double>& partWeights)
-    : space_{matrix.Machines(), matrix.Parts()}, engine_(std::make_unique<Engine>()) {
+ProofModel::ProofModel(const BitMatrix& matrix, bool residual) : ProofModel(matrix) {
+    Load(matrix, residual, {}, {}, {});
+}
+
+std::optional<ProofModel> ProofModel::Build(const BitMatrix& matrix, bool residual,
+                                            const WorkLimits& limits) {
+    return Build(matrix, residual, {}, {}, limits);
+}
+
+std::optional<ProofModel> ProofModel::Build(const BitMatrix& matrix, bool residual,
+                                            const proof::ProofRules& rules,
+                                            const std::vector<double>& partWeights,
+                                            const WorkLimits& limits) {
+    std::optional<ProofModel> model(ProofModel{matrix});
+    if (!model->Load(matrix, residual, rules, partWeights, limits)) return std::nullopt;
+    return model;
+}
+
+bool ProofModel::Load(const BitMatrix& matrix, bool residual, const proof::ProofRules& rules,
+                      const std::vector<double>& partWeights, const WorkLimits& limits) {
+    if (limits.Reached()) return false;
     const int m = space_.machines;
     const int n = space_.parts;
+    const auto count = static_cast<std::size_t>(space_.Count());
     OsiClpSolverInterface& lp = engine_->lp;
     lp.messageHandler()->setLogLevel(0);
     lp.setHintParam(OsiDoReducePrint, true, OsiHintTry);
-
-    CoinPackedMatrix rows(false, 0, 0);
-    rows.setDimensions(0, space_.Count());
-    std::vector<double> rowLower;
-    std::vector<double> rowUpper;
     constexpr double kInfinity = std::numeric_limits<double>::max();
-    const auto addRow = [&](const std::vector<int>& columns, const std::vector<double>& coefficients,
-                            double lower, double upper) {
-        rows.appendRow(static_cast<int>(columns.size()), columns.data(), coefficients.data());
-        rowLower.push_back(lower);
-        rowUpper.push_back(upper);
-    };
-    // The pairs of each machine count the parts of its family, and those of each part the machines
-    // of its cell: without residual cells at least one (and the least size), with them 0 as well.
-    const auto sizeRow = [&](int count, const auto& column, int fewest, int most) {
-        const double lower = residual ? -kInfinity : std::max(1, fewest);
-        const double upper = most > 0 ? most : kInfinity;
-        if (residual && most <= 0) return;
-        std::vector<int> columns;
-        for (int k = 0; k < count; ++k)
-            columns.push_back(column(k));
-        addRow(columns, std::vector<double>(columns.size(), 1.0), lower, upper);
-    };
-    for (int i = 0; i < m; ++i)
-        sizeRow(
-            n, [&](int j) { return space_.Column(i, j); }, rules.minParts, rules.maxParts);
-    for (int j = 0; j < n; ++j)
-        sizeRow(
-            m, [&](int i) { return space_.Column(i, j); }, rules.minMachines, rules.maxMachines);
-    // Pairs of one side: equal pairs (together) or no member of the other side shared (apart).
-    const auto pairRows = [&](const std::vector<proof::MemberPair>& pairs, bool together, int others,
-                              const auto& column) {
-        for (const proof::MemberPair& p : pairs)
-            for (int k = 0; k < others; ++k)
-                addRow({column(p.first - 1, k), column(p.second - 1, k)}, {1.0, together ? -1.0 : 1.0},
-                       together ? 0.0 : -kInfinity, together ? 0.0 : 1.0);
-    };
-    const auto machineColumn = [&](int machine, int part) { return space_.Column(machine, part); };
-    const auto partColumn = [&](int part, int machine) { return space_.Column(machine, part); };
-    pairRows(rules.machinesTogether, true, n, machineColumn);
-    pairRows(rules.machinesApart, false, n, machineColumn);
-    pairRows(rules.partsTogether, true, m, partColumn);
-    pairRows(rules.partsApart, false, m, partColumn);
 
-    std::vector<double> lower(static_cast<std::size_t>(space_.Count()), 0.0);
-    std::vector<double> upper(static_cast<std::size_t>(space_.Count()), 1.0);
+    // The columns in the engine's own order, filled in one pass: every pair column has a one in its
+    // machine's row (row i) and one in its part's row (row m + j). The pairs of a machine count the
+    // parts of its family, and those of a part the machines of its cell: without residual cells at
+    // least one (and the least size the rules ask), with them none is needed; the most the rules
+    // allow in either variant. (Appending the rows one at a time copied the whole matrix at each
+    // row: seconds at 500 x 500.)
+    const bool sizeRows = !residual || rules.maxParts > 0 || rules.maxMachines > 0;
+    const int perColumn = sizeRows ? 2 : 0;
+    std::vector<CoinBigIndex> starts(count + 1);
+    std::vector<int> rowsOf(count * static_cast<std::size_t>(perColumn));
+    for (int i = 0; i < m; ++i)
+        for (int j = 0; j < n; ++j) {
+            const auto c = static_cast<std::size_t>(space_.Column(i, j));
+            starts[c] = static_cast<CoinBigIndex>(c) * perColumn;
+            if (!sizeRows) continue;
+            rowsOf[2 * c] = i;
+            rowsOf[2 * c + 1] = m + j;
+        }
+    starts[count] = static_cast<CoinBigIndex>(count) * perColumn;
+    const std::vector<double> elements(rowsOf.size(), 1.0);
+    const int rows = sizeRows ? m + n : 0;
+    std::vector<double> rowLower(static_cast<std::size_t>(rows));
+    std::vector<double> rowUpper(static_cast<std::size_t>(rows));
+    for (int r = 0; r < rows; ++r) {
+        const bool machineRow = r < m;
+        const int fewest = machineRow ? rules.minParts : rules.minMachines;
+        const int most = machineRow ? rules.maxParts : rules.maxMachines;
+        rowLower[static_cast<std::size_t>(r)] = residual ? -kInfinity : std::max(1, fewest);
+        rowUpper[static_cast<std::size_t>(r)] = most > 0 ? most : kInfinity;
+    }
+    std::vector<double> lower(count, 0.0);
+    std::vector<double> upper(count, 1.0);
     for (const proof::MemberPair& p : rules.machinePartTogether)
         lower[static_cast<std::size_t>(space_.Column(p.first - 1, p.second - 1))] = 1.0;
     for (const proof::MemberPair& p : rules.machinePartApart)
         upper[static_cast<std::size_t>(space_.Column(p.first - 1, p.second - 1))] = 0.0;
-    std::vector<double> objective(static_cast<std::size_t>(space_.Count()), 0.0);
-    lp.loadProblem(rows, lower.data(), upper.data(), objective.data(), rowLower.data(), rowUpper.data());
-    for (int c = 0; c < space_.Count(); ++c)
-        lp.setInteger(c);
+    const std::vector<double> objective(count, 0.0);
+    if (limits.Reached()) return false;
+    lp.loadProblem(space_.Count(), rows, starts.data(), rowsOf.data(), elements.data(), lower.data(),
+                   upper.data(), objective.data(), rowLower.data(), rowUpper.data());
+    if (limits.Reached()) return false;
+    std::vector<int> columns(count);
+    std::iota(columns.begin(), columns.end(), 0);
+    lp.setInteger(columns.data(), space_.Count());
+
+    // Pairs of one side: equal pairs (together) or no member of the other side shared (apart).
+    OsiCuts pairRows;
+    const auto addPairRows = [&](const std::vector<proof::MemberPair>& pairs, bool together, int others,
+                                 const auto& column) {
+        for (const proof::MemberPair& p : pairs)
+            for (int k = 0; k < others; ++k) {
+                const int index[2] = {column(p.first - 1, k), column(p.second - 1, k)};
+                const double value[2] = {1.0, together ? -1.0 : 1.0};
+                OsiRowCut row;
+                row.setRow(2, index, value);
+                row.setLb(together ? 0.0 : -kInfinity);
+                row.setUb(together ? 0.0 : 1.0);
+                pairRows.insert(row);
+            }
+    };
+    const auto machineColumn = [&](int machine, int part) { return space_.Column(machine, part); };
+    const auto partColumn = [&](int part, int machine) { return space_.Column(machine, part); };
+    addPairRows(rules.machinesTogether, true, n, machineColumn);
+    addPairRows(rules.machinesApart, false, n, machineColumn);
+    addPairRows(rules.partsTogether, true, m, partColumn);
+    addPairRows(rules.partsApart, false, m, partColumn);
+    if (pairRows.sizeRowCuts() > 0) lp.applyCuts(pairRows);
+
     // The gain's coefficients: +den for a one inside a block, -num for a void, each times its part's
     // weight; kept as the sign and the weight.
-    onesAt_.resize(static_cast<std::size_t>(space_.Count()));
-    weight_.resize(static_cast<std::size_t>(space_.Count()));
+    onesAt_.resize(count);
+    weight_.resize(count);
+    ones_ = 0.0;
     for (int i = 0; i < m; ++i)
         for (int j = 0; j < n; ++j) {
-            const std::size_t c = static_cast<std::size_t>(space_.Column(i, j));
+            const auto c = static_cast<std::size_t>(space_.Column(i, j));
             onesAt_[c] = matrix.Get(i + 1, j + 1);
             weight_[c] = partWeights.empty() ? 1.0 : partWeights[static_cast<std::size_t>(j)];
             if (onesAt_[c]) ones_ += weight_[c];
         }
+    return !limits.Reached();
 }
 
 void ProofModel::Exclude(const std::vector<double>& pairs) {
@@ -227,16 +264,18 @@ void ProofModel::Exclude(const std::vector<double>& pairs) {
 }
 
 ProofModel::~ProofModel() = default;
+ProofModel::ProofModel(ProofModel&&) noexcept = default;
+ProofModel& ProofModel::operator=(ProofModel&&) noexcept = default;
 
 StepOutcome ProofModel::Step(std::int64_t num, std::int64_t den, const StepLimits& limits) try {
     OsiClpSolverInterface& lp = engine_->lp;
     // The engine minimises, so it is given the gain with the opposite sign and without its constant
     // -num * ones: a grouping gains when the engine's objective is at most -(num * ones) - 1.
     const double offset = static_cast<double>(num) * ones_;
-    for (int c = 0; c < space_.Count(); ++c) {
-        const std::size_t at = static_cast<std::size_t>(c);
-        lp.setObjCoeff(c, weight_[at] * (onesAt_[at] ? -static_cast<double>(den) : static_cast<double>(num)));
-    }
+    std::vector<double> objective(onesAt_.size());
+    for (std::size_t c = 0; c < objective.size(); ++c)
+        objective[c] = weight_[c] * (onesAt_[c] ? -static_cast<double>(den) : static_cast<double>(num));
+    lp.setObjective(objective.data());
     StepOutcome outcome;
     const auto gainOf = [offset](double objective) { return -objective - offset; };
     // The last bound of this step's relaxation; the inequalities added since only lower it.
@@ -274,8 +313,14 @@ StepOutcome ProofModel::Step(std::int64_t num, std::int64_t den, const StepLimit
                 outcome.gainBound = gainBound;
                 return outcome;
             }
-            const std::vector<BicliqueCut> cuts =
-                FindViolatedBicliqueCuts(space_, lp.getColSolution(), kMinViolation, CutsPerRound(space_));
+            const std::vector<BicliqueCut> cuts = FindViolatedBicliqueCuts(
+                space_, lp.getColSolution(), kMinViolation, CutsPerRound(space_), limits);
+            // The search for violated inequalities reads the limits too (it takes a moment on large
+            // matrices); the relaxation's bound stands whatever it found.
+            if (limits.Reached()) {
+                outcome.gainBound = gainBound;
+                return outcome;
+            }
             if (cuts.empty()) {
                 if (!limits.relaxationOnly) break;
                 outcome.gainBound = gainBound;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "model/bit_matrix.h"
@@ -38,16 +39,23 @@ struct StepOutcome {
 class ProofModel {
   public:
     ProofModel(const BitMatrix& matrix, bool residual);
+    ~ProofModel();
+    ProofModel(const ProofModel&) = delete;
+    ProofModel& operator=(const ProofModel&) = delete;
+    ProofModel(ProofModel&&) noexcept;
+    ProofModel& operator=(ProofModel&&) noexcept;
+
+    // The model, unless the limits end its building first (a model of the largest matrices takes a
+    // noticeable part of a second to load into the engine).
+    static std::optional<ProofModel> Build(const BitMatrix& matrix, bool residual, const WorkLimits& limits);
     // With the rules as rows: the sizes bound each machine's and part's pairs; a together pair of
     // one side makes the two members' pairs equal, an apart pair keeps them from sharing any
     // member of the other side; a machine-part pair fixes its variable. The number of cells is no
     // row: a grouping the search finds with too few or too many is excluded (Exclude) by its
     // caller. `partWeights` (empty: 1 each) weigh each part's entries, whole numbers.
-    ProofModel(const BitMatrix& matrix, bool residual, const proof::ProofRules& rules,
-               const std::vector<double>& partWeights);
-    ~ProofModel();
-    ProofModel(const ProofModel&) = delete;
-    ProofModel& operator=(const ProofModel&) = delete;
+    static std::optional<ProofModel> Build(const BitMatrix& matrix, bool residual,
+                                           const proof::ProofRules& rules,
+                                           const std::vector<double>& partWeights, const WorkLimits& limits);
 
     // One Dinkelbach step for the incumbent efficacy num / den: looks for a grouping whose gain
     //     den * (ones inside) - num * (ones + voids)
@@ -62,6 +70,13 @@ class ProofModel {
 
   private:
     struct Engine;
+    // The space and the ones only; Load builds the rest.
+    ProofModel(const BitMatrix& matrix);
+    // Loads the pair variables, the covering rows and the rules' rows into the engine; false when the
+    // limits ended it.
+    bool Load(const BitMatrix& matrix, bool residual, const proof::ProofRules& rules,
+              const std::vector<double>& partWeights, const WorkLimits& limits);
+
     PairSpace space_;
     double ones_ = 0.0;           // weighted
     std::vector<bool> onesAt_;    // by column: the matrix has a one there

@@ -176,17 +176,27 @@ proof::ProveResult Prove(const BitMatrix& matrix, const Grouping& incumbent,
     if (options.onProgress)
         limits.onBound = [&](double gainBound) { report(BoundPercent(result.ratio, gainBound, ones)); };
 
-    // The pair model's search, step by step, until `deadline`: true when it proves the incumbent
-    // optimal; false when the limits stop it, its last bound kept in pairBound.
+    const auto cancelled = [&] { return limits.Cancelled(); };
+    double pairBound = 100.0;  // percent
+    const auto bounded = [&] {
+        result.cancelled = cancelled();
+        return finish(proof::ProofStatus::Bounded, std::min(columnBound, pairBound));
+    };
+
+    // The pair model, unless the method leaves it out; a limit reached while it loads ends the proof
+    // with no bound but 100 %.
     const bool usePairs = options.method != proof::ProofMethod::Columns;
     const bool useColumns = options.method != proof::ProofMethod::Pairs;
     std::optional<ProofModel> model;
-    if (usePairs) model.emplace(matrix, options.residual, options.rules, partWeights);
-    double pairBound = 100.0;  // percent
-    // With residual cells a point of the pair model stands for every split of its idle machines and
-    // parts into cells of one side; where the search for a split that keeps the rules gives up, the
-    // point cannot be excluded without perhaps excluding one, so the search ends there, its bound
-    // kept.
+    if (usePairs) {
+        model = ProofModel::Build(matrix, options.residual, options.rules, partWeights, limits);
+        if (!model) return bounded();
+    }
+    // The pair model's search, step by step, until `deadline`: true when it proves the incumbent
+    // optimal; false when the limits stop it, its last bound kept in pairBound. With residual cells
+    // a point of the pair model stands for every split of its idle machines and parts into cells of
+    // one side; where the search for a split that keeps the rules gives up, the point cannot be
+    // excluded without perhaps excluding one, so the search ends there, its bound kept.
     bool pairsEnded = !usePairs;
     const auto search = [&](Clock::time_point deadline, bool relaxationOnly) {
         if (pairsEnded) return false;
@@ -233,12 +243,6 @@ proof::ProveResult Prove(const BitMatrix& matrix, const Grouping& incumbent,
             result.improved = true;
         }
     };
-    const auto cancelled = [&] { return limits.Cancelled(); };
-    const auto bounded = [&] {
-        result.cancelled = cancelled();
-        return finish(proof::ProofStatus::Bounded, std::min(columnBound, pairBound));
-    };
-
     // First the pair model's relaxation, for a moment at most: above an efficacy of two thirds it is
     // tight, and it proves such matrices, large ones too, in a fraction of a second.
     if (search(start + FirstSearchTime(options.timeLimitSeconds), true))

@@ -69,8 +69,8 @@ bool WholeVolumes(const Routing& routing) {
 
 }  // namespace
 
-double ProofTimeLimit(const std::string& name, const std::string& text) {
-    return PositiveDecimalOption(name, text, kMaxTimeLimitSeconds);
+double ProofTimeLimit(const std::string& name, const GivenValue& value) {
+    return PositiveDecimalOption(name, value, kMaxTimeLimitSeconds);
 }
 
 ProveRequest ProveRequestFrom(const ProveRequestTexts& texts, OptionNames names) {

@@ -15,6 +15,7 @@
 #include "optimize/objective.h"
 #include "proof_api/proof.h"
 #include "session/constraint_options.h"
+#include "session/option_values.h"
 
 namespace cellform::session {
 
@@ -34,10 +35,10 @@ struct ProveRequest {
     std::optional<Routing> routing;  // the weighted objectives' volumes and sequences
 };
 
-// The option values as given, as texts (typed on the command line, or a Python value's text).
+// The option values as given: texts typed on the command line, or Python's numbers.
 struct ProveRequestTexts {
-    std::optional<std::string> timeLimit;  // none: the default
-    std::string threads = "1";
+    std::optional<GivenValue> timeLimit;  // none: the default
+    GivenValue threads = std::string("1");
     ConstraintOptions constraints;       // residual here
     std::string objective = "efficacy";  // as the optimiser names them
     std::string method = "both";         // "both", "pairs" or "columns"
@@ -45,7 +46,7 @@ struct ProveRequestTexts {
 
 // A proof's time limit as typed, read as every decimal option is and above 0 (a proof always has a
 // limit); InputError naming the option (`name`: "--time-limit", or Python's "time_limit").
-double ProofTimeLimit(const std::string& name, const std::string& text);
+double ProofTimeLimit(const std::string& name, const GivenValue& value);
 // The option values checked into a request, the constraints and the objective as the optimiser
 // reads them; InputError naming the option as `names` calls it.
 ProveRequest ProveRequestFrom(const ProveRequestTexts& texts, OptionNames names);
