@@ -1,10 +1,10 @@
 // Time for the moves objective to reach the planted design (or fewer intercell moves) on routings
-// with planted cells (tools/planted_routing), on one thread: 100 machines x 1000 parts within 1 s
-// and 2000 x 2000 within 10 s. The cells are bounded by the planted cells' size (max_machines) or by
-// their number (cells). Each repetition is one run with its own seed, stopped once it reaches the
-// planted moves; the time reported is the time to reach them (manual time), and a run that misses
-// them within the limit counts the whole limit and reached = 0. `gap` is the run's final moves over
-// the planted design's, as a fraction (0 or below: as good or better).
+// with planted cells (tools/planted_routing), on one thread: 100 machines x 1000 parts within 1 s,
+// 2000 x 2000 within 10 s and a plant of 2000 machines x 100,000 parts within 30 s. The cells are bounded by
+// the planted cells' size (max_machines) or by their number (cells). Each repetition is one run with its own
+// seed, stopped once it reaches the planted moves; the time reported is the time to reach them (manual time),
+// and a run that misses them within the limit counts the whole limit and reached = 0. `gap` is the run's
+// final moves over the planted design's, as a fraction (0 or below: as good or better).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -89,6 +89,15 @@ int main(int argc, char** argv) {
     large.cells = 100;
     Register("MovesToPlanted/2000x2000/max_machines/threads:1", large, Bound::MaxMachines, 10.0, 5);
     Register("MovesToPlanted/2000x2000/cells/threads:1", large, Bound::Cells, 10.0, 5);
+    // A planning system's plant: 100,000 parts of 5 to 15 operations (about 1,000,000) on 2,000
+    // machines in 100 cells, within 30 s.
+    planted::PlantedRoutingOptions plant;
+    plant.machines = 2000;
+    plant.parts = 100000;
+    plant.cells = 100;
+    plant.minOperations = 5;
+    plant.maxOperations = 15;
+    Register("MovesToPlanted/2000x100000/max_machines/threads:1", plant, Bound::MaxMachines, 30.0, 3);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

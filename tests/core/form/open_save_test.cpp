@@ -122,6 +122,23 @@ TEST_F(OpenSave, OpenSaveOpenKeepsTheStandardMatrix) {
     EXPECT_TRUE(dialogs.messages.empty());
 }
 
+// A sheet larger than the window's tables hold is refused with one message, and the matrix on
+// screen stays as it was.
+TEST_F(OpenSave, RoutingSheetBeyondTheWindowsTablesIsRefused) {
+    ASSERT_TRUE(form.OpenRoutingFile(testing::kExample));
+    const Snapshot before(form);
+    std::string text = "part,route\n";
+    for (int p = 1; p <= 2001; ++p)
+        text += "P" + std::to_string(p) + ",A>B\n";
+    const fs::path sheet = dir.Write("plant.csv", text);
+    EXPECT_FALSE(form.OpenRoutingFile(sheet.string()));
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages.front(), "無法開啟途程表：" + sheet.string() +
+                                            " 有 2 台機器、2001 個零件，視窗最多顯示 2000 台機器與 2000 "
+                                            "個零件；請用 cellform-cli optimize");
+    EXPECT_TRUE(Snapshot(form) == before);
+}
+
 // A routing sheet's matrix saved from the window keeps its machine and part names.
 TEST_F(OpenSave, SavedRoutingMatrixKeepsItsNames) {
     ASSERT_TRUE(form.OpenRoutingFile(testing::kExample));
