@@ -156,7 +156,7 @@ bool IsSequence(const py::handle& object) {
 }
 
 // The groups of one side ("cells" of machines or "families" of parts): sequences of whole numbers
-// (True and False are not numbers here), each from 1 to 2000 as a solution file holds them.
+// (True and False are not numbers here), each from 1 to the largest number a solution file holds.
 Groups GroupsFromPython(const py::handle& object, const char* side, const char* element) {
     const std::string wrongType =
         std::string("solution: the ") + side + " must be a sequence of sequences of whole numbers";
@@ -172,7 +172,8 @@ Groups GroupsFromPython(const py::handle& object, const char* side, const char* 
             if (!number) throw py::error_already_set();
             int overflow = 0;
             const long long value = PyLong_AsLongLongAndOverflow(number.ptr(), &overflow);
-            if (overflow != 0 || value < 1 || value > kMaxMatrixCount)
+            if (overflow != 0 || value < 1 ||
+                value > MaxSolutionNumber(std::string_view(element) == "machine"))
                 RaiseValueError("solution: cell " + std::to_string(groups.size()) + ": " +
                                 NumberOutOfRangeReason(element, std::string(py::str(number))));
             members.push_back(static_cast<int>(value));
@@ -187,12 +188,12 @@ void RequireNoFault(const Grouping& grouping, int machines, int parts, const cha
         RaiseValueError(std::string(what) + ": " + FaultText(faults.front(), machines, parts));
 }
 
-int LargestNumber(const Groups& groups) {
+int LargestNumber(const Groups& groups, bool machines) {
     int largest = 0;
     for (const std::vector<int>& group : groups)
         for (int number : group)
             largest = std::max(largest, number);
-    return std::clamp(largest, kMinCount, kMaxCount);
+    return std::clamp(largest, kMinCount, MaxSolutionNumber(machines));
 }
 
 std::string Members(const std::vector<int>& members) {
@@ -233,7 +234,7 @@ void RequireSolutionOf(const BitMatrix& matrix, const Grouping& grouping) {
 }
 
 void RequireSolutionOfSomeMatrix(const Grouping& grouping) {
-    RequireNoFault(grouping, LargestNumber(grouping.cells), LargestNumber(grouping.families),
+    RequireNoFault(grouping, LargestNumber(grouping.cells, true), LargestNumber(grouping.families, false),
                    "not a solution of any matrix");
 }
 
