@@ -22,6 +22,9 @@ constexpr double kInfinity = std::numeric_limits<double>::infinity();
 // A level of a cell in the relaxation's solution further than this from 0 and 1 is fractional.
 constexpr double kFractional = 1e-6;
 
+// Cells mended to keep a node's decisions, at most, from each cell that breaks one.
+constexpr int kMendedPerCell = 2;
+
 int CellsPerRound(int machines, int parts) {
     return std::max(10, (machines + parts) / 4);
 }
@@ -109,8 +112,12 @@ class Search {
             AddToPool(cell);
             return true;
         };
-        for (const CellColumn& cell : std::vector<CellColumn>(pool_))
-            if (KeepsDecisions(cell, node.decisions)) add(cell);
+        // The pool's cells that keep the decisions, and those that break one mended to keep them,
+        // so that the node starts from cells near the ones that served its parent.
+        const std::vector<CellColumn> pool = pool_;
+        for (const CellColumn& cell : pool)
+            for (const CellColumn& mended : MendedToDecisions(cell, node.decisions, kMendedPerCell))
+                add(mended);
 
         NodeResult result;
         result.bound = node.bound;
@@ -134,7 +141,8 @@ class Search {
             int added = 0;
             for (const CellColumn& cell :
                  pricing_.Improving(prices, {}, floor_, CellsPerRound(machines_, parts_), limits_))
-                if (KeepsDecisions(cell, node.decisions)) added += add(cell) ? 1 : 0;
+                for (const CellColumn& mended : MendedToDecisions(cell, node.decisions, kMendedPerCell))
+                    if (pricing_.ReducedValue(mended, prices) > floor_) added += add(mended) ? 1 : 0;
             if (added > 0) continue;
             if (limits_.Reached()) return result;
             const ExactPricing exact = ExactUnderDecisions(pricing_, prices, node.decisions, floor_, limits_);

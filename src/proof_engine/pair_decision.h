@@ -26,4 +26,10 @@ struct PairDecision {
 // Whether the cell keeps every decision.
 bool KeepsDecisions(const CellColumn& cell, const std::vector<PairDecision>& decisions);
 
+// Cells near `cell` that keep every decision, at most `limit`: each broken decision mended by adding
+// the missing member or dropping the present one (together), or by dropping either member (apart);
+// only cells left with machines and parts. The cell itself when it keeps them all.
+std::vector<CellColumn> MendedToDecisions(const CellColumn& cell, const std::vector<PairDecision>& decisions,
+                                          int limit);
+
 }  // namespace cellform::proof_engine
