@@ -4,6 +4,7 @@
 // under decisions against every cell written out, and Cancel set from another thread.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -203,6 +204,44 @@ TEST(PairDecision, ACellKeepsADecisionWithBothMembersOrNeitherOrNotBoth) {
     for (const Case& c : cases)
         EXPECT_EQ(proof_engine::KeepsDecisions(cell, {c.decision}), c.keeps)
             << static_cast<int>(c.decision.kind) << " " << c.decision.first << " " << c.decision.second;
+}
+
+// Mending a cell gives only cells that keep every decision, each with machines and parts, and the
+// cell itself when it breaks none.
+TEST(PairDecision, MendedCellsKeepEveryDecision) {
+    optimize::Rng rng(29);
+    for (int trial = 0; trial < 200; ++trial) {
+        CellColumn cell;
+        for (int i = 0; i < 5; ++i)
+            if (rng.Below(2) == 0 || cell.machines.empty()) cell.machines.push_back(i);
+        for (int j = 0; j < 6; ++j)
+            if (rng.Below(2) == 0 || cell.parts.empty()) cell.parts.push_back(j);
+        std::vector<PairDecision> decisions;
+        for (int d = rng.Below(5); d > 0; --d) {
+            const int kind = rng.Below(3);
+            const int side = kind == 2 ? 6 : 5;
+            const int first = rng.Below(side);
+            const int second = kind == 0 ? rng.Below(6) : (first + 1 + rng.Below(side - 1)) % side;
+            decisions.push_back({kind == 0   ? PairDecision::Kind::MachinePart
+                                 : kind == 1 ? PairDecision::Kind::Machines
+                                             : PairDecision::Kind::Parts,
+                                 first, second, rng.Below(2) == 0});
+        }
+        SCOPED_TRACE(::testing::Message() << "trial " << trial);
+        const std::vector<CellColumn> mended = proof_engine::MendedToDecisions(cell, decisions, 4);
+        EXPECT_LE(mended.size(), 4u);
+        for (const CellColumn& m : mended) {
+            EXPECT_TRUE(proof_engine::KeepsDecisions(m, decisions));
+            EXPECT_FALSE(m.machines.empty());
+            EXPECT_FALSE(m.parts.empty());
+            EXPECT_TRUE(std::is_sorted(m.machines.begin(), m.machines.end()));
+            EXPECT_TRUE(std::is_sorted(m.parts.begin(), m.parts.end()));
+        }
+        if (proof_engine::KeepsDecisions(cell, decisions)) {
+            ASSERT_EQ(mended.size(), 1u);
+            EXPECT_EQ(mended[0], cell);
+        }
+    }
 }
 
 // Cancel set from another thread while branch and price works on a matrix it cannot settle soon:
