@@ -5,7 +5,7 @@
 // children together hold every grouping of the node.
 #include <vector>
 
-#include "proof_engine/cell_pricing.h"
+#include "proof_engine/cell_column.h"
 
 namespace cellform::proof_engine {
 
