@@ -37,6 +37,8 @@ def parse_args():
     p.add_argument("--skip-constrained", action="store_true", help="only the proofs without constraints")
     p.add_argument("--confirm-limit", default="0", help="seconds for each confirmation by the pair model "
                    "alone (default 0: none)")
+    p.add_argument("--confirm-only", action="store_true", help="only the confirmations (the proofs of the "
+                   "open matrices by both models, then by the pair model alone), printed instead of written")
     p.add_argument("--planted", default=os.path.join(REPO, "build", "planted_routing"),
                    help="the generator of planted routings")
     return p.parse_args()
@@ -212,6 +214,15 @@ def main():
     only = set(filter(None, args.only.split(",")))
     if only:
         rows = [r for r in rows if r["id"] in only]
+    if args.confirm_only:
+        optima = {}
+        for r in rows:
+            for residual, pub_col in ((False, "proven"), (True, "proven_residual")):
+                if r[pub_col] != "yes":
+                    optima[(r["id"], residual)] = prove(args, os.path.join(args.instances, "standard", r["file"]),
+                                                        residual)
+        print("\n".join(confirm_section(args, rows, optima)))
+        return
     lines = [
         MARKER,
         "",
