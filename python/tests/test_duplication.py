@@ -35,7 +35,7 @@ def test_a_design_with_copies_reads_back_with_its_routing(tmp_path):
         cellform.read_solution(copies, routing=r)
     with_copies, design = cellform.read_design(copies, r)
     added = with_copies.machine_names[len(r.machine_names):]
-    assert len(added) == 2 and all(name.endswith(" (2)") for name in added)
+    assert sorted(added) == ["Saw (2)", "Saw (3)"]
     assert with_copies.machine_names[:len(r.machine_names)] == r.machine_names
     assert cellform.evaluate(with_copies, design).to_dict() == cli_json("evaluate", EXAMPLE, copies)
     again = cellform.duplication_advice(with_copies, design)
