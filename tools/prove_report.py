@@ -37,6 +37,10 @@ def parse_args():
     p.add_argument("--skip-constrained", action="store_true", help="only the proofs without constraints")
     p.add_argument("--confirm-limit", default="0", help="seconds for each confirmation by the pair model "
                    "alone (default 0: none)")
+    p.add_argument("--confirm-only", action="store_true", help="only the confirmations (the proofs of the "
+                   "open matrices by both models, then by the pair model alone), printed instead of written")
+    p.add_argument("--constrained-only", action="store_true", help="only the proofs under constraints and "
+                   "the moves proofs, the shapes from the optimiser's best (2 s), printed instead of written")
     p.add_argument("--planted", default=os.path.join(REPO, "build", "planted_routing"),
                    help="the generator of planted routings")
     return p.parse_args()
@@ -75,7 +79,8 @@ def constrained_section(args, rows, optima):
         "### Under constraints",
         "",
         f"`cellform-cli prove MATRIX --threads 1 --time-limit {args.time_limit}` with `--cells K-1` (K: the "
-        "cells of the grouping proven or bounded above, no residual cells) and with `--max-machines L` (L: 60 % "
+        "cells of the best grouping without constraints, no residual cells: the one proven above, or with "
+        "`--constrained-only` the optimiser's best in 2 s) and with `--max-machines L` (L: 60 % "
         "of the machines of its largest cell, rounded down, at least 1). The bound holds for every grouping "
         "that keeps the constraint; **optimal**: none that keeps it has a higher efficacy.",
         "",
@@ -212,6 +217,23 @@ def main():
     only = set(filter(None, args.only.split(",")))
     if only:
         rows = [r for r in rows if r["id"] in only]
+    if args.constrained_only:
+        optima = {}
+        for r in rows:
+            command = [args.cli, "optimize", os.path.join(args.instances, "standard", r["file"]), "--json",
+                       "--threads", "1", "--time-limit", "2"]
+            optima[r["id"]] = json.loads(subprocess.run(command, capture_output=True, text=True, check=True).stdout)
+        print("\n".join(constrained_section(args, rows, optima) + moves_section(args)), flush=True)
+        return
+    if args.confirm_only:
+        optima = {}
+        for r in rows:
+            for residual, pub_col in ((False, "proven"), (True, "proven_residual")):
+                if r[pub_col] != "yes":
+                    optima[(r["id"], residual)] = prove(args, os.path.join(args.instances, "standard", r["file"]),
+                                                        residual)
+        print("\n".join(confirm_section(args, rows, optima)))
+        return
     lines = [
         MARKER,
         "",

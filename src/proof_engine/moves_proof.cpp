@@ -335,53 +335,73 @@ proof::ProveResult ProveMoves(const BitMatrix& matrix, const Grouping& incumbent
     if (lp.isProvenPrimalInfeasible()) return finish(proof::ProofStatus::Optimal, 0.0);
     if (!lp.isProvenOptimal()) throw proof::EngineError("the linear relaxation could not be solved");
 
-    CbcModel model(lp);
-    model.setLogLevel(0);
-    model.messageHandler()->setLogLevel(0);
-    model.solver()->messageHandler()->setLogLevel(0);
-    TriangleGenerator triangles(space);
-    model.addCutGenerator(&triangles, 1, "triangle", true, true);
-    model.cutGenerator(model.numberCutGenerators() - 1)->setGlobalCuts(true);
-    model.setCutoff(cutoff);
-    model.setNumberStrong(0);
-    if (limits.deadline != Clock::time_point::max())
-        model.setMaximumSeconds(
-            std::max(0.0, std::chrono::duration<double>(limits.deadline - Clock::now()).count()));
-    model.setUseElapsedTime(true);
-    StopHandler handler(limits);
-    model.passInEventHandler(&handler);
-    model.branchAndBound();
-    result.nodes = model.getNodeCount();
-    if (model.status() == 2) throw proof::EngineError("the branch-and-bound search was abandoned");
-    const bool finished = model.status() == 0;
-    const double searchBound = total + std::max(relaxation, model.getBestPossibleObjValue());
+    for (;;) {
+        CbcModel model(lp);
+        model.setLogLevel(0);
+        model.messageHandler()->setLogLevel(0);
+        model.solver()->messageHandler()->setLogLevel(0);
+        TriangleGenerator triangles(space);
+        model.addCutGenerator(&triangles, 1, "triangle", true, true);
+        model.cutGenerator(model.numberCutGenerators() - 1)->setGlobalCuts(true);
+        model.setCutoff(cutoff);
+        model.setNumberStrong(0);
+        if (limits.deadline != Clock::time_point::max())
+            model.setMaximumSeconds(
+                std::max(0.0, std::chrono::duration<double>(limits.deadline - Clock::now()).count()));
+        model.setUseElapsedTime(true);
+        StopHandler handler(limits);
+        model.passInEventHandler(&handler);
+        model.branchAndBound();
+        result.nodes += model.getNodeCount();
+        if (model.status() == 2) throw proof::EngineError("the branch-and-bound search was abandoned");
+        const bool finished = model.status() == 0;
+        const double searchBound = total + std::max(relaxation, model.getBestPossibleObjValue());
 
-    const double* best = model.bestSolution();
-    if (best != nullptr && model.getObjValue() <= cutoff) {
-        if (!ViolatedTriangles(space, best, 1).empty())
-            throw proof::EngineError("the engine returned pairs that are not a partition of the machines");
-        const auto cells = CellsOfPairs(space, best);
-        if (!cells)
-            throw proof::EngineError("the engine returned pairs that are not a partition of the machines");
-        const double found = total + model.getObjValue();
-        const std::optional<Grouping> grouping = WithParts(matrix, *cells, options.residual, rules.minCells);
-        if (grouping && proof::KeepsRules(rules, *grouping) &&
-            MovesOf(*grouping, m, options.flow) < result.value) {
-            result.best = *grouping;
-            result.value = MovesOf(*grouping, m, options.flow);
-            result.improved = true;
-            if (finished) return finish(proof::ProofStatus::Optimal, 0.0);
-        } else if (finished) {
-            // The best machine cells cannot take their parts under the rules: their moves bound
-            // every grouping that can.
-            return finish(proof::ProofStatus::Bounded, found);
+        const double* best = model.bestSolution();
+        if (best != nullptr && model.getObjValue() <= cutoff) {
+            // The engine checks its solutions with the inequalities it is given; should one still break
+            // them, they join the relaxation and the search starts again.
+            std::vector<double> point(best, best + columns);
+            for (double& v : point)
+                v = v > 0.5 ? 1.0 : 0.0;
+            const std::vector<TriangleCut> broken = ViolatedTriangles(space, point.data(), CutsPerRound(m));
+            if (!broken.empty()) {
+                OsiCuts batch;
+                for (const TriangleCut& cut : broken)
+                    batch.insert(RowOf(cut));
+                lp.applyCuts(batch);
+                if (limits.Reached()) {
+                    result.cancelled = limits.Cancelled();
+                    return finish(proof::ProofStatus::Bounded, total + relaxation);
+                }
+                continue;
+            }
+            best = point.data();
+            const auto cells = CellsOfPairs(space, best);
+            if (!cells)
+                throw proof::EngineError(
+                    "the engine returned pairs that are not a partition of the machines");
+            const double found = total + model.getObjValue();
+            const std::optional<Grouping> grouping =
+                WithParts(matrix, *cells, options.residual, rules.minCells);
+            if (grouping && proof::KeepsRules(rules, *grouping) &&
+                MovesOf(*grouping, m, options.flow) < result.value) {
+                result.best = *grouping;
+                result.value = MovesOf(*grouping, m, options.flow);
+                result.improved = true;
+                if (finished) return finish(proof::ProofStatus::Optimal, 0.0);
+            } else if (finished) {
+                // The best machine cells cannot take their parts under the rules: their moves bound
+                // every grouping that can.
+                return finish(proof::ProofStatus::Bounded, found);
+            }
+            result.cancelled = limits.Cancelled();
+            return finish(proof::ProofStatus::Bounded, std::min(found, searchBound));
         }
+        if (finished) return finish(proof::ProofStatus::Optimal, 0.0);
         result.cancelled = limits.Cancelled();
-        return finish(proof::ProofStatus::Bounded, std::min(found, searchBound));
+        return finish(proof::ProofStatus::Bounded, searchBound);
     }
-    if (finished) return finish(proof::ProofStatus::Optimal, 0.0);
-    result.cancelled = limits.Cancelled();
-    return finish(proof::ProofStatus::Bounded, searchBound);
 } catch (const CoinError& e) {
     throw proof::EngineError(e.message());
 }
