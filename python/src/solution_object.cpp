@@ -80,15 +80,19 @@ std::shared_ptr<const BitMatrix> MatrixFromState(const py::handle& state) {
     if (state.is_none()) return nullptr;
     const py::tuple t = state.cast<py::tuple>();
     if (t.size() != 3) throw py::value_error("not a pickled Solution");
-    MatrixData data;
-    data.machines = t[0].cast<int>();
-    data.parts = t[1].cast<int>();
+    const int machines = t[0].cast<int>();
+    const int parts = t[1].cast<int>();
     const std::string entries = t[2].cast<std::string>();
-    if (!CountInRange(data.machines) || !CountInRange(data.parts) ||
-        entries.size() != static_cast<std::size_t>(data.machines) * data.parts)
+    if (machines < kMinCount || machines > kMaxShopMachines || parts < kMinCount || parts > kMaxShopParts ||
+        entries.size() != static_cast<std::size_t>(machines) * static_cast<std::size_t>(parts))
         throw py::value_error("not a pickled Solution");
-    data.entries.assign(entries.begin(), entries.end());
-    return std::make_shared<const BitMatrix>(BitsOf(data));
+    auto matrix = std::make_shared<BitMatrix>(machines, parts);
+    for (int part = 1; part <= parts; ++part)
+        for (int machine = 1; machine <= machines; ++machine)
+            if (entries[static_cast<std::size_t>(part - 1) * static_cast<std::size_t>(machines) +
+                        static_cast<std::size_t>(machine - 1)] != 0)
+                matrix->Set(machine, part, true);
+    return matrix;
 }
 
 py::tuple SolutionState(const SolutionObject& s) {
@@ -156,7 +160,7 @@ bool IsSequence(const py::handle& object) {
 }
 
 // The groups of one side ("cells" of machines or "families" of parts): sequences of whole numbers
-// (True and False are not numbers here), each from 1 to 2000 as a solution file holds them.
+// (True and False are not numbers here), each from 1 to the largest number a solution file holds.
 Groups GroupsFromPython(const py::handle& object, const char* side, const char* element) {
     const std::string wrongType =
         std::string("solution: the ") + side + " must be a sequence of sequences of whole numbers";
@@ -172,7 +176,8 @@ Groups GroupsFromPython(const py::handle& object, const char* side, const char* 
             if (!number) throw py::error_already_set();
             int overflow = 0;
             const long long value = PyLong_AsLongLongAndOverflow(number.ptr(), &overflow);
-            if (overflow != 0 || value < 1 || value > kMaxMatrixCount)
+            if (overflow != 0 || value < 1 ||
+                value > MaxSolutionNumber(std::string_view(element) == "machine"))
                 RaiseValueError("solution: cell " + std::to_string(groups.size()) + ": " +
                                 NumberOutOfRangeReason(element, std::string(py::str(number))));
             members.push_back(static_cast<int>(value));
@@ -187,12 +192,12 @@ void RequireNoFault(const Grouping& grouping, int machines, int parts, const cha
         RaiseValueError(std::string(what) + ": " + FaultText(faults.front(), machines, parts));
 }
 
-int LargestNumber(const Groups& groups) {
+int LargestNumber(const Groups& groups, bool machines) {
     int largest = 0;
     for (const std::vector<int>& group : groups)
         for (int number : group)
             largest = std::max(largest, number);
-    return std::clamp(largest, kMinCount, kMaxCount);
+    return std::clamp(largest, kMinCount, MaxSolutionNumber(machines));
 }
 
 std::string Members(const std::vector<int>& members) {
@@ -233,7 +238,7 @@ void RequireSolutionOf(const BitMatrix& matrix, const Grouping& grouping) {
 }
 
 void RequireSolutionOfSomeMatrix(const Grouping& grouping) {
-    RequireNoFault(grouping, LargestNumber(grouping.cells), LargestNumber(grouping.families),
+    RequireNoFault(grouping, LargestNumber(grouping.cells, true), LargestNumber(grouping.families, false),
                    "not a solution of any matrix");
 }
 
