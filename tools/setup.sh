@@ -10,6 +10,8 @@ CELLFORM_PACKAGES=(
   qt6-base-dev qt6-translations-l10n libgl-dev fonts-wqy-microhei fonts-dejavu-core
   xvfb xauth
   pybind11-dev python3-dev python3-numpy python3-pytest
+  # the Python module's tests: DataFrames, its type stubs, the example notebook and the Dask batch
+  python3-pandas python3-mypy jupyter-nbconvert python3-ipykernel python3-nbformat python3-distributed
   # manual pages, the icon's PNG sizes, the menu entry's check, CPack's search for the package's
   # dependencies (dpkg-shlibdeps and file)
   help2man librsvg2-bin desktop-file-utils dpkg-dev file

@@ -31,13 +31,14 @@ print(f"{args.matrix.name}: {machines} machines x {parts} parts, {int(matrix.sum
 
 # %% Optimise
 best = cellform.optimize(matrix, time_limit=args.time_limit, max_iterations=args.max_iterations, seed=args.seed)
+assert best.time_to_best is not None and best.elapsed is not None  # set by optimize
 print(f"Efficacy {best.efficacy_text}% with {len(best.cells)} cells, best found after "
       f"{best.time_to_best * 1000:.1f} ms of {best.elapsed * 1000:.1f} ms ({best.iterations} iterations)")
 
 # %% The figures of the solution
 figures = cellform.evaluate(matrix, best)
 for key in ("efficacy", "grouping_efficiency", "group_capability_index", "ones_inside", "exceptional", "voids"):
-    value = figures[key]
+    value = getattr(figures, key)
     print(f"  {key:24}{value:.2f}" if isinstance(value, float) else f"  {key:24}{value}")
 
 # %% Cells and families; the block-diagonal matrix by reordering rows and columns
@@ -51,6 +52,7 @@ assert blocks.sum() == matrix.sum()
 # %% A layout a shop can build: at most 6 machines in any cell, and machines 1 and 7 in one cell
 limited = cellform.optimize(matrix, time_limit=args.time_limit, max_iterations=args.max_iterations, seed=args.seed,
                             max_machines=6, together="M1,M7")
+assert limited.constraints is not None  # what the run kept
 print(f"Under {limited.constraints['max_machines']} machines per cell with M1 and M7 together: "
       f"efficacy {limited.efficacy_text}% with {len(limited.cells)} cells")
 

@@ -1,11 +1,14 @@
 #include "array_matrix.h"
 
 #include "io/routing_matrix.h"
+#include "routing_frame.h"
 #include "routing_object.h"
 
 #include <charconv>
+#include <set>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 #include "python_errors.h"
 
@@ -53,10 +56,31 @@ void CopyEntries(const py::array& array, MatrixData& matrix) {
         }
 }
 
+// The names a DataFrame's axis gives (its labels as text), or none for the default 0, 1, ...
+std::vector<std::string> AxisNames(const py::handle& axis, const char* what) {
+    if (std::string(py::str(py::type::of(axis).attr("__name__"))) == "RangeIndex") return {};
+    std::vector<std::string> names;
+    std::set<std::string> seen;
+    for (const py::handle& label : axis) {
+        names.push_back(py::str(label));
+        if (names.back().empty()) Refuse("matrix", std::string("a ") + what + " name is empty");
+        if (!seen.insert(names.back()).second)
+            Refuse("matrix", std::string("the ") + what + " name '" + names.back() + "' is given twice");
+    }
+    return names;
+}
+
 }  // namespace
 
 MatrixData MatrixFromArray(const py::handle& object) {
     if (const Routing* routing = RoutingOf(object)) return MatrixOfRouting(*routing);
+    if (IsDataFrame(object)) {
+        // A DataFrame of 0/1: parts as rows named by its index, machines as columns named by them.
+        MatrixData matrix = MatrixFromArray(object.attr("to_numpy")());
+        matrix.machineNames = AxisNames(object.attr("columns"), "machine (column)");
+        matrix.partNames = AxisNames(object.attr("index"), "part (index)");
+        return matrix;
+    }
     const py::array array = py::module_::import("numpy").attr("asarray")(object);
     if (array.ndim() != 2)
         Refuse("matrix", "the array must have two dimensions (parts as rows, machines as columns), not " +

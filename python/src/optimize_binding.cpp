@@ -74,9 +74,100 @@ SolutionObject Optimize(const py::handle& matrix, const py::object& timeLimit, c
     return solution;
 }
 
+// optimize with its keyword arguments bound: a callable that pickles (the module's functions do not),
+// so that it can go to worker processes or a cluster's workers.
+struct OptimizerObject {
+    py::dict arguments;
+};
+
+py::object RunOptimizer(const OptimizerObject& o, const py::handle& matrix) {
+    return py::module_::import("cellform").attr("optimize")(matrix, **o.arguments);
+}
+
+OptimizerObject MakeOptimizer(const py::kwargs& kwargs) {
+    static const char* const kNotBound[] = {"matrix", "processes"};
+    for (const char* name : kNotBound)
+        if (kwargs.contains(name))
+            throw py::type_error(std::string("Optimizer() got an unexpected keyword argument '") + name +
+                                 "'");
+    return OptimizerObject{py::dict(kwargs)};
+}
+
+// The optimiser over many matrices: in this process one after the other, or over a pool of worker
+// processes, each run as optimize runs it (the same arguments, so the same seed gives the same
+// solution as a run alone).
+py::list OptimizeMany(const py::iterable& matrices, const py::object& processes, const py::kwargs& kwargs) {
+    const py::object optimizer = py::cast(MakeOptimizer(kwargs));
+    py::list items;
+    for (const py::handle& matrix : matrices)
+        items.append(matrix);
+    const int workers =
+        processes.is_none()
+            ? 1
+            : static_cast<int>(WholeArgument("processes", processes, 1, optimize::kMaxThreads));
+    py::list solutions;
+    if (workers == 1 || py::len(items) <= 1) {
+        for (const py::handle& matrix : items)
+            solutions.append(optimizer(matrix));
+        return solutions;
+    }
+    const py::object pool = py::module_::import("concurrent.futures").attr("ProcessPoolExecutor")(workers);
+    try {
+        for (const py::handle& solution : pool.attr("map")(optimizer, items))
+            solutions.append(solution);
+    } catch (py::error_already_set&) {
+        // The first run that failed (or Ctrl-C): the runs not started yet are dropped.
+        pool.attr("shutdown")(py::arg("wait") = true, py::arg("cancel_futures") = true);
+        throw;
+    }
+    pool.attr("shutdown")(py::arg("wait") = true);
+    return solutions;
+}
+
 }  // namespace
 
 void AddOptimizeFunction(py::module_& m) {
+    py::class_<OptimizerObject>(m, "Optimizer", R"doc(
+optimize with its keyword arguments bound, as a callable that pickles: ``Optimizer(seed=2,
+max_iterations=500, threads=1)(matrix)`` is ``optimize(matrix, seed=2, max_iterations=500,
+threads=1)``. The module's functions do not pickle; an Optimizer goes to worker processes
+(optimize_many) or to the workers of a Dask cluster (``client.map(Optimizer(...), matrices)``).
+)doc")
+        .def(py::init(&MakeOptimizer), "Binds optimize's keyword arguments; they are checked when it runs.")
+        .def("__call__", &RunOptimizer, py::arg("matrix"), "optimize(matrix, **the bound arguments).")
+        .def_property_readonly(
+            "arguments", [](const OptimizerObject& o) { return py::dict(o.arguments.attr("copy")()); },
+            "The bound keyword arguments.")
+        .def("__repr__",
+             [](const OptimizerObject& o) {
+                 std::string text = "Optimizer(";
+                 bool first = true;
+                 for (const auto& [key, value] : o.arguments) {
+                     text +=
+                         (first ? "" : ", ") + std::string(py::str(key)) + "=" + std::string(py::repr(value));
+                     first = false;
+                 }
+                 return text + ")";
+             })
+        .def(py::pickle([](const OptimizerObject& o) { return py::make_tuple(o.arguments); },
+                        [](const py::tuple& state) {
+                            if (state.size() != 1 || !py::isinstance<py::dict>(state[0]))
+                                throw py::value_error("not a pickled Optimizer");
+                            return OptimizerObject{state[0].cast<py::dict>()};
+                        }));
+    m.def("optimize_many", &OptimizeMany, py::arg("matrices"), py::kw_only(),
+          py::arg("processes") = py::none(),
+          R"doc(
+optimize on each matrix of a batch, with the same keyword arguments (time_limit, seed, threads,
+max_iterations, objective, constraints), and the list of the Solutions in the batch's order.
+
+processes: worker processes (1 to 256; None or 1: one after the other in this process). Every matrix
+(an array, a DataFrame or a Routing) and every Solution pickles, so the runs go to a
+concurrent.futures.ProcessPoolExecutor; with max_iterations and no time limit a run gives the same
+solution as optimize with the same seed and threads, wherever it runs. Give threads=1 to each run
+when processes share the cores. The first run that fails raises its error; the runs not started yet
+are dropped. For more than one machine, the same runs go to a Dask cluster (see the examples).
+)doc");
     m.def("optimize", &Optimize, py::arg("matrix"), py::arg("time_limit") = py::none(), py::arg("seed") = 1,
           py::arg("threads") = 0, py::arg("max_iterations") = py::none(), py::arg("objective") = "efficacy",
           R"doc(

@@ -14,6 +14,7 @@
 #include "json_object.h"
 #include "model/flow_measures.h"
 #include "python_errors.h"
+#include "routing_frame.h"
 #include "session/flow_report.h"
 
 namespace cellform::python {
@@ -23,7 +24,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-RoutingObject ReadRouting(const fs::path& path) {
+RoutingObject ReadRouting(const py::object& source, const py::object& machineSheet) {
+    if (IsDataFrame(source)) return RoutingObject{RoutingFromFrames(source, machineSheet)};
+    if (!machineSheet.is_none())
+        throw py::type_error("machine_sheet goes with a DataFrame; a routing file holds its machine sheet");
+    if (!py::isinstance<py::str>(source) && !py::hasattr(source, "__fspath__"))
+        throw py::type_error("read_routing takes a path or a pandas DataFrame");
+    const fs::path path = source.cast<fs::path>();
     RequireFile(path.string());
     return RoutingObject{ReadRoutingFile(path.string())};
 }
@@ -122,12 +129,14 @@ its 0/1 matrix (``matrix``); :func:`evaluate` then adds the flow measures and th
 }
 
 void AddRoutingFunctions(py::module_& m) {
-    m.def("read_routing", &ReadRouting, py::arg("path"), R"doc(
+    m.def("read_routing", &ReadRouting, py::arg("source"), py::arg("machine_sheet") = py::none(), R"doc(
 Reads a routing sheet (CSV: part,machine[,operation][,volume] rows or part,volume,route rows, an
 optional machine sheet machine,cost[,copies]) into a Routing.
 
+source: the sheet's file, or a pandas DataFrame with the same columns (the same names and checks;
+missing values as empty fields), with the machine sheet as a second DataFrame (machine_sheet=).
 Raises FileNotFoundError for a missing file and ValueError naming the file, line and column of the
-first fault.
+first fault, or for a DataFrame its row label ("routing frame row 3: ...").
 )doc");
     m.def("write_routing", &WriteRouting, py::arg("path"), py::arg("routing"), R"doc(
 Saves a Routing as a routing sheet (part,machine,operation,volume rows and its machine sheet) that
