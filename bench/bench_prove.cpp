@@ -46,6 +46,13 @@ BENCHMARK_CAPTURE(Prove, 16x30, "16x30_Srinivasan_et_al(1990).txt", false)->Unit
 BENCHMARK_CAPTURE(Prove, 8x20b, "8x20_Chandrasekharan_Rajagopalan(1986b).txt", false)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
+// Matrices the partitioning relaxation leaves open, which branch and price on pair decisions proves.
+BENCHMARK_CAPTURE(Prove, 20x20_branch_and_price, "20x20_Mosier_Taube(1985b).txt", false)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK_CAPTURE(Prove, 30x50_figure6_branch_and_price, "30x50_Stanfel(1985)[Figure-6].txt", false)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 // A proof of a large random matrix, which no stage settles in the time given, against its time
 // limit: "overrun_s" is how long it ran past the limit (the goal is at most a second at any size, so
