@@ -103,7 +103,7 @@ its 0/1 matrix (``matrix``); :func:`evaluate` then adds the flow measures and th
 void AddRoutingFunctions(py::module_& m) {
     m.def("read_routing", &ReadRouting, py::arg("path"), R"doc(
 Reads a routing sheet (CSV: part,machine[,operation][,volume] rows or part,volume,route rows, an
-optional machine sheet machine,cost[,copies]) into a Routing.
+optional machine sheet machine,cost[,max_copies]) into a Routing.
 
 Raises FileNotFoundError for a missing file and ValueError naming the file, line and column of the
 first fault.

@@ -11,7 +11,9 @@
 #include "session/design_file.h"
 #include "session/evaluate_report.h"
 #include "session/exit_status.h"
+#include "session/capacity_report.h"
 #include "session/flow_report.h"
+#include "session/option_values.h"
 #include "session/input_error.h"
 #include "session/json_text.h"
 #include "session/matrix_input.h"
@@ -28,6 +30,7 @@ struct EvaluateOptions {
     std::string format = "auto";
     session::ResultFiles files;  // the picture only
     double q = kDefaultEfficiencyWeight;
+    std::string targetUtilisation = "0.85";
     bool json = false;
 };
 
@@ -56,6 +59,8 @@ void PrintSummary(const EvaluateOptions& options, const MatrixData& matrix,
               << ShortDecimalText(m.efficacyPercent) << "%)\n";
     std::cout << session::MeasuresSummary(m, options.q);
     if (report.flow) std::cout << session::FlowSummary(*report.flow);
+    if (report.capacity)
+        std::cout << session::CapacitySummary(*report.capacity, report.targetUtilisation, matrix.machineNames);
 }
 
 int Evaluate(const EvaluateOptions& options) {
@@ -65,7 +70,9 @@ int Evaluate(const EvaluateOptions& options) {
     }
     session::ShopInput input;
     SolutionFile solution;
+    double target = kDefaultTargetUtilisation;
     try {
+        target = session::PositiveDecimalOption("--target-utilisation", options.targetUtilisation, 1.0);
         input = session::ReadShopInput(options.matrixPath, session::FormatFromName(options.format));
         solution = session::ReadDesignFile(options.solutionPath, input);
         session::CheckResultFiles(options.files, &input);
@@ -80,7 +87,7 @@ int Evaluate(const EvaluateOptions& options) {
     const MatrixData& matrix = input.matrix;
     const BitMatrix bits = BitsOf(matrix);
     const session::EvaluateReport report = session::EvaluateGrouping(
-        bits, solution.grouping, solution.lines, options.q, input.routing ? &*input.routing : nullptr);
+        bits, solution.grouping, solution.lines, options.q, input.routing ? &*input.routing : nullptr, target);
     if (options.json) {
         nlohmann::ordered_json out = session::EvaluateJson(report);
         session::AddNamesJson(out, matrix);
@@ -117,6 +124,9 @@ void AddEvaluateCommand(CLI::App& app, ExitStatus& status) {
     cmd->add_option("--q", options->q,
                     "Weight of the ones inside the blocks in the grouping efficiency (0 to 1)")
         ->check(CLI::Range(0.0, 1.0))
+        ->capture_default_str();
+    cmd->add_option("--target-utilisation", options->targetUtilisation,
+                    "The utilisation machines are planned for, above 0 and at most 1 (a routing with times)")
         ->capture_default_str();
     cmd->add_option("--format", options->format,
                     "Matrix file format (auto reads a .csv file as a routing sheet)")

@@ -11,6 +11,8 @@
 #include "cli/terminal.h"
 #include "model/grouping_measures.h"
 #include "optimize/optimize.h"
+#include "model/number_text.h"
+#include "session/capacity_report.h"
 #include "session/constraint_options.h"
 #include "session/constraint_text.h"
 #include "session/exit_status.h"
@@ -40,6 +42,9 @@ struct OptimizeCommandOptions {
     session::ResultFiles files;
     session::ConstraintOptions constraints;
     std::string objective = "efficacy";
+    std::string moveCost = "1";
+    std::optional<std::string> maxPurchaseCost;
+    std::string targetUtilisation = "0.85";
 };
 
 double Milliseconds(double ms) {
@@ -51,9 +56,17 @@ int RunOptimize(const OptimizeCommandOptions& options, const std::atomic<bool>* 
     optimize::OptimizeOptions settings;
     session::ShopInput input;
     try {
-        settings = session::OptimizeRequestFrom({options.timeLimit, options.maxIterations, options.seed,
-                                                 options.threads, options.constraints, options.objective},
-                                                session::OptionNames::CommandLine);
+        session::OptimizeRequestTexts texts;
+        texts.timeLimit = options.timeLimit;
+        texts.maxIterations = options.maxIterations;
+        texts.seed = options.seed;
+        texts.threads = options.threads;
+        texts.constraints = options.constraints;
+        texts.objective = options.objective;
+        texts.moveCost = options.moveCost;
+        texts.maxPurchaseCost = options.maxPurchaseCost;
+        texts.targetUtilisation = options.targetUtilisation;
+        settings = session::OptimizeRequestFrom(texts, session::OptionNames::CommandLine);
         input = session::ReadShopInput(options.matrixPath, session::FormatFromName(options.format));
         session::AttachRouting(settings, input.routing ? &*input.routing : nullptr,
                                session::OptionNames::CommandLine);
@@ -96,6 +109,10 @@ int RunOptimize(const OptimizeCommandOptions& options, const std::atomic<bool>* 
         std::cout << "Constraints: " << applied << "\n";
     if (result.objective != optimize::Objective::Efficacy)
         std::cout << "Objective: " << optimize::ObjectiveName(result.objective) << "\n";
+    if (result.objective == optimize::Objective::Cost)
+        std::cout << "Cost " << ShortDecimalText(result.cost) << " (intercell moves "
+                  << ShortDecimalText(result.intercellMoves) << " x " << ShortDecimalText(settings.moveCost)
+                  << " + purchase " << ShortDecimalText(result.purchaseCost) << ")\n";
     std::cout << "Efficacy " << report.efficacyText << "% (exact " << result.efficacy << "%) with "
               << result.best.cells.size() << " cells\n";
     for (std::size_t k = 0; k < result.best.cells.size(); ++k)
@@ -103,6 +120,8 @@ int RunOptimize(const OptimizeCommandOptions& options, const std::atomic<bool>* 
                   << MemberList(result.best.families[k]) << ")\n";
     std::cout << session::MeasuresSummary(*report.measures, kDefaultEfficiencyWeight);
     if (report.flow) std::cout << session::FlowSummary(*report.flow);
+    if (report.capacity)
+        std::cout << session::CapacitySummary(*report.capacity, report.targetUtilisation, input.matrix.machineNames);
     if (interrupted) std::cout << "Interrupted: the best grouping found so far\n";
     std::cout << "Best found after " << Milliseconds(result.timeToBestMs) << " ms of "
               << Milliseconds(result.elapsedMs) << " ms; " << result.iterations << " iterations, seed "
@@ -161,8 +180,16 @@ void AddOptimizeCommand(CLI::App& app, ExitStatus& status) {
     cmd->add_option(
            "--objective", options->objective,
            "What to optimise: efficacy, weighted-efficacy (every one weighted by its part's volume) "
-           "or moves (fewest volume-weighted intercell moves; needs a routing sheet and a size limit "
-           "or cell count)")
+           "moves (fewest volume-weighted intercell moves; needs a routing sheet and a size limit "
+           "or cell count) or cost (intercell moves x --move-cost + the purchase of machines)")
+        ->capture_default_str();
+    cmd->add_option("--move-cost", options->moveCost, "Objective cost: what one intercell move costs")
+        ->capture_default_str();
+    cmd->add_option("--max-purchase-cost", options->maxPurchaseCost,
+                    "The most the machines a design needs beyond those owned may cost (a routing sheet with "
+                    "times and hours)");
+    cmd->add_option("--target-utilisation", options->targetUtilisation,
+                    "The utilisation machines are planned for, above 0 and at most 1")
         ->capture_default_str();
     cmd->add_option("--format", options->format,
                     "Matrix file format (auto reads a .csv file as a routing sheet)")
