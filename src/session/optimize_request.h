@@ -22,7 +22,7 @@ struct OptimizeRequestTexts {
     ConstraintOptions constraints;
     std::string objective = "efficacy";  // "efficacy", "weighted-efficacy", "moves" or "cost"
     std::string moveCost = "1";          // cost: what one intercell move costs
-    std::optional<std::string> maxPurchaseCost;  // none: no bound
+    std::optional<std::string> maxPurchaseCost{};  // none: no bound
     std::string targetUtilisation = "0.85";
 };
 

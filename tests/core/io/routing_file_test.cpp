@@ -58,7 +58,7 @@ TEST(RoutingFile, ReadsBothFormsAndTheMachineSheet) {
          "\"Bracket Ø12\",Saw,5\nP2, \"CNC, \"\"Lathe\"\" 2\" ,1\nP2,Drill,1\n",
          quoted},
         {"machine sheet after the rows",
-         "part,volume,route\nP1,5,Saw>Lathe>Saw\nP2,1,Lathe>Drill\n\nMachine,Copies,Cost\nDrill,,2500.5\nSaw,"
+         "part,volume,route\nP1,5,Saw>Lathe>Saw\nP2,1,Lathe>Drill\n\nMachine,Max_Copies,Cost\nDrill,,2500.5\nSaw,"
          "2,100\n",
          WithCosts(small, {100, 0, 2500.5}, {2, 1, 0})},
         {"times, set-ups, hours and machines owned",
@@ -172,18 +172,18 @@ TEST(RoutingFile, EachFaultNamesFileLineAndColumn) {
          "shop.csv:2: column 4 (setup): setup '2h' is not a number"},
         {"times with a route", "part,route,time\nP1,A>B,1\n",
          "shop.csv:1: 'time' columns go with a 'machine' column (one row per operation), not with 'route'"},
-        {"times without hours", "part,machine,time\nP1,A,1\nP1,B,2\nmachine,cost\nA,1\n",
+        {"times without hours", "part,machine,time\nP1,A,1\nP2,B,2\nmachine,cost\nA,1\n",
          "shop.csv:1: column 3: the sheet gives operation times but no machine's available hours (add a "
          "machine sheet with an 'hours' column: machine,cost,hours)"},
-        {"hours without times", "part,machine\nP1,A\nP1,B\nmachine,cost,hours\nA,1,8\nB,1,8\n",
+        {"hours without times", "part,machine\nP1,A\nP2,B\nmachine,cost,hours\nA,1,8\nB,1,8\n",
          "shop.csv:4: the machine sheet gives available hours but the operations have no times (add a "
          "'time' column to the operation rows: part,machine,operation,volume,time)"},
-        {"a time missing", "part,machine,time\nP1,A,1\nP1,B,\nmachine,cost,hours\nA,1,8\nB,1,8\n",
+        {"a time missing", "part,machine,time\nP1,A,1\nP2,B,\nmachine,cost,hours\nA,1,8\nB,1,8\n",
          "shop.csv:3: column 3 (time): the operation on machine 'B' has no time; with available hours every "
          "operation needs one"},
-        {"a machine's hours missing", "part,machine,time\nP1,A,1\nP1,B,1\nmachine,cost,hours\nA,1,8\n",
+        {"a machine's hours missing", "part,machine,time\nP1,A,1\nP2,B,1\nmachine,cost,hours\nA,1,8\n",
          "shop.csv:4: machine 'B' has no available hours; with an 'hours' column every machine needs them"},
-        {"zero hours", "part,machine,time\nP1,A,1\nP1,B,1\nmachine,cost,hours\nA,1,0\nB,1,8\n",
+        {"zero hours", "part,machine,time\nP1,A,1\nP2,B,1\nmachine,cost,hours\nA,1,0\nB,1,8\n",
          "shop.csv:5: column 3 (hours): hours '0' is not above 0"},
         {"bad owned copies", "part,route\nP1,A>B\nP2,B\nmachine,cost,copies\nA,1,1.5\n",
          "shop.csv:5: column 3 (copies): copies '1.5' is not a whole number from 0 to 1000000"},
