@@ -10,6 +10,8 @@ CELLFORM_PACKAGES=(
   qt6-base-dev qt6-translations-l10n libgl-dev fonts-wqy-microhei fonts-dejavu-core
   xvfb xauth
   pybind11-dev python3-dev python3-numpy python3-pytest
+  # spreadsheet export, and reading it back in the tests (and with pandas)
+  libxlsxwriter-dev python3-openpyxl
   # manual pages, the icon's PNG sizes, the menu entry's check, CPack's search for the package's
   # dependencies (dpkg-shlibdeps and file)
   help2man librsvg2-bin desktop-file-utils dpkg-dev file

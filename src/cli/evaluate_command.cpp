@@ -8,6 +8,7 @@
 #include "model/grouping.h"
 #include "model/grouping_measures.h"
 #include "model/number_text.h"
+#include "render/design_sheets.h"
 #include "session/design_file.h"
 #include "session/evaluate_report.h"
 #include "session/exit_status.h"
@@ -96,11 +97,28 @@ int Evaluate(const EvaluateOptions& options) {
         PrintSummary(options, matrix, report);
     }
     if (!report.Valid()) {
-        if (options.files.Any()) PrintProblem("no picture written: the solution is not valid");
+        if (options.files.Any())
+            PrintProblem(std::string("no ") + (options.files.exportPath ? "file" : "picture") +
+                         " written: the solution is not valid");
         return session::kExitStopped;
     }
     if (!ReportWritten(session::WriteResultFiles(options.files, bits, solution.grouping, "", &input)))
         return session::kExitFailed;
+    if (options.files.exportPath) {
+        render::DesignExport design;
+        design.matrix = &bits;
+        design.grouping = solution.grouping;
+        design.machineNames = matrix.machineNames;
+        design.partNames = matrix.partNames;
+        design.measures = report.measures;
+        design.q = options.q;
+        design.routing = input.routing ? &*input.routing : nullptr;
+        design.flow = report.flow ? &*report.flow : nullptr;
+        design.capacity = report.capacity ? &*report.capacity : nullptr;
+        design.targetUtilisation = report.targetUtilisation;
+        if (!ReportWritten(render::TryWriteDesignExport(*options.files.exportPath, design)))
+            return session::kExitFailed;
+    }
     return session::kExitCompleted;
 }
 
@@ -121,6 +139,9 @@ void AddEvaluateCommand(CLI::App& app, ExitStatus& status) {
                     "Write the block picture (FILE.svg or FILE.png)");
     cmd->add_option("--flow-picture", options->files.flowPicturePath,
                     "Write the flow between the cells of a routing (FILE.svg or FILE.png)");
+    cmd->add_option("--export", options->files.exportPath,
+                    "Write the design to a spreadsheet: FILE.xlsx (one sheet per table) or FILE.csv (every "
+                    "table in one file: table,row,column,value)");
     cmd->add_option("--q", options->q,
                     "Weight of the ones inside the blocks in the grouping efficiency (0 to 1)")
         ->check(CLI::Range(0.0, 1.0))

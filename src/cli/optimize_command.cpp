@@ -14,6 +14,7 @@
 #include "model/number_text.h"
 #include "session/capacity_report.h"
 #include "session/constraint_options.h"
+#include "render/design_sheets.h"
 #include "session/constraint_text.h"
 #include "session/exit_status.h"
 #include "session/flow_report.h"
@@ -94,7 +95,25 @@ int RunOptimize(const OptimizeCommandOptions& options, const std::atomic<bool>* 
     if (result.objective != optimize::Objective::Efficacy)
         comment += ", objective " + std::string(optimize::ObjectiveName(result.objective));
     if (interrupted) comment += ", interrupted";
-    const bool written = ReportWritten(session::WriteResultFiles(options.files, bits, best, comment, &input));
+    bool written = ReportWritten(session::WriteResultFiles(options.files, bits, best, comment, &input));
+    if (written && options.files.exportPath) {
+        render::DesignExport design;
+        design.matrix = &bits;
+        design.grouping = best;
+        design.machineNames = input.matrix.machineNames;
+        design.partNames = input.matrix.partNames;
+        design.measures = *report.measures;
+        design.routing = input.routing ? &*input.routing : nullptr;
+        design.flow = report.flow ? &*report.flow : nullptr;
+        design.capacity = report.capacity ? &*report.capacity : nullptr;
+        design.targetUtilisation = report.targetUtilisation;
+        design.moreSummary.emplace_back("objective", SheetCell::Of(std::string(optimize::ObjectiveName(result.objective))));
+        if (result.objective == optimize::Objective::Cost) {
+            design.moreSummary.emplace_back("move cost", SheetCell::Of(settings.moveCost));
+            design.moreSummary.emplace_back("cost", SheetCell::Of(result.cost));
+        }
+        written = ReportWritten(render::TryWriteDesignExport(*options.files.exportPath, design));
+    }
 
     if (options.json) {
         nlohmann::ordered_json out = session::OptimizeJson(report);
@@ -160,6 +179,9 @@ void AddOptimizeCommand(CLI::App& app, ExitStatus& status) {
                     "Write the block picture of the best solution (FILE.svg or FILE.png)");
     cmd->add_option("--flow-picture", options->files.flowPicturePath,
                     "Write the flow between the cells of a routing's best solution (FILE.svg or FILE.png)");
+    cmd->add_option("--export", options->files.exportPath,
+                    "Write the best design to a spreadsheet: FILE.xlsx (one sheet per table) or FILE.csv "
+                    "(every table in one file: table,row,column,value)");
     cmd->add_option("--cells", options->constraints.cells, "Exactly this many cells");
     cmd->add_option("--min-cells", options->constraints.minCells, "At least this many cells");
     cmd->add_option("--max-cells", options->constraints.maxCells, "At most this many cells");
