@@ -27,11 +27,7 @@ enum class Bound { MaxMachines, Cells };
 void TimeToPlanted(benchmark::State& state, const planted::PlantedRoutingOptions& po, Bound bound,
                    double limitSeconds, const std::shared_ptr<std::uint64_t>& seed) {
     const planted::PlantedRouting p = planted::MakePlantedRouting(po);
-    const MatrixData data = MatrixOfRouting(p.routing);
-    BitMatrix matrix(data.machines, data.parts);
-    for (int part = 1; part <= data.parts; ++part)
-        for (int m = 1; m <= data.machines; ++m)
-            if (data.At(m, part)) matrix.Set(m, part, true);
+    const BitMatrix matrix = MatrixOfRouting(p.routing).bits;
     const double plantedMoves =
         MeasureFlow(p.routing, Grouping{planted::PlantedCells(p.machineCell, po.cells),
                                         planted::PlantedCells(p.partCell, po.cells)})

@@ -31,12 +31,7 @@ const std::string kInstances = CELLFORM_INSTANCES_DIR;
 constexpr double kLimitSeconds = 5.0;
 
 BitMatrix ReadBits(const std::string& file) {
-    const MatrixData data = ReadMatrixFile(kInstances + "/standard/" + file);
-    BitMatrix bits(data.machines, data.parts);
-    for (int p = 1; p <= data.parts; ++p)
-        for (int m = 1; m <= data.machines; ++m)
-            if (data.At(m, p)) bits.Set(m, p, true);
-    return bits;
+    return ReadMatrixFile(kInstances + "/standard/" + file).bits;
 }
 
 struct BestKnownValues {

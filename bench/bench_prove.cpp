@@ -48,7 +48,8 @@ BENCHMARK_CAPTURE(Prove, 8x20b, "8x20_Chandrasekharan_Rajagopalan(1986b).txt", f
     ->Iterations(1);
 
 // A proof of a large random matrix, which no stage settles in the time given, against its time
-// limit: "overrun_s" is how long it ran past the limit (the goal is at most a second at any size).
+// limit: "overrun_s" is how long it ran past the limit (the goal is at most a second at any size, so
+// up to 500 x 500, the largest matrix a proof takes).
 void ProveWithinTheLimit(benchmark::State& state) {
     const int size = static_cast<int>(state.range(0));
     constexpr double kLimitSeconds = 5.0;
@@ -73,7 +74,7 @@ void ProveWithinTheLimit(benchmark::State& state) {
     state.counters["gap"] = result.gap;
 }
 
-BENCHMARK(ProveWithinTheLimit)->Arg(200)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(ProveWithinTheLimit)->Arg(200)->Arg(500)->Unit(benchmark::kSecond)->Iterations(1);
 
 }  // namespace
 

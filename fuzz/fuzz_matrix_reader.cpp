@@ -18,7 +18,7 @@ void ReadOne(std::string_view text, cellform::MatrixFormat format) {
         const cellform::MatrixData m = cellform::ParseMatrixText(text, "fuzz.txt", format);
         Check(m.machines >= cellform::kMinMatrixCount && m.machines <= cellform::kMaxMatrixCount);
         Check(m.parts >= cellform::kMinMatrixCount && m.parts <= cellform::kMaxMatrixCount);
-        Check(m.entries.size() == static_cast<std::size_t>(m.machines) * static_cast<std::size_t>(m.parts));
+        Check(m.bits.Machines() == m.machines && m.bits.Parts() == m.parts);
         const std::string list = cellform::FormatMatrixList(m, "fuzz");
         Check(cellform::ParseMatrixText(list, "again.txt", cellform::MatrixFormat::List) == m);
     } catch (const cellform::MatrixFileError& e) {

@@ -48,8 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     try {
         const cellform::Routing r = cellform::ParseRoutingText(text, "fuzz.csv");
-        Check(r.Machines() >= cellform::kMinCount && r.Machines() <= cellform::kMaxCount);
-        Check(r.Parts() >= cellform::kMinCount && r.Parts() <= cellform::kMaxCount);
+        Check(r.Machines() >= cellform::kMinCount && r.Machines() <= cellform::kMaxShopMachines);
+        Check(r.Parts() >= cellform::kMinCount && r.Parts() <= cellform::kMaxShopParts);
         Check(r.volumes.size() == r.partNames.size() && r.sequences.size() == r.partNames.size());
         for (std::size_t p = 0; p < r.sequences.size(); ++p) {
             Check(!r.sequences[p].empty() && r.volumes[p] >= 0);
@@ -57,8 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 Check(m >= 1 && m <= r.Machines());
         }
         const cellform::MatrixData matrix = cellform::MatrixOfRouting(r);
-        Check(matrix.entries.size() ==
-              static_cast<std::size_t>(r.Machines()) * static_cast<std::size_t>(r.Parts()));
+        Check(matrix.bits.Machines() == r.Machines() && matrix.bits.Parts() == r.Parts());
         const cellform::Routing again =
             cellform::ParseRoutingText(cellform::FormatRoutingSheet(r), "again.csv");
         Check(Named(again) == Named(r));

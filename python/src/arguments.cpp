@@ -7,6 +7,7 @@
 
 #include "array_matrix.h"
 #include "session/option_values.h"
+#include "session/prove_run.h"
 #include "solution_object.h"
 
 namespace cellform::python {
@@ -30,21 +31,38 @@ std::string PairArgument(const std::string& key, const py::handle& item) {
 
 }  // namespace
 
-std::string NumberText(const char* name, const py::handle& value, bool whole) {
+session::GivenValue GivenNumber(const char* name, const py::handle& value, bool whole) {
     if (!py::isinstance<py::bool_>(value)) {
         if (PyIndex_Check(value.ptr()) != 0) {
-            const py::object index = py::reinterpret_steal<py::object>(PyNumber_Index(value.ptr()));
+            const py::int_ index = py::reinterpret_steal<py::int_>(PyNumber_Index(value.ptr()));
             if (!index) throw py::error_already_set();
-            return py::str(index);
+            session::GivenWhole given;
+            given.shown = py::repr(index).cast<std::string>();
+            given.negative = PyObject_RichCompareBool(index.ptr(), py::int_(0).ptr(), Py_LT) == 1;
+            const py::int_ magnitude = py::reinterpret_steal<py::int_>(PyNumber_Absolute(index.ptr()));
+            if (!magnitude) throw py::error_already_set();
+            given.value = PyLong_AsUnsignedLongLong(magnitude.ptr());
+            if (PyErr_Occurred() != nullptr) {
+                PyErr_Clear();
+                given.beyond = true;
+                given.value = 0;
+            }
+            return given;
         }
-        if (!whole && (PyFloat_Check(value.ptr()) != 0 || py::hasattr(value, "__float__")))
-            return py::str(py::float_(py::reinterpret_borrow<py::object>(value)));
+        if (!whole && (PyFloat_Check(value.ptr()) != 0 || py::hasattr(value, "__float__"))) {
+            const py::float_ number(py::reinterpret_borrow<py::object>(value));
+            return session::GivenDecimal{number.cast<double>(), py::repr(number).cast<std::string>()};
+        }
     }
     throw py::type_error(std::string(name) + (whole ? " must be a whole number" : " must be a number"));
 }
 
 std::uint64_t WholeArgument(const char* name, const py::handle& value, std::uint64_t min, std::uint64_t max) {
-    return session::WholeOption(name, NumberText(name, value, true), min, max);
+    return session::WholeOption(name, GivenNumber(name, value, true), min, max);
+}
+
+double ProofTimeLimitArgument(const char* name, const py::handle& value) {
+    return session::ProofTimeLimit(name, GivenNumber(name, value, false));
 }
 
 std::string TypedText(const py::handle& value) {

@@ -4,7 +4,6 @@
 #include "routing_object.h"
 
 #include <charconv>
-#include <cstring>
 #include <string>
 #include <type_traits>
 
@@ -44,9 +43,8 @@ void CopyEntries(const py::array& array, MatrixData& matrix) {
     for (py::ssize_t row = 0; row < view.shape(0); ++row)
         for (py::ssize_t column = 0; column < view.shape(1); ++column) {
             const T value = view(row, column);
-            std::uint8_t& entry = matrix.entries[static_cast<std::size_t>(row * view.shape(1) + column)];
             if (value == T(1)) {
-                entry = 1;
+                matrix.bits.Set(static_cast<int>(column) + 1, static_cast<int>(row) + 1, true);
             } else if (!(value == T(0))) {
                 Refuse("matrix[" + std::to_string(row) + ", " + std::to_string(column) + "] (part " +
                            std::to_string(row + 1) + ", machine " + std::to_string(column + 1) + ")",
@@ -71,7 +69,7 @@ MatrixData MatrixFromArray(const py::handle& object) {
     MatrixData matrix;
     matrix.machines = static_cast<int>(machines);
     matrix.parts = static_cast<int>(parts);
-    matrix.entries.assign(static_cast<std::size_t>(machines * parts), 0);
+    matrix.bits.Reset(matrix.machines, matrix.parts);
     switch (array.dtype().kind()) {
         case 'b':
             CopyEntries<bool>(array, matrix);
@@ -94,7 +92,10 @@ MatrixData MatrixFromArray(const py::handle& object) {
 
 py::array_t<std::uint8_t> ArrayFromMatrix(const MatrixData& matrix) {
     py::array_t<std::uint8_t> array({matrix.parts, matrix.machines});
-    std::memcpy(array.mutable_data(), matrix.entries.data(), matrix.entries.size());
+    auto out = array.mutable_unchecked<2>();
+    for (int p = 1; p <= matrix.parts; ++p)
+        for (int m = 1; m <= matrix.machines; ++m)
+            out(p - 1, m - 1) = matrix.At(m, p) ? 1 : 0;
     return array;
 }
 

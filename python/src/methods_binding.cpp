@@ -21,8 +21,8 @@ py::object Cluster(const py::handle& matrix, const std::string& method, const py
     const BitMatrix bits = BitsFromPython(matrix);
     session::ClusterRequestTexts texts;
     texts.method = method;
-    if (!cells.is_none()) texts.cells = NumberText("cells", cells, true);
-    if (!threshold.is_none()) texts.threshold = NumberText("threshold", threshold, false);
+    if (!cells.is_none()) texts.cells = GivenNumber("cells", cells, true);
+    if (!threshold.is_none()) texts.threshold = GivenNumber("threshold", threshold, false);
     const session::ClusterRequest request =
         session::ClusterRequestFrom(texts, bits, session::OptionNames::Python);
     nlohmann::ordered_json out = session::ClusterJson(session::RunCluster(bits, request));

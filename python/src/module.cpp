@@ -34,4 +34,5 @@ ValueError with the message cellform-cli prints for it.
     AddPictureFunction(m);
     AddDuplicationFunction(m);
     AddMethodFunctions(m);
+    AddSweepFunction(m);
 }

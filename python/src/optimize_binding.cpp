@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "arguments.h"
+#include "array_matrix.h"
 #include "bindings.h"
 #include "interruptible_run.h"
 #include "optimize/optimize.h"
@@ -28,17 +29,18 @@ SolutionObject Optimize(const py::handle& matrix, const py::object& timeLimit, c
     // reader with the same reasons.
     session::OptimizeRequestTexts texts;
     texts.constraints = ConstraintArguments(kwargs);
-    if (!maxIterations.is_none()) texts.maxIterations = NumberText("max_iterations", maxIterations, true);
-    if (!timeLimit.is_none()) texts.timeLimit = NumberText("time_limit", timeLimit, false);
-    texts.seed = NumberText("seed", seed, true);
-    texts.threads = NumberText("threads", threads, true);
+    if (!maxIterations.is_none()) texts.maxIterations = GivenNumber("max_iterations", maxIterations, true);
+    if (!timeLimit.is_none()) texts.timeLimit = GivenNumber("time_limit", timeLimit, false);
+    texts.seed = GivenNumber("seed", seed, true);
+    texts.threads = GivenNumber("threads", threads, true);
     if (!py::isinstance<py::str>(objective)) throw py::type_error("objective must be a str");
     texts.objective = objective.cast<std::string>();
     optimize::OptimizeOptions options = session::OptimizeRequestFrom(texts, session::OptionNames::Python);
     const Routing* routing = RoutingOf(matrix);
     session::AttachRouting(options, routing, session::OptionNames::Python);
 
-    auto bits = std::make_shared<const BitMatrix>(BitsFromPython(matrix));
+    MatrixData data = MatrixFromArray(matrix);
+    auto bits = std::make_shared<const BitMatrix>(BitsOf(data));
     session::OptimizeReport report;
     RunInterruptibly([&](const std::atomic<bool>& cancel) {
         options.cancel = &cancel;
@@ -67,6 +69,8 @@ SolutionObject Optimize(const py::handle& matrix, const py::object& timeLimit, c
         solution.weightedEfficacy = result.weightedEfficacy;
     }
     solution.matrix = std::move(bits);
+    solution.machineNames = std::move(data.machineNames);
+    solution.partNames = std::move(data.partNames);
     return solution;
 }
 

@@ -1,14 +1,19 @@
 // Proofs of optimality.
+#include <pybind11/stl.h>
+
 #include <atomic>
 #include <memory>
 #include <optional>
 #include <utility>
 
 #include "arguments.h"
+#include "array_matrix.h"
 #include "bindings.h"
 #include "interruptible_run.h"
 #include "json_object.h"
+#include "model/grouping_measures.h"
 #include "optimize/optimize.h"
+#include "result_record.h"
 #include "session/prove_run.h"
 #include "solution_object.h"
 
@@ -18,16 +23,36 @@ namespace py = pybind11;
 
 namespace {
 
-// The proof as a dict with the keys of cellform-cli prove --json, and the final grouping as a Solution
-// under "solution".
-py::object Prove(const py::handle& matrix, const py::object& solution, bool residual,
-                 const py::object& timeLimit, const py::object& threads) {
+struct ProofResultObject : ResultRecord {};
+
+const RecordShape kProofShape{
+    "ProofResult",
+    {
+        {"status", "'optimal' (no grouping has a higher efficacy) or 'bounded' (upper_bound bounds it)."},
+        {"solution", "The final grouping, a Solution of the matrix."},
+        {"efficacy", "Efficacy of the solution in percent, exact."},
+        {"efficacy_text", "The efficacy as the window shows it, such as '82.35'."},
+        {"upper_bound", "No grouping of the variant has a higher efficacy (percent)."},
+        {"gap", "upper_bound - efficacy in points; 0 when optimal."},
+        {"improved", "The proof found a better grouping than it started from."},
+        {"cancelled", "The proof was stopped before it ended."},
+        {"variant", "'no_residual', or 'residual' when cells of machines only or parts only were allowed."},
+        {"started_from_optimizer", "No solution was given: the optimiser's best was the start."},
+        {"elapsed", "Seconds the proof took."},
+        {"nodes", "Branch-and-bound nodes over all steps."},
+        {"cuts", "Inequalities added."},
+        {"steps", "Steps of the fractional program (Dinkelbach)."},
+    },
+    {"status", "efficacy_text", "upper_bound", "gap", "variant"}};
+
+ProofResultObject Prove(const py::handle& matrix, const py::object& solution, bool residual,
+                        const py::object& timeLimit, const py::object& threads) {
     session::ProveRequest request;
     request.residual = residual;
     request.threads = static_cast<int>(WholeArgument("threads", threads, 1, optimize::kMaxThreads));
-    request.timeLimitSeconds =
-        session::ProofTimeLimit("time_limit", NumberText("time_limit", timeLimit, false));
-    auto bits = std::make_shared<const BitMatrix>(BitsFromPython(matrix));
+    request.timeLimitSeconds = ProofTimeLimitArgument("time_limit", timeLimit);
+    const MatrixData data = MatrixFromArray(matrix);
+    auto bits = std::make_shared<const BitMatrix>(BitsOf(data));
     std::optional<Grouping> start;
     if (!solution.is_none()) start = GroupingFromPython(solution);
     session::CheckProofSize(*bits);
@@ -35,27 +60,53 @@ py::object Prove(const py::handle& matrix, const py::object& solution, bool resi
     session::ProveReport report;
     RunInterruptibly(
         [&](const std::atomic<bool>& cancel) { report = session::RunProve(*bits, start, request, &cancel); });
-    py::dict result = ToPython(session::ProveJson(report, residual)).cast<py::dict>();
+    const proof::ProveResult& r = report.result;
+
     SolutionObject best;
-    best.grouping = report.result.best;
-    best.efficacy = report.result.efficacy;
+    best.grouping = r.best;
+    best.efficacy = r.efficacy;
     best.efficacyText = report.efficacyText;
-    best.matrix = std::move(bits);
-    result["solution"] = py::cast(std::move(best));
+    best.matrix = bits;
+    best.machineNames = data.machineNames;
+    best.partNames = data.partNames;
+
+    ProofResultObject result;
+    py::dict& v = result.values;
+    v["status"] = proof::ProofStatusName(r.status);
+    v["solution"] = py::cast(std::move(best));
+    v["efficacy"] = r.efficacy;
+    v["efficacy_text"] = report.efficacyText;
+    v["upper_bound"] = r.upperBound;
+    v["gap"] = r.gap;
+    v["improved"] = r.improved;
+    v["cancelled"] = r.cancelled;
+    v["variant"] = VariantName(residual ? GroupingVariant::Residual : GroupingVariant::NoResidual);
+    v["started_from_optimizer"] = report.startedFromOptimizer;
+    v["elapsed"] = r.elapsedMs / 1000.0;
+    v["nodes"] = r.nodes;
+    v["cuts"] = r.cuts;
+    v["steps"] = r.steps;
+    // The old dict: the keys of cellform-cli prove --json and the Solution under "solution".
+    result.legacy = ToPython(session::ProveJson(report, residual)).cast<py::dict>();
+    result.legacy["solution"] = v["solution"];
     return result;
 }
 
 }  // namespace
 
 void AddProveFunction(py::module_& m) {
+    BindRecord<ProofResultObject>(m, kProofShape, R"doc(
+The outcome of :func:`prove`: whether the solution is optimal, or how far from optimal it can be.
+)doc");
     m.def("prove", &Prove, py::arg("matrix"), py::arg("solution") = py::none(), py::arg("residual") = false,
           py::arg("time_limit") = py::float_(session::kDefaultProveTimeLimitSeconds), py::arg("threads") = 1,
           R"doc(
 Proves a grouping optimal, or bounds the highest efficacy any grouping can have (a mixed-integer
 program on COIN-OR CBC). Without a solution it first runs the optimiser for a short time. residual
-allows cells with machines only or parts only. Returns a dict with the keys of `cellform-cli prove
---json` ("status" is "optimal" or "bounded", "upper_bound" and "gap" in percent and points) and the
-final grouping as a Solution under "solution". Ctrl-C stops the proof and raises KeyboardInterrupt.
+allows cells with machines only or parts only. time_limit: seconds, above 0; threads: 1 to 256.
+Returns a ProofResult (status is 'optimal' or 'bounded'; upper_bound and gap in percent and points;
+the final grouping as its solution). Its to_dict() gives the dict prove returned before, with the
+keys of `cellform-cli prove --json`. Ctrl-C stops the proof and raises KeyboardInterrupt.
 )doc");
 }
 

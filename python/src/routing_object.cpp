@@ -3,6 +3,7 @@
 #include <pybind11/stl.h>
 #include <pybind11/stl/filesystem.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "arguments.h"
@@ -38,6 +39,25 @@ py::object Flow(const RoutingObject& routing, const py::handle& solution) {
     nlohmann::ordered_json out;
     session::AddFlowJson(out, &flow);
     return ToPython(out);
+}
+
+// Pickled as the routing sheet it writes, which reads back as the same routing, and which machines
+// are copies of which (a design with copies), which a sheet does not hold.
+py::tuple RoutingState(const RoutingObject& r) {
+    return py::make_tuple(FormatRoutingSheet(r.routing), r.routing.copyOf);
+}
+
+RoutingObject RoutingFromState(const py::tuple& state) {
+    if (state.size() != 2 || !py::isinstance<py::str>(state[0]))
+        throw py::value_error("not a pickled Routing");
+    RoutingObject r{ParseRoutingText(state[0].cast<std::string>(), "pickled Routing")};
+    r.routing.copyOf = state[1].cast<std::vector<int>>();
+    const bool fits =
+        r.routing.copyOf.empty() || static_cast<int>(r.routing.copyOf.size()) == r.routing.Machines();
+    if (!fits || std::any_of(r.routing.copyOf.begin(), r.routing.copyOf.end(),
+                             [&](int m) { return m < 0 || m > r.routing.Machines(); }))
+        throw py::value_error("not a pickled Routing");
+    return r;
 }
 
 std::string Repr(const RoutingObject& r) {
@@ -97,7 +117,8 @@ its 0/1 matrix (``matrix``); :func:`evaluate` then adds the flow measures and th
                     return py::reinterpret_borrow<py::object>(Py_NotImplemented);
                 return py::bool_(a.routing == b.cast<const RoutingObject&>().routing);
             },
-            py::is_operator(), "Routings are equal when every name, volume, sequence and cost is.");
+            py::is_operator(), "Routings are equal when every name, volume, sequence and cost is.")
+        .def(py::pickle(&RoutingState, &RoutingFromState));
 }
 
 void AddRoutingFunctions(py::module_& m) {

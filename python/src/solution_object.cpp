@@ -3,6 +3,7 @@
 #include <pybind11/stl.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "io/matrix_file.h"
 #include "io/solution_file.h"
@@ -21,13 +22,141 @@ namespace {
 
 using Groups = std::vector<std::vector<int>>;
 
+// Constraints as plain values for pickling, and back.
+py::tuple PairsState(const std::vector<optimize::ElementPair>& pairs) {
+    py::list list;
+    for (const optimize::ElementPair& p : pairs)
+        list.append(py::make_tuple(p.first, p.second));
+    return py::tuple(list);
+}
+
+std::vector<optimize::ElementPair> PairsFromState(const py::handle& state) {
+    std::vector<optimize::ElementPair> pairs;
+    for (const py::handle& item : state) {
+        const auto pair = item.cast<std::pair<int, int>>();
+        pairs.push_back({pair.first, pair.second});
+    }
+    return pairs;
+}
+
+py::object ConstraintsState(const std::optional<optimize::Constraints>& c) {
+    if (!c) return py::none();
+    return py::make_tuple(c->minCells, c->maxCells, c->minMachines, c->maxMachines, c->minParts, c->maxParts,
+                          PairsState(c->machinesTogether), PairsState(c->machinesApart),
+                          PairsState(c->partsTogether), PairsState(c->partsApart), c->residual);
+}
+
+std::optional<optimize::Constraints> ConstraintsFromState(const py::handle& state) {
+    if (state.is_none()) return std::nullopt;
+    const py::tuple t = state.cast<py::tuple>();
+    if (t.size() != 11) throw py::value_error("not a pickled Solution");
+    optimize::Constraints c;
+    c.minCells = t[0].cast<int>();
+    c.maxCells = t[1].cast<int>();
+    c.minMachines = t[2].cast<int>();
+    c.maxMachines = t[3].cast<int>();
+    c.minParts = t[4].cast<int>();
+    c.maxParts = t[5].cast<int>();
+    c.machinesTogether = PairsFromState(t[6]);
+    c.machinesApart = PairsFromState(t[7]);
+    c.partsTogether = PairsFromState(t[8]);
+    c.partsApart = PairsFromState(t[9]);
+    c.residual = t[10].cast<bool>();
+    return c;
+}
+
+// The matrix as (machines, parts, its bits one byte per entry, parts by rows), and back.
+py::object MatrixState(const std::shared_ptr<const BitMatrix>& matrix) {
+    if (matrix == nullptr) return py::none();
+    std::string entries(static_cast<std::size_t>(matrix->Machines()) * matrix->Parts(), '\0');
+    for (int part = 1; part <= matrix->Parts(); ++part)
+        for (int machine = 1; machine <= matrix->Machines(); ++machine)
+            if (matrix->Get(machine, part))
+                entries[static_cast<std::size_t>(part - 1) * matrix->Machines() + (machine - 1)] = 1;
+    return py::make_tuple(matrix->Machines(), matrix->Parts(), py::bytes(entries));
+}
+
+std::shared_ptr<const BitMatrix> MatrixFromState(const py::handle& state) {
+    if (state.is_none()) return nullptr;
+    const py::tuple t = state.cast<py::tuple>();
+    if (t.size() != 3) throw py::value_error("not a pickled Solution");
+    MatrixData data;
+    data.machines = t[0].cast<int>();
+    data.parts = t[1].cast<int>();
+    const std::string entries = t[2].cast<std::string>();
+    if (!CountInRange(data.machines) || !CountInRange(data.parts) ||
+        entries.size() != static_cast<std::size_t>(data.machines) * data.parts)
+        throw py::value_error("not a pickled Solution");
+    data.entries.assign(entries.begin(), entries.end());
+    return std::make_shared<const BitMatrix>(BitsOf(data));
+}
+
+py::tuple SolutionState(const SolutionObject& s) {
+    return py::make_tuple(s.grouping.cells, s.grouping.families, s.efficacy, s.efficacyText,
+                          s.timeToBestSeconds, s.elapsedSeconds, s.iterations, s.seed, s.threads,
+                          ConstraintsState(s.constraints), s.objective, s.intercellMoves, s.weightedEfficacy,
+                          MatrixState(s.matrix), s.machineNames, s.partNames);
+}
+
+SolutionObject SolutionFromState(const py::tuple& t) {
+    if (t.size() != 16) throw py::value_error("not a pickled Solution");
+    SolutionObject s;
+    s.grouping = Grouping{t[0].cast<Groups>(), t[1].cast<Groups>()};
+    s.efficacy = t[2].cast<std::optional<double>>();
+    s.efficacyText = t[3].cast<std::optional<std::string>>();
+    s.timeToBestSeconds = t[4].cast<std::optional<double>>();
+    s.elapsedSeconds = t[5].cast<std::optional<double>>();
+    s.iterations = t[6].cast<std::optional<long long>>();
+    s.seed = t[7].cast<std::optional<std::uint64_t>>();
+    s.threads = t[8].cast<std::optional<int>>();
+    s.constraints = ConstraintsFromState(t[9]);
+    s.objective = t[10].cast<std::optional<std::string>>();
+    s.intercellMoves = t[11].cast<std::optional<double>>();
+    s.weightedEfficacy = t[12].cast<std::optional<double>>();
+    s.matrix = MatrixFromState(t[13]);
+    s.machineNames = t[14].cast<std::vector<std::string>>();
+    s.partNames = t[15].cast<std::vector<std::string>>();
+    if (s.matrix != nullptr) RequireSolutionOf(*s.matrix, s.grouping);
+    return s;
+}
+
+// Machines with their cell, or parts with their family (numbers from 1), by number; a DataFrame
+// whose index holds their names.
+py::object SolutionFrame(const SolutionObject& s, const std::string& side) {
+    const bool machines = side == "machines";
+    if (!machines && side != "parts")
+        throw py::value_error("side must be 'machines' or 'parts', not '" + side + "'");
+    const Groups& groups = machines ? s.grouping.cells : s.grouping.families;
+    int count = 0;
+    for (const std::vector<int>& group : groups)
+        for (int number : group)
+            count = std::max(count, number);
+    if (s.matrix != nullptr) count = machines ? s.matrix->Machines() : s.matrix->Parts();
+    std::vector<int> groupOf(static_cast<std::size_t>(count), 0);
+    for (std::size_t k = 0; k < groups.size(); ++k)
+        for (int number : groups[k])
+            groupOf[static_cast<std::size_t>(number - 1)] = static_cast<int>(k + 1);
+    const std::vector<std::string> labels =
+        AxisLabels(machines ? s.machineNames : s.partNames, count, machines ? 'M' : 'P');
+    py::module_ pandas = Pandas();
+    py::dict columns;
+    std::vector<int> numbers(static_cast<std::size_t>(count));
+    for (int k = 0; k < count; ++k)
+        numbers[static_cast<std::size_t>(k)] = k + 1;
+    columns[machines ? "machine" : "part"] = numbers;
+    columns[machines ? "cell" : "family"] = groupOf;
+    py::object index =
+        pandas.attr("Index")(labels, py::arg("name") = machines ? "machine_name" : "part_name");
+    return pandas.attr("DataFrame")(columns, py::arg("index") = index);
+}
+
 bool IsSequence(const py::handle& object) {
     return py::isinstance<py::sequence>(object) && !py::isinstance<py::str>(object) &&
            !py::isinstance<py::bytes>(object);
 }
 
 // The groups of one side ("cells" of machines or "families" of parts): sequences of whole numbers
-// (True and False are not numbers here), each from 1 to 2000 as a solution file holds them.
+// (True and False are not numbers here), each from 1 to the largest number a solution file holds.
 Groups GroupsFromPython(const py::handle& object, const char* side, const char* element) {
     const std::string wrongType =
         std::string("solution: the ") + side + " must be a sequence of sequences of whole numbers";
@@ -43,7 +172,8 @@ Groups GroupsFromPython(const py::handle& object, const char* side, const char* 
             if (!number) throw py::error_already_set();
             int overflow = 0;
             const long long value = PyLong_AsLongLongAndOverflow(number.ptr(), &overflow);
-            if (overflow != 0 || value < 1 || value > kMaxMatrixCount)
+            if (overflow != 0 || value < 1 ||
+                value > MaxSolutionNumber(std::string_view(element) == "machine"))
                 RaiseValueError("solution: cell " + std::to_string(groups.size()) + ": " +
                                 NumberOutOfRangeReason(element, std::string(py::str(number))));
             members.push_back(static_cast<int>(value));
@@ -58,12 +188,12 @@ void RequireNoFault(const Grouping& grouping, int machines, int parts, const cha
         RaiseValueError(std::string(what) + ": " + FaultText(faults.front(), machines, parts));
 }
 
-int LargestNumber(const Groups& groups) {
+int LargestNumber(const Groups& groups, bool machines) {
     int largest = 0;
     for (const std::vector<int>& group : groups)
         for (int number : group)
             largest = std::max(largest, number);
-    return std::clamp(largest, kMinCount, kMaxCount);
+    return std::clamp(largest, kMinCount, MaxSolutionNumber(machines));
 }
 
 std::string Members(const std::vector<int>& members) {
@@ -104,12 +234,32 @@ void RequireSolutionOf(const BitMatrix& matrix, const Grouping& grouping) {
 }
 
 void RequireSolutionOfSomeMatrix(const Grouping& grouping) {
-    RequireNoFault(grouping, LargestNumber(grouping.cells), LargestNumber(grouping.families),
+    RequireNoFault(grouping, LargestNumber(grouping.cells, true), LargestNumber(grouping.families, false),
                    "not a solution of any matrix");
 }
 
-std::string SvgPicture(const BitMatrix& matrix, const Grouping& grouping) {
-    return render::WriteSvg(render::LayOutBlockPicture(matrix, grouping));
+std::string SvgPicture(const BitMatrix& matrix, const Grouping& grouping,
+                       const std::vector<std::string>& machineNames,
+                       const std::vector<std::string>& partNames) {
+    return render::WriteSvg(
+        render::LayOutBlockPicture(matrix, grouping, render::AxisNames{machineNames, partNames}));
+}
+
+py::module_ Pandas() {
+    try {
+        return py::module_::import("pandas");
+    } catch (py::error_already_set& e) {
+        if (!e.matches(PyExc_ImportError)) throw;
+        throw py::import_error("to_frame needs pandas (Debian: python3-pandas; pip: pandas)");
+    }
+}
+
+std::vector<std::string> AxisLabels(const std::vector<std::string>& names, int count, char prefix) {
+    if (static_cast<int>(names.size()) == count) return names;
+    std::vector<std::string> labels;
+    for (int k = 1; k <= count; ++k)
+        labels.push_back(prefix + std::to_string(k));
+    return labels;
 }
 
 void AddSolutionClass(py::module_& module) {
@@ -186,9 +336,15 @@ are ``None``.
             "_repr_svg_",
             [](const SolutionObject& s) -> py::object {
                 if (s.matrix == nullptr) return py::none();
-                return py::str(SvgPicture(*s.matrix, s.grouping));
+                return py::str(SvgPicture(*s.matrix, s.grouping, s.machineNames, s.partNames));
             },
-            "The block picture as SVG text, for notebooks; None when the solution has no matrix.");
+            "The block picture as SVG text, for notebooks; None when the solution has no matrix.")
+        .def("to_frame", &SolutionFrame, py::arg("side") = "machines", R"doc(
+A pandas DataFrame of the machines with their cell (side='machines': columns machine, cell) or of
+the parts with their family (side='parts': columns part, family), one row per number, indexed by
+the names the matrix had (a Routing or a DataFrame) or by M1, M2, ... and P1, P2, ....
+)doc")
+        .def(py::pickle(&SolutionState, &SolutionFromState));
 }
 
 }  // namespace cellform::python

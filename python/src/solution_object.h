@@ -32,6 +32,8 @@ struct SolutionObject {
     std::optional<double> intercellMoves, weightedEfficacy;
     // The matrix the solution was found or measured for; null when it was read or built alone.
     std::shared_ptr<const BitMatrix> matrix;
+    // Its machines' and parts' names, where it had them (a Routing, a DataFrame): empty otherwise.
+    std::vector<std::string> machineNames, partNames;
 };
 
 // The grouping an argument gives: a Solution, or a pair (cells, families) of sequences of sequences
@@ -46,8 +48,16 @@ void RequireSolutionOf(const BitMatrix& matrix, const Grouping& grouping);
 // at most 2000), for a grouping saved without its matrix: "not a solution of any matrix: FAULT".
 void RequireSolutionOfSomeMatrix(const Grouping& grouping);
 
-// The SVG text of the block picture of a grouping of the matrix, which must be a valid one.
-std::string SvgPicture(const BitMatrix& matrix, const Grouping& grouping);
+// The SVG text of the block picture of a grouping of the matrix, which must be a valid one; the
+// axes show the names where there are (one per machine, one per part).
+std::string SvgPicture(const BitMatrix& matrix, const Grouping& grouping,
+                       const std::vector<std::string>& machineNames = {},
+                       const std::vector<std::string>& partNames = {});
+
+// pandas, imported when a DataFrame is asked for: the module imports without it.
+pybind11::module_ Pandas();
+// Names of machines ("M1", ... without names) and parts ("P1", ...).
+std::vector<std::string> AxisLabels(const std::vector<std::string>& names, int count, char prefix);
 
 // Adds the class to the module.
 void AddSolutionClass(pybind11::module_& module);

@@ -113,7 +113,7 @@ def test_solution_that_is_not_numbers_raises_type_error(sample, solution):
 
 
 # A number no matrix has is refused as a solution file's is, with the same reason; the cell is named.
-@pytest.mark.parametrize("number", [0, 2001, 2**31, -2**63, 10**30], ids=str)
+@pytest.mark.parametrize("number", [0, 100001, 2**31, -2**63, 10**30], ids=str)
 def test_solution_numbers_out_of_range_as_in_a_solution_file(tmp_path, number):
     path = tmp_path / "solution.txt"
     path.write_text(f"1 2 3 4 - 1 2 3\n5 - 4 5 6 7 {number}\n")

@@ -1,4 +1,4 @@
-"""Duplication advice in Python: the same dict as cellform-cli duplicate --json."""
+"""Duplication advice in Python: the same advice as cellform-cli duplicate --json."""
 import _thread
 import os
 import pathlib
@@ -19,10 +19,10 @@ EXAMPLE_SOLUTION = ROUTINGS / "worked_example_solution.txt"
 def test_advice_equals_the_command_line():
     r = cellform.read_routing(EXAMPLE)
     advice = cellform.duplication_advice(r, cellform.read_solution(EXAMPLE_SOLUTION), budget=20000, max_copies=2)
-    assert advice == cli_json("duplicate", EXAMPLE, EXAMPLE_SOLUTION, "--budget", "20000", "--max-copies", "2",
+    assert advice.to_dict() == cli_json("duplicate", EXAMPLE, EXAMPLE_SOLUTION, "--budget", "20000", "--max-copies", "2",
                               "--json")
-    assert advice["cost"] <= 20000 and len(advice["chosen"]) <= 2
-    assert advice["moves_after"] <= advice["moves_before"] == 238.0
+    assert advice.cost <= 20000 and len(advice.chosen) <= 2
+    assert advice.moves_after <= advice.moves_before == 238.0
 
 
 def test_moves_objective_takes_a_routing():
@@ -69,9 +69,9 @@ def slow_exact_shop(tmp_path):
 def test_time_limit_gives_the_best_set_so_far(tmp_path):
     r, design = slow_exact_shop(tmp_path)
     advice = cellform.duplication_advice(r, design, max_copies=3, time_limit=0.2)
-    assert advice["status"] == "time_limit" and advice["time_limit"] == 0.2
-    assert advice["set_choice"] == "exact" and len(advice["candidates"]) == 24
-    assert len(advice["chosen"]) <= 3 and advice["moves_after"] < advice["moves_before"]
+    assert advice.status == "time_limit" and advice.time_limit == 0.2
+    assert advice.set_choice == "exact" and len(advice.candidates) == 24
+    assert len(advice.chosen) <= 3 and advice.moves_after < advice.moves_before
     with pytest.raises(ValueError, match="time_limit"):
         cellform.duplication_advice(r, design, time_limit=-1)
 
@@ -102,4 +102,4 @@ def test_ctrl_c_stops_the_advice(tmp_path, interrupt):
         timer.cancel()
     # Stopped by the interrupt, far before the time limit; the module stays usable.
     assert time.monotonic() - started < 60
-    assert cellform.duplication_advice(r, design, max_copies=0)["chosen"] == []
+    assert cellform.duplication_advice(r, design, max_copies=0).chosen == []

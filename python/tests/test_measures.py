@@ -31,18 +31,18 @@ def test_efficacy_by_hand(matrix, solution, expected):
 def test_evaluate_is_the_command_line_report():
     matrix = cellform.read_matrix(SAMPLE)
     report = cellform.evaluate(matrix, cellform.read_solution(SAMPLE_SOLUTION))
-    assert report == cli_json("evaluate", SAMPLE, SAMPLE_SOLUTION)
-    assert report["efficacy"] == "76.47"
-    assert (report["ones_inside"], report["exceptional"], report["voids"]) == (13, 0, 4)
+    assert report.to_dict() == cli_json("evaluate", SAMPLE, SAMPLE_SOLUTION)
+    assert report.efficacy_text == "76.47"
+    assert (report.ones_inside, report.exceptional, report.voids) == (13, 0, 4)
     weighted = cellform.evaluate(matrix, cellform.read_solution(SAMPLE_SOLUTION), q=0.2)
-    assert weighted == cli_json("evaluate", SAMPLE, SAMPLE_SOLUTION, "--q", "0.2")
+    assert weighted.to_dict() == cli_json("evaluate", SAMPLE, SAMPLE_SOLUTION, "--q", "0.2")
 
 
 def test_evaluate_lists_every_fault_of_an_invalid_solution():
     report = cellform.evaluate(CHAIN, ([[1, 2], [2]], [[1], [2]]))
-    assert report["valid"] is False
-    assert report["efficacy"] is None
-    assert report["faults"] == [
+    assert report.valid is False
+    assert report.efficacy is None
+    assert report.faults == [
         "cell 2: machine 2 is already in the cell of cell 1",
         "machine 3 is in no cell",
         "machine 4 is in no cell",
@@ -55,5 +55,5 @@ def test_evaluate_lists_every_fault_of_an_invalid_solution():
 def test_evaluate_lists_the_first_faults_and_counts_them_all(tmp_path):
     path = standard("40x100")
     report = cellform.evaluate(cellform.read_matrix(path), cellform.read_solution(SAMPLE_SOLUTION))
-    assert (report["valid"], report["fault_count"], len(report["faults"])) == (False, 128, 100)
-    assert report == cli_json("evaluate", path, SAMPLE_SOLUTION)
+    assert (report.valid, report.fault_count, len(report.faults)) == (False, 128, 100)
+    assert report.to_dict() == cli_json("evaluate", path, SAMPLE_SOLUTION)

@@ -185,8 +185,8 @@ def test_residual_variant_reaches_its_known_optimum():
 @pytest.mark.parametrize(
     "arguments, error, message",
     [
-        pytest.param({"cells": 0}, ValueError, "cells must be a whole number from 1 to 2000", id="cells_zero"),
-        pytest.param({"max_parts": 10**30}, ValueError, "max_parts must be a whole number from 1 to 2000",
+        pytest.param({"cells": 0}, ValueError, "cells must be a whole number from 1 to 100000", id="cells_zero"),
+        pytest.param({"max_parts": 10**30}, ValueError, "max_parts must be a whole number from 1 to 100000",
                      id="huge_bound"),
         pytest.param({"cells": 3, "max_cells": 4}, ValueError, "cells cannot be combined with min_cells or max_cells",
                      id="cells_and_max_cells"),

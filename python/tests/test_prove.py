@@ -10,21 +10,24 @@ def test_proves_the_optimum_as_the_command_line_does():
     matrix = cellform.read_matrix(path)
     proof = cellform.prove(matrix, time_limit=30)
     cli = cli_json("prove", path, "--time-limit", 30)
-    assert proof["status"] == cli["status"] == "optimal"
-    assert proof["efficacy"] == cli["efficacy"] == "82.35"
-    assert proof["upper_bound"] == pytest.approx(proof["efficacy_exact"])
-    best = proof["solution"]
-    assert (best.cells, best.families) == (proof["cells"], proof["families"])
-    assert cellform.efficacy(matrix, best) == pytest.approx(proof["efficacy_exact"])
+    assert proof.status == cli["status"] == "optimal"
+    assert proof.efficacy_text == cli["efficacy"] == "82.35"
+    assert proof.upper_bound == pytest.approx(proof.efficacy) and proof.gap == 0
+    best = proof.solution
+    old = {key: value for key, value in proof.to_dict().items() if key != "solution"}
+    # The old dict's keys are the command line's, elapsed time aside.
+    assert old.keys() == cli.keys() and old["cells"] == cli["cells"] and old["families"] == cli["families"]
+    assert (best.cells, best.families) == (old["cells"], old["families"])
+    assert cellform.efficacy(matrix, best) == pytest.approx(proof.efficacy)
 
 
 def test_improves_a_poor_solution_in_the_residual_variant():
     matrix = cellform.read_matrix(standard("5x18_Seifoddini"))
     one_cell = ([list(range(1, 6))], [list(range(1, 19))])
     proof = cellform.prove(matrix, solution=one_cell, residual=True)
-    assert (proof["status"], proof["improved"], proof["variant"]) == ("optimal", True, "residual")
+    assert (proof.status, proof.improved, proof.variant) == ("optimal", True, "residual")
     # 80.85 % is the proven optimum of this matrix with residual cells allowed.
-    assert proof["efficacy"] == "80.85"
+    assert proof.efficacy_text == "80.85"
 
 
 @pytest.mark.parametrize(

@@ -51,8 +51,8 @@ def test_flow_and_evaluate_agree_with_the_command_line():
     assert flow["intercell_moves"] == 238.0
     assert flow["moves"] == 891.0
     report = cellform.evaluate(r, solution)
-    assert report == cli_json("evaluate", str(EXAMPLE), str(EXAMPLE_SOLUTION))
-    assert report["machine_names"][0] == "Saw"
+    assert report.to_dict() == cli_json("evaluate", str(EXAMPLE), str(EXAMPLE_SOLUTION))
+    assert report.machine_names[0] == "Saw" and report.intercell_moves == 238.0
 
 
 def test_a_routing_goes_wherever_a_matrix_goes():

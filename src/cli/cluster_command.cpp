@@ -24,7 +24,9 @@ namespace {
 struct ClusterOptions {
     std::string matrixPath;
     std::string format = "auto";
-    session::ClusterRequestTexts texts;
+    std::string method;
+    std::optional<std::string> cells;
+    std::optional<std::string> threshold;
     session::ResultFiles files;
     bool json = false;
 };
@@ -36,7 +38,8 @@ int RunClusterCommand(const ClusterOptions& options) {
     try {
         input = session::ReadShopInput(options.matrixPath, session::FormatFromName(options.format));
         bits = BitsOf(input.matrix);
-        request = session::ClusterRequestFrom(options.texts, bits, session::OptionNames::CommandLine);
+        request = session::ClusterRequestFrom({options.method, options.cells, options.threshold}, bits,
+                                              session::OptionNames::CommandLine);
         session::CheckResultFiles(options.files, &input);
         session::CheckDistinctFiles({{"MATRIX_FILE", options.matrixPath}}, options.files.Named());
     } catch (const session::InputError& e) {
@@ -84,13 +87,13 @@ void AddClusterCommand(CLI::App& app, ExitStatus& status) {
                     "Matrix file (list or grid format, or a .csv routing sheet)")
         ->required();
     cmd->add_option(
-           "--method", options->texts.method,
+           "--method", options->method,
            "roc (rank order clustering), dca (direct clustering), bea (bond energy), slc, alc or clc "
            "(single, average or complete linkage of machine similarities)")
         ->required();
-    cmd->add_option("--cells", options->texts.cells,
+    cmd->add_option("--cells", options->cells,
                     "Exactly this many cells (default: the count with the highest efficacy)");
-    cmd->add_option("--threshold", options->texts.threshold,
+    cmd->add_option("--threshold", options->threshold,
                     "Linkage methods: merge clusters down to this similarity (0 to 1)");
     cmd->add_flag("--json", options->json, "Print one JSON object instead of a summary");
     cmd->add_option("--output", options->files.solutionPath, "Write the grouping to this solution file");

@@ -16,6 +16,7 @@
 #include "session/option_values.h"
 #include "start/run_status.h"
 #include "start/solve_result.h"
+#include "start/sweep_report.h"
 #include "start/sweep_run.h"
 
 namespace cellform::cli {
@@ -46,45 +47,6 @@ std::string StoppedText(const start::SetSummary& s) {
         kinds += (kinds.empty() ? "" : ", ") + name + " " + std::to_string(count);
     }
     return stopped == 0 ? "0" : std::to_string(stopped) + " (" + kinds + ")";
-}
-
-nlohmann::ordered_json SweepJson(const start::SweepPlan& plan, const std::vector<start::SweepRun>& runs,
-                                 const std::vector<start::SetSummary>& sets, std::size_t best) {
-    nlohmann::ordered_json setsJson = nlohmann::ordered_json::array();
-    int completed = 0;
-    for (std::size_t i = 0; i < sets.size(); ++i) {
-        const start::SetSummary& s = sets[i];
-        completed += s.completed;
-        const bool any = s.best != start::SetSummary::kNoRun;
-        setsJson.push_back(
-            {{"thresholds", start::SetText(plan.sets[i])},
-             {"runs", plan.seeds.size()},
-             {"completed", s.completed},
-             {"stopped", s.stopped},
-             {"best_efficacy",
-              any ? nlohmann::ordered_json(runs[s.best].finalEfficacy) : nlohmann::ordered_json()},
-             {"best_seed", any ? nlohmann::ordered_json(runs[s.best].seed) : nlohmann::ordered_json()}});
-    }
-    nlohmann::ordered_json bestJson;
-    if (best != start::SetSummary::kNoRun) {
-        const start::SweepRun& run = runs[best];
-        bestJson = {{"thresholds", start::SetText(plan.sets[run.set])},
-                    {"seed", run.seed},
-                    {"initial_efficacy", run.initialEfficacy},
-                    {"final_efficacy", run.finalEfficacy},
-                    {"best_families", start::GroupArrays(run.families)},
-                    {"best_cells", start::GroupArrays(run.cells)},
-                    {"cycles", run.stats.cycles},
-                    {"evaluations", run.stats.evaluations}};
-    }
-    return {{"machines", plan.matrix.machines},
-            {"parts", plan.matrix.parts},
-            {"seeds", plan.seeds},
-            {"runs", runs.size()},
-            {"completed", completed},
-            {"stopped", static_cast<int>(runs.size()) - completed},
-            {"sets", std::move(setsJson)},
-            {"best", std::move(bestJson)}};
 }
 
 void PrintSweep(std::ostream& out, const SweepOptions& options, const start::SweepPlan& plan, int threads,
@@ -201,7 +163,7 @@ int Sweep(const SweepOptions& options, const std::atomic<bool>* cancel) {
     const std::vector<start::SetSummary> sets = start::SummariseSets(plan, runs);
     const std::size_t best = start::BestRun(runs);
     if (options.json)
-        std::cout << session::JsonText(SweepJson(plan, runs, sets, best), 2) << "\n";
+        std::cout << session::JsonText(start::SweepJson(plan, runs, sets, best), 2) << "\n";
     else
         PrintSweep(std::cout, options, plan, threads, runs, sets, best, seconds);
     return best == start::SetSummary::kNoRun ? session::kExitStopped : session::kExitCompleted;

@@ -69,7 +69,7 @@ std::string SolutionReason(const SolutionFault& f) {
         case Kind::TwoSeparators:
             return "一行中有不只一個 ' - '";
         case Kind::TooManyCells:
-            return "Cell超過" + std::to_string(kMaxMatrixCount) + "個";
+            return "Cell超過" + std::to_string(kMaxSolutionCells) + "個";
         case Kind::QuoteNotClosed:
             return "雙引號中的名稱在該行沒有結束";
         case Kind::TextAfterQuote:
@@ -85,7 +85,7 @@ std::string SolutionReason(const SolutionFault& f) {
             return QuotedToken(f.token) + "不是整數";
         case Kind::OutOfRange:
             return std::string(what) + "編號" + QuotedToken(f.token) + "超出範圍1.." +
-                   std::to_string(kMaxMatrixCount);
+                   std::to_string(MaxSolutionNumber(f.machines));
         case Kind::NoNames:
             return std::string(what) + QuotedToken(f.token) + "以名稱指定，但矩陣沒有" + what +
                    "名稱（名稱來自途程表）";

@@ -62,11 +62,10 @@ MatrixData TFrm_Main::CurrentMatrix() const {
     MatrixData matrix;
     matrix.machines = MachineCount;
     matrix.parts = PartCount;
-    matrix.entries.assign(static_cast<std::size_t>(MachineCount) * PartCount, 0);
+    matrix.bits.Reset(MachineCount, PartCount);
     for (int p = 1; p <= PartCount; ++p)
         for (int m = 1; m <= MachineCount; ++m)
-            if (GridSource.Cells(m, p) == "1")
-                matrix.entries[static_cast<std::size_t>(p - 1) * MachineCount + (m - 1)] = 1;
+            if (GridSource.Cells(m, p) == "1") matrix.bits.Set(m, p, true);
     // The names the matrix came with go with it into the file it is saved to.
     if (machineNames.size() == static_cast<std::size_t>(MachineCount)) matrix.machineNames = machineNames;
     if (partNames.size() == static_cast<std::size_t>(PartCount)) matrix.partNames = partNames;
@@ -117,6 +116,14 @@ bool TFrm_Main::OpenRoutingFile(const std::string& path) {
     } catch (const std::exception& e) {
         // Read fully before anything changes, so a bad sheet leaves the window as it was.
         dialogs.ShowMessage(std::string("無法開啟途程表：") + e.what());
+        return false;
+    }
+    // The window's tables hold a text cell for every entry and every two parts.
+    if (sheet.Parts() > kMaxCount || sheet.Machines() > kMaxCount) {
+        dialogs.ShowMessage("無法開啟途程表：" + path + " 有 " + std::to_string(sheet.Machines()) +
+                            " 台機器、" + std::to_string(sheet.Parts()) + " 個零件，視窗最多顯示 " +
+                            std::to_string(kMaxCount) + " 台機器與 " + std::to_string(kMaxCount) +
+                            " 個零件；請用 cellform-cli optimize");
         return false;
     }
     LoadRouting(sheet);

@@ -142,7 +142,7 @@ class Parser {
         m.parts = Number(head, parts);
         CheckCount(head.number, m.machines, "machine");
         CheckCount(head.number, m.parts, "part");
-        m.entries.assign(static_cast<std::size_t>(m.machines) * m.parts, 0);
+        m.bits.Reset(m.machines, m.parts);
 
         std::vector<int> listedOn(static_cast<std::size_t>(m.machines) + 1, 0);
         for (DataLine line; lines.Next(line);) {
@@ -162,7 +162,7 @@ class Parser {
                 if (part < 1 || part > m.parts)
                     Fail(line.number, "part number " + std::to_string(part) + " is out of range 1.." +
                                           std::to_string(m.parts));
-                m.entries[static_cast<std::size_t>(part - 1) * m.machines + (machine - 1)] = 1;
+                m.bits.Set(machine, part, true);
             }
         }
         return m;
@@ -175,6 +175,8 @@ class Parser {
         CheckCount(first.number, m.machines, "machine");
         int lastNumber = first.number;
         DataLine line = first;
+        // Rows as bytes while their count is unknown, then as bits.
+        std::vector<std::uint8_t> entries;
         do {
             if (m.parts == kMaxMatrixCount) CheckCount(line.number, m.parts + 1, "part");
             const std::size_t count = CountTokens(line.text);
@@ -185,12 +187,18 @@ class Parser {
             Tokens tokens(line.text);
             for (std::string_view token; tokens.Next(token);) {
                 if (token != "0" && token != "1") Fail(line.number, EntryNotBinaryReason(token));
-                m.entries.push_back(token == "1" ? 1 : 0);
+                entries.push_back(token == "1" ? 1 : 0);
             }
             ++m.parts;
             lastNumber = line.number;
         } while (lines.Next(line));
         CheckCount(lastNumber, m.parts, "part");
+        m.bits.Reset(m.machines, m.parts);
+        for (int p = 1; p <= m.parts; ++p)
+            for (int machine = 1; machine <= m.machines; ++machine)
+                if (entries[static_cast<std::size_t>(p - 1) * static_cast<std::size_t>(m.machines) +
+                            static_cast<std::size_t>(machine - 1)] != 0)
+                    m.bits.Set(machine, p, true);
         return m;
     }
 
@@ -235,11 +243,7 @@ bool ReadsAsRouting(const std::string& path, MatrixFormat format) {
 }
 
 BitMatrix BitsOf(const MatrixData& matrix) {
-    BitMatrix bits(matrix.machines, matrix.parts);
-    for (int p = 1; p <= matrix.parts; ++p)
-        for (int m = 1; m <= matrix.machines; ++m)
-            if (matrix.At(m, p)) bits.Set(m, p, true);
-    return bits;
+    return matrix.bits;
 }
 
 std::string FormatMatrixList(const MatrixData& matrix, const std::string& comment) {

@@ -19,17 +19,16 @@ namespace cellform {
 struct MatrixData {
     int machines = 0;
     int parts = 0;
-    // entries[(part - 1) * machines + (machine - 1)] is 1 when the part uses the machine.
-    std::vector<std::uint8_t> entries;
+    // The entries as bits (bits.Get(machine, part)), sized machines x parts: a routing of 100,000
+    // parts and 5,000 machines takes 62.5 MB this way, eight times less than a byte an entry.
+    BitMatrix bits{};
     // The machines' and parts' names where the matrix came with them (a routing sheet):
     // machineNames[k - 1] names machine k. Each list is empty or holds one name per machine or part.
     std::vector<std::string> machineNames{};
     std::vector<std::string> partNames{};
 
     bool HasNames() const { return !machineNames.empty() || !partNames.empty(); }
-    bool At(int machine, int part) const {
-        return entries[static_cast<std::size_t>(part - 1) * machines + (machine - 1)] != 0;
-    }
+    bool At(int machine, int part) const { return bits.Get(machine, part); }
     bool operator==(const MatrixData&) const = default;
 };
 
@@ -68,7 +67,7 @@ MatrixData ParseMatrixText(std::string_view text, const std::string& fileName,
 MatrixData ReadMatrixFile(const std::string& path, MatrixFormat format = MatrixFormat::Auto);
 // True when ReadMatrixFile reads the path in this format as a routing sheet.
 bool ReadsAsRouting(const std::string& path, MatrixFormat format);
-// The matrix as bits.
+// The matrix as bits (a copy of matrix.bits).
 BitMatrix BitsOf(const MatrixData& matrix);
 // The list format, starting with one '#' comment line; a matrix with names ends with its name lines
 // (io/matrix_names.h), one without names has none.

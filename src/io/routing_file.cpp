@@ -254,29 +254,34 @@ class RoutingParser {
     }
 
     // The number of a machine or part by its name: the next one (1-based) when the name is new, which
-    // `added` then says; refused beyond kMaxCount members.
+    // `added` then says; refused beyond `most` members.
     int Number(std::unordered_map<std::string, int>& index, std::vector<std::string>& names, const char* what,
-               const std::string& name, const CsvField& field, bool& added) {
+               int most, const std::string& name, const CsvField& field, bool& added) {
         const auto [it, isNew] = index.try_emplace(name, static_cast<int>(names.size()) + 1);
         added = isNew;
         if (isNew) {
-            if (static_cast<int>(names.size()) == kMaxCount)
+            if (static_cast<int>(names.size()) == most)
                 FailAt(field, std::string(what) + " " + QuotedToken(name) + " would be the " +
-                                  Ordinal(kMaxCount + 1) + " " + what + "; a routing holds at most " +
-                                  std::to_string(kMaxCount));
+                                  Ordinal(most + 1) + " " + what + "; a routing holds at most " +
+                                  std::to_string(most));
             names.push_back(name);
         }
         return it->second;
     }
 
+    // The machine of one more operation; refuses the operation beyond kMaxShopOperations.
     int MachineNumber(const std::string& name, const CsvField& field) {
+        if (operations_ == kMaxShopOperations)
+            FailAt(field, "this would be the " + Ordinal(kMaxShopOperations + 1) +
+                              " operation; a routing holds at most " + std::to_string(kMaxShopOperations));
+        ++operations_;
         bool added = false;
-        return Number(machineIndex_, routing_.machineNames, "machine", name, field, added);
+        return Number(machineIndex_, routing_.machineNames, "machine", kMaxShopMachines, name, field, added);
     }
 
     PartState& Part(const std::string& name, const CsvField& field, bool mustBeNew) {
         bool added = false;
-        const int number = Number(partIndex_, routing_.partNames, "part", name, field, added);
+        const int number = Number(partIndex_, routing_.partNames, "part", kMaxShopParts, name, field, added);
         if (added) {
             parts_.emplace_back();
             parts_.back().line = field.line;
@@ -441,9 +446,9 @@ class RoutingParser {
         if (const CsvField* copies = FieldOf(record, columns_.maxCopies);
             copies != nullptr && !copies->text.empty()) {
             const std::optional<long long> number = WholeNumber(copies->text);
-            if (!number || *number < 1 || *number > kMaxCount)
+            if (!number || *number < 1 || *number > kMaxShopMachines)
                 FailAt(*copies, "max_copies " + QuotedToken(copies->text) +
-                                    " is not a whole number from 1 to " + std::to_string(kMaxCount));
+                                    " is not a whole number from 1 to " + std::to_string(kMaxShopMachines));
             routing_.maxCopies[k] = static_cast<int>(*number);
         }
         if (const CsvField* copies = FieldOf(record, columns_.copies);
@@ -505,10 +510,11 @@ class RoutingParser {
     std::vector<PartState> parts_;
     std::unordered_map<std::string, int> machineIndex_;
     std::unordered_map<std::string, int> partIndex_;
+    int operations_ = 0;  // read so far
     int headerLine_ = 1;
     int sheetTimeColumn_ = -1, sheetSetupColumn_ = -1;
-    std::unordered_set<std::size_t> hoursGiven_;             // machines (0-based) the sheet gives hours
-    std::vector<std::pair<int, int>> missingTimes_;          // the first operation without a time: line, machine
+    std::unordered_set<std::size_t> hoursGiven_;     // machines (0-based) the sheet gives hours
+    std::vector<std::pair<int, int>> missingTimes_;  // the first operation without a time: line, machine
 };
 
 // A field as CSV writes it: in double quotes when it holds a comma, a quote, a line break or blanks

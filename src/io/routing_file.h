@@ -32,8 +32,10 @@ namespace cellform {
 
 using RoutingFileError = FileError;
 
-// The largest routing sheet read.
-inline constexpr std::size_t kMaxRoutingFileBytes = std::size_t{64} << 20;
+// The largest routing sheet read: room for kMaxShopOperations rows of 128 bytes each. A sheet holds
+// at most kMaxShopMachines machines, kMaxShopParts parts and kMaxShopOperations operations
+// (model/limits.h).
+inline constexpr std::size_t kMaxRoutingFileBytes = std::size_t{256} << 20;
 // The largest volume a part may have, and the largest cost of a machine.
 inline constexpr double kMaxVolume = 1e12;
 inline constexpr double kMaxMachineCost = 1e15;

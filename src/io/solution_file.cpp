@@ -16,7 +16,7 @@ namespace {
 
 // A solution of at most 2000 machines and 2000 parts fits in a small fraction of this, comments
 // included.
-constexpr std::size_t kMaxSolutionFileBytes = std::size_t{4} << 20;
+constexpr std::size_t kMaxSolutionFileBytes = std::size_t{64} << 20;
 
 bool IsSeparator(char c) {
     return c == ' ' || c == '\t' || c == ',' || c == '\v' || c == '\f';
@@ -60,7 +60,7 @@ std::string Reason(const SolutionFault& f) {
         case Kind::TwoSeparators:
             return "more than one ' - ' on the line";
         case Kind::TooManyCells:
-            return "more than " + std::to_string(kMaxMatrixCount) + " cells";
+            return "more than " + std::to_string(kMaxSolutionCells) + " cells";
         case Kind::QuoteNotClosed:
             return "a name in double quotes is not closed on its line";
         case Kind::TextAfterQuote:
@@ -96,7 +96,7 @@ class Parser {
         throw SolutionFileError(file_, line_, SolutionFault{kind, machines, std::string(token)});
     }
 
-    // The members of one side: "EMPTY" alone, or whole numbers 1..kMaxMatrixCount and names.
+    // The members of one side: "EMPTY" alone, or whole numbers 1..MaxSolutionNumber and names.
     std::vector<int> Side(const std::vector<Token>& tokens, bool machines) const {
         if (tokens.empty()) Fail(Kind::NoMembers, machines);
         std::vector<int> members;
@@ -112,12 +112,13 @@ class Parser {
     int Number(std::string_view token, bool machines) const {
         if (token.find_first_not_of("0123456789") != std::string_view::npos)
             Fail(Kind::NotANumber, machines, token);
+        const int most = MaxSolutionNumber(machines);
         int value = 0;
         for (char c : token) {
             value = value * 10 + (c - '0');
-            if (value > kMaxMatrixCount) break;
+            if (value > most) break;
         }
-        if (value < 1 || value > kMaxMatrixCount) Fail(Kind::OutOfRange, machines, token);
+        if (value < 1 || value > most) Fail(Kind::OutOfRange, machines, token);
         return value;
     }
 
@@ -186,7 +187,7 @@ int SplitLine(std::string_view line, const Parser& parser, std::vector<Token> (&
 
 std::string NumberOutOfRangeReason(const char* what, std::string_view number) {
     return std::string(what) + " number " + QuotedToken(number) + " is out of range 1.." +
-           std::to_string(kMaxMatrixCount);
+           std::to_string(MaxSolutionNumber(std::string_view(what) == "machine"));
 }
 
 SolutionFileError::SolutionFileError(const std::string& file, int line, SolutionFault f)
@@ -217,7 +218,7 @@ SolutionFile ParseSolutionText(std::string_view text, const std::string& fileNam
         const int sideCount = SplitLine(line, parser, sides);
         if (sideCount == 0) continue;
         if (sideCount == 1) parser.Fail(Kind::NoSeparator);
-        if (static_cast<int>(solution.lines.size()) == kMaxMatrixCount) parser.Fail(Kind::TooManyCells);
+        if (static_cast<int>(solution.lines.size()) == kMaxSolutionCells) parser.Fail(Kind::TooManyCells);
         solution.grouping.cells.push_back(parser.Side(sides[0], true));
         solution.grouping.families.push_back(parser.Side(sides[1], false));
         solution.lines.push_back(number);

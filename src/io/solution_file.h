@@ -23,6 +23,13 @@ struct SolutionFile {
     std::vector<int> lines;  // the line of each cell in the file, 1-based
 };
 
+// The most cells a solution file may hold (one part each at most, and residual cells of machines),
+// and the largest machine or part number it may name: those of the largest shop.
+inline constexpr int kMaxSolutionCells = kMaxShopParts + kMaxShopMachines;
+constexpr int MaxSolutionNumber(bool machines) {
+    return machines ? kMaxShopMachines : kMaxShopParts;
+}
+
 // The word of an empty side.
 inline constexpr std::string_view kEmptySide = "EMPTY";
 
@@ -33,14 +40,14 @@ struct SolutionFault {
         NoCell,          // no line holds a cell (empty or comments only)
         NoSeparator,     // a line without ' - '
         TwoSeparators,   // more than one ' - ' on a line
-        TooManyCells,    // more than kMaxMatrixCount cells
+        TooManyCells,    // more than kMaxSolutionCells cells
         QuoteNotClosed,  // a name in double quotes not closed on its line
         TextAfterQuote,  // text right after the closing quote of a name
         QuoteInside,     // a quote inside `token`
         NoMembers,       // a side without members (EMPTY not written)
         EmptyNotAlone,   // EMPTY beside members
         NotANumber,      // `token` is not a whole number
-        OutOfRange,      // number `token` is outside 1..kMaxMatrixCount
+        OutOfRange,      // number `token` is outside 1..MaxSolutionNumber(machines)
         NoNames,         // `token` given by name, but the matrix has no names on this side
         UnknownName,     // no member of the matrix is named `token`
     };
@@ -58,7 +65,7 @@ class SolutionFileError : public FileError {
 };
 
 // Why a machine or part number (its text, as read) cannot be in a solution: "machine number '0' is
-// out of range 1..2000". `what` is "machine" or "part".
+// out of range 1..5000" (parts: 1..100000). `what` is "machine" or "part".
 std::string NumberOutOfRangeReason(const char* what, std::string_view number);
 
 // The number of a machine named in a file that the matrix's names do not hold, or 0 when there is

@@ -5,11 +5,27 @@
 namespace cellform::proof_engine {
 
 std::vector<BicliqueCut> FindViolatedBicliqueCuts(const PairSpace& space, const double* y,
-                                                  double minViolation, int maxCuts) {
+                                                  double minViolation, int maxCuts,
+                                                  const WorkLimits& limits) {
+    // The maxCuts most violated so far, as a heap with the least violated on top: a large relaxation
+    // violates millions of inequalities, far too many to keep and sort.
     std::vector<BicliqueCut> found;
     if (maxCuts <= 0) return found;
+    const auto moreViolated = [](const BicliqueCut& a, const BicliqueCut& b) {
+        return a.violation > b.violation;
+    };
+    const auto keep = [&](const BicliqueCut& cut) {
+        if (static_cast<int>(found.size()) == maxCuts) {
+            if (!(cut.violation > found.front().violation)) return;
+            std::pop_heap(found.begin(), found.end(), moreViolated);
+            found.back() = cut;
+        } else {
+            found.push_back(cut);
+        }
+        std::push_heap(found.begin(), found.end(), moreViolated);
+    };
     const int parts = space.parts;
-    for (int i = 0; i < space.machines; ++i) {
+    for (int i = 0; i < space.machines && !limits.Reached(); ++i) {
         const double* yi = y + static_cast<std::size_t>(space.Column(i, 0));
         for (int i2 = 0; i2 < space.machines; ++i2) {
             if (i2 == i) continue;
@@ -40,18 +56,11 @@ std::vector<BicliqueCut> FindViolatedBicliqueCuts(const PairSpace& space, const 
                 const int j = j2 == best ? second : best;
                 if (j < 0) continue;
                 const double violation = yi[j] + yi2[j] + gain - 2.0;
-                if (violation > minViolation) found.push_back({i, i2, j, j2, violation});
+                if (violation > minViolation) keep({i, i2, j, j2, violation});
             }
         }
     }
-    const auto byViolation = [](const BicliqueCut& a, const BicliqueCut& b) {
-        return a.violation > b.violation;
-    };
-    if (static_cast<int>(found.size()) > maxCuts) {
-        std::nth_element(found.begin(), found.begin() + maxCuts, found.end(), byViolation);
-        found.resize(static_cast<std::size_t>(maxCuts));
-    }
-    std::sort(found.begin(), found.end(), byViolation);
+    std::sort_heap(found.begin(), found.end(), moreViolated);
     return found;
 }
 

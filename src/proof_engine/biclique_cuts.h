@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "proof_engine/pair_space.h"
+#include "proof_engine/work_limits.h"
 
 namespace cellform::proof_engine {
 
@@ -21,8 +22,10 @@ struct BicliqueCut {
 
 // The most violated inequalities at the point y (one per machine pair and part j2, with its most
 // violated j), at most maxCuts of them, most violated first; only those violated by more than
-// minViolation. Costs machines^2 * parts.
+// minViolation. Costs machines^2 * parts. Once the limits are reached, the most violated of those
+// found so far.
 std::vector<BicliqueCut> FindViolatedBicliqueCuts(const PairSpace& space, const double* y,
-                                                  double minViolation, int maxCuts);
+                                                  double minViolation, int maxCuts,
+                                                  const WorkLimits& limits = {});
 
 }  // namespace cellform::proof_engine

@@ -7,13 +7,13 @@
 #include <CbcEventHandler.hpp>
 // clang-format on
 #include <CoinError.hpp>
-#include <CoinPackedMatrix.hpp>
 #include <OsiClpSolverInterface.hpp>
 #include <OsiCuts.hpp>
 #include <OsiRowCut.hpp>
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numeric>
 #include <optional>
 
 #include "proof_api/engine_error.h"
@@ -134,60 +134,82 @@ struct ProofModel::Engine {
     bool solvedOnce = false;
 };
 
-ProofModel::ProofModel(const BitMatrix& matrix, bool residual)
+ProofModel::ProofModel(const BitMatrix& matrix)
     : space_{matrix.Machines(), matrix.Parts()},
       ones_(matrix.CountOnes()),
-      engine_(std::make_unique<Engine>()) {
+      engine_(std::make_unique<Engine>()) {}
+
+ProofModel::ProofModel(const BitMatrix& matrix, bool residual) : ProofModel(matrix) {
+    Load(matrix, residual, {});
+}
+
+std::optional<ProofModel> ProofModel::Build(const BitMatrix& matrix, bool residual,
+                                            const WorkLimits& limits) {
+    std::optional<ProofModel> model(ProofModel{matrix});
+    if (!model->Load(matrix, residual, limits)) return std::nullopt;
+    return model;
+}
+
+bool ProofModel::Load(const BitMatrix& matrix, bool residual, const WorkLimits& limits) {
+    if (limits.Reached()) return false;
     const int m = space_.machines;
     const int n = space_.parts;
+    const auto count = static_cast<std::size_t>(space_.Count());
     OsiClpSolverInterface& lp = engine_->lp;
     lp.messageHandler()->setLogLevel(0);
     lp.setHintParam(OsiDoReducePrint, true, OsiHintTry);
 
-    CoinPackedMatrix rows(false, 0, 0);
-    rows.setDimensions(0, space_.Count());
-    std::vector<double> rowLower;
-    std::vector<double> rowUpper;
-    if (!residual) {
-        // Every machine shares its cell with some part, and every part with some machine.
-        // One row of ones over the columns of `count` pairs, the k-th at column(k).
-        const auto sumAtLeastOne = [&rows](int count, const auto& column) {
-            std::vector<int> columns;
-            for (int k = 0; k < count; ++k)
-                columns.push_back(column(k));
-            const std::vector<double> ones(columns.size(), 1.0);
-            rows.appendRow(count, columns.data(), ones.data());
-        };
-        for (int i = 0; i < m; ++i)
-            sumAtLeastOne(n, [&](int j) { return space_.Column(i, j); });
-        for (int j = 0; j < n; ++j)
-            sumAtLeastOne(m, [&](int i) { return space_.Column(i, j); });
-        rowLower.assign(static_cast<std::size_t>(m + n), 1.0);
-        rowUpper.assign(static_cast<std::size_t>(m + n), std::numeric_limits<double>::max());
-    }
-    const std::vector<double> lower(static_cast<std::size_t>(space_.Count()), 0.0);
-    const std::vector<double> upper(static_cast<std::size_t>(space_.Count()), 1.0);
-    std::vector<double> objective(static_cast<std::size_t>(space_.Count()), 0.0);
-    lp.loadProblem(rows, lower.data(), upper.data(), objective.data(), rowLower.data(), rowUpper.data());
-    for (int c = 0; c < space_.Count(); ++c)
-        lp.setInteger(c);
+    // The columns in the engine's own order, filled in one pass: without residual cells every pair
+    // column has a one in its machine's row (row i) and one in its part's row (row m + j), the rows
+    // that say every machine shares its cell with some part and every part with some machine.
+    // (Appending the rows one at a time copied the whole matrix at each row: seconds at 500 x 500.)
+    const int perColumn = residual ? 0 : 2;
+    std::vector<CoinBigIndex> starts(count + 1);
+    std::vector<int> rowsOf(count * static_cast<std::size_t>(perColumn));
+    for (int i = 0; i < m; ++i)
+        for (int j = 0; j < n; ++j) {
+            const auto c = static_cast<std::size_t>(space_.Column(i, j));
+            starts[c] = static_cast<CoinBigIndex>(c) * perColumn;
+            if (residual) continue;
+            rowsOf[2 * c] = i;
+            rowsOf[2 * c + 1] = m + j;
+        }
+    starts[count] = static_cast<CoinBigIndex>(count) * perColumn;
+    const std::vector<double> elements(rowsOf.size(), 1.0);
+    const int rows = residual ? 0 : m + n;
+    const std::vector<double> rowLower(static_cast<std::size_t>(rows), 1.0);
+    const std::vector<double> rowUpper(static_cast<std::size_t>(rows), std::numeric_limits<double>::max());
+    const std::vector<double> lower(count, 0.0);
+    const std::vector<double> upper(count, 1.0);
+    const std::vector<double> objective(count, 0.0);
+    if (limits.Reached()) return false;
+    lp.loadProblem(space_.Count(), rows, starts.data(), rowsOf.data(), elements.data(), lower.data(),
+                   upper.data(), objective.data(), rowLower.data(), rowUpper.data());
+    if (limits.Reached()) return false;
+    std::vector<int> columns(count);
+    std::iota(columns.begin(), columns.end(), 0);
+    lp.setInteger(columns.data(), space_.Count());
     // The gain's coefficients: +den for a one inside a block, -num for a void; kept as the sign.
-    onesAt_.resize(static_cast<std::size_t>(space_.Count()));
+    onesAt_.resize(count);
     for (int i = 0; i < m; ++i)
         for (int j = 0; j < n; ++j)
             onesAt_[static_cast<std::size_t>(space_.Column(i, j))] = matrix.Get(i + 1, j + 1);
+    return !limits.Reached();
 }
 
 ProofModel::~ProofModel() = default;
+ProofModel::ProofModel(ProofModel&&) noexcept = default;
+ProofModel& ProofModel::operator=(ProofModel&&) noexcept = default;
 
 StepOutcome ProofModel::Step(std::int64_t num, std::int64_t den, const StepLimits& limits) try {
     OsiClpSolverInterface& lp = engine_->lp;
     // The engine minimises, so it is given the gain with the opposite sign and without its constant
     // -num * ones: a grouping gains when the engine's objective is at most -(num * ones) - 1.
     const double offset = static_cast<double>(num) * static_cast<double>(ones_);
-    for (int c = 0; c < space_.Count(); ++c)
-        lp.setObjCoeff(
-            c, onesAt_[static_cast<std::size_t>(c)] ? -static_cast<double>(den) : static_cast<double>(num));
+    std::vector<double> objective(onesAt_.size());
+    for (std::size_t c = 0; c < objective.size(); ++c)
+        objective[c] = onesAt_[c] ? -static_cast<double>(den) : static_cast<double>(num);
+    lp.setObjective(objective.data());
     StepOutcome outcome;
     const auto gainOf = [offset](double objective) { return -objective - offset; };
     // The last bound of this step's relaxation; the inequalities added since only lower it.
@@ -225,8 +247,14 @@ StepOutcome ProofModel::Step(std::int64_t num, std::int64_t den, const StepLimit
                 outcome.gainBound = gainBound;
                 return outcome;
             }
-            const std::vector<BicliqueCut> cuts =
-                FindViolatedBicliqueCuts(space_, lp.getColSolution(), kMinViolation, CutsPerRound(space_));
+            const std::vector<BicliqueCut> cuts = FindViolatedBicliqueCuts(
+                space_, lp.getColSolution(), kMinViolation, CutsPerRound(space_), limits);
+            // The search for violated inequalities reads the limits too (it takes a moment on large
+            // matrices); the relaxation's bound stands whatever it found.
+            if (limits.Reached()) {
+                outcome.gainBound = gainBound;
+                return outcome;
+            }
             if (cuts.empty()) {
                 if (!limits.relaxationOnly) break;
                 outcome.gainBound = gainBound;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "model/bit_matrix.h"
@@ -40,6 +41,12 @@ class ProofModel {
     ~ProofModel();
     ProofModel(const ProofModel&) = delete;
     ProofModel& operator=(const ProofModel&) = delete;
+    ProofModel(ProofModel&&) noexcept;
+    ProofModel& operator=(ProofModel&&) noexcept;
+
+    // The model, unless the limits end its building first (a model of the largest matrices takes a
+    // noticeable part of a second to load into the engine).
+    static std::optional<ProofModel> Build(const BitMatrix& matrix, bool residual, const WorkLimits& limits);
 
     // One Dinkelbach step for the incumbent efficacy num / den: looks for a grouping whose gain
     //     den * (ones inside) - num * (ones + voids)
@@ -51,6 +58,11 @@ class ProofModel {
 
   private:
     struct Engine;
+    // The space and the ones only; Load builds the rest.
+    ProofModel(const BitMatrix& matrix);
+    // Loads the pair variables and the covering rows into the engine; false when the limits ended it.
+    bool Load(const BitMatrix& matrix, bool residual, const WorkLimits& limits);
+
     PairSpace space_;
     std::int64_t ones_ = 0;
     std::vector<bool> onesAt_;  // by column: the matrix has a one there

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <numeric>
+#include <optional>
 #include <stdexcept>
 
 #include "model/grouping_measures.h"
@@ -115,26 +116,34 @@ proof::ProveResult Prove(const BitMatrix& matrix, const Grouping& incumbent,
     if (options.onProgress)
         limits.onBound = [&](double gainBound) { report(BoundPercent(result.ratio, gainBound, ones)); };
 
+    const auto cancelled = [&] { return limits.Cancelled(); };
+    double pairBound = 100.0;  // percent
+    const auto bounded = [&] {
+        result.cancelled = cancelled();
+        return finish(proof::ProofStatus::Bounded, std::min(columnBound, pairBound));
+    };
+
+    // The pair model; a limit reached while it loads ends the proof with no bound but 100 %.
+    std::optional<ProofModel> model = ProofModel::Build(matrix, options.residual, limits);
+    if (!model) return bounded();
     // The pair model's search, step by step, until `deadline`: true when it proves the incumbent
     // optimal; false when the limits stop it, its last bound kept in pairBound.
-    ProofModel model(matrix, options.residual);
-    double pairBound = 100.0;  // percent
     const auto search = [&](Clock::time_point deadline, bool relaxationOnly) {
         StepLimits stepLimits = limits;
         stepLimits.deadline = std::min(deadline, limits.deadline);
         stepLimits.relaxationOnly = relaxationOnly;
         for (;;) {
             ++result.steps;
-            const StepOutcome step = model.Step(result.ratio.num, result.ratio.den, stepLimits);
+            const StepOutcome step = model->Step(result.ratio.num, result.ratio.den, stepLimits);
             result.nodes += step.nodes;
-            result.cuts = model.CutsAdded();
+            result.cuts = model->CutsAdded();
             if (step.kind == StepOutcome::Kind::NoBetter) return true;
             if (step.kind == StepOutcome::Kind::Stopped) {
                 pairBound = std::min(pairBound, BoundPercent(result.ratio, step.gainBound, ones));
                 return false;
             }
             // A grouping that gains: checked as any grouping read from outside is, then the incumbent.
-            const std::optional<Grouping> better = GroupingFromPairs(model.Space(), step.pairs.data());
+            const std::optional<Grouping> better = GroupingFromPairs(model->Space(), step.pairs.data());
             if (!better || !FitsVariant(matrix, *better, options.residual))
                 throw proof::EngineError("the engine returned pairs that are not a grouping of the variant");
             const Ratio ratio = RatioOf(matrix, *better);
@@ -145,12 +154,6 @@ proof::ProveResult Prove(const BitMatrix& matrix, const Grouping& incumbent,
             result.improved = true;
         }
     };
-    const auto cancelled = [&] { return limits.Cancelled(); };
-    const auto bounded = [&] {
-        result.cancelled = cancelled();
-        return finish(proof::ProofStatus::Bounded, std::min(columnBound, pairBound));
-    };
-
     // First the pair model's relaxation, for a moment at most: above an efficacy of two thirds it is
     // tight, and it proves such matrices, large ones too, in a fraction of a second.
     if (search(start + FirstSearchTime(options.timeLimitSeconds), true))

@@ -10,6 +10,7 @@
 #include "model/bit_matrix.h"
 #include "model/grouping_measures.h"
 #include "session/constraint_options.h"
+#include "session/option_values.h"
 
 namespace cellform::session {
 
@@ -21,8 +22,8 @@ struct ClusterRequest {
 // The texts as given; none for an option not given.
 struct ClusterRequestTexts {
     std::string method;
-    std::optional<std::string> cells;
-    std::optional<std::string> threshold;
+    std::optional<GivenValue> cells;
+    std::optional<GivenValue> threshold;
 };
 
 // Checks the texts against the matrix: a method by its name, a cell count from 1 to the machines

@@ -33,13 +33,13 @@ nlohmann::ordered_json PairsJson(const std::vector<optimize::ElementPair>& pairs
 }  // namespace
 
 optimize::Constraints ConstraintsFrom(const ConstraintOptions& options, OptionNames names) {
-    // No cell, machine or part count of any matrix exceeds kMaxCount, so a larger bound is a typing
+    // No cell, machine or part count of any shop exceeds kMaxShopParts, so a larger bound is a typing
     // error rather than a limit.
     for (const BoundOption& bound : kBoundOptions)
         if (const std::optional<long long>& value = options.*bound.field;
-            value && (*value < 1 || *value > kMaxCount))
+            value && (*value < 1 || *value > kMaxShopParts))
             throw InputError(OptionName(bound.key, names) + " must be a whole number from 1 to " +
-                             std::to_string(kMaxCount));
+                             std::to_string(kMaxShopParts));
     if (options.cells && (options.minCells || options.maxCells))
         throw InputError(OptionName("cells", names) + " cannot be combined with " +
                          OptionName("min_cells", names) + " or " + OptionName("max_cells", names));

@@ -28,7 +28,7 @@ SolutionFile ReadDesignFile(const std::string& path, ShopInput& input) {
                                             [&name](const NamedCopy& c) { return c.name == name; });
             if (known != copies.end())
                 return routing.Machines() + static_cast<int>(known - copies.begin()) + 1;
-            if (routing.Machines() + static_cast<int>(copies.size()) >= kMaxMatrixCount) return 0;
+            if (routing.Machines() + static_cast<int>(copies.size()) >= kMaxShopMachines) return 0;
             const std::optional<advice::CopyOf> copy = advice::ParseCopyName(routing, name);
             if (!copy) return 0;
             copies.push_back({name, *copy});

@@ -13,13 +13,14 @@
 #include "model/grouping.h"
 #include "model/routing.h"
 #include "session/constraint_options.h"
+#include "session/option_values.h"
 
 namespace cellform::session {
 
 struct DuplicationRequestTexts {
-    std::optional<std::string> budget;       // a decimal >= 0; none: no bound
-    std::optional<std::string> maxCopies;    // a whole number >= 0; none: no bound
-    std::optional<std::string> timeLimit{};  // seconds, 0 to kMaxTimeLimitSeconds; none or 0: no limit
+    std::optional<GivenValue> budget;       // a decimal >= 0; none: no bound
+    std::optional<GivenValue> maxCopies;    // a whole number >= 0; none: no bound
+    std::optional<GivenValue> timeLimit{};  // seconds, 0 to kMaxTimeLimitSeconds; none or 0: no limit
 };
 
 // The options; InputError naming the option for a value that cannot be read.

@@ -7,18 +7,19 @@
 #include "model/routing.h"
 #include "optimize/optimize.h"
 #include "session/constraint_options.h"
+#include "session/option_values.h"
 
 namespace cellform::session {
 
 // The time limit when none is given and no iteration bound either, in seconds.
 inline constexpr double kDefaultOptimizeTimeLimitSeconds = 1.0;
 
-// The values as given, as texts: typed on the command line, or a Python number's decimal text.
+// The values as given: texts typed on the command line, or Python's numbers.
 struct OptimizeRequestTexts {
-    std::optional<std::string> timeLimit;      // none: the default
-    std::optional<std::string> maxIterations;  // none or 0: no bound
-    std::string seed = "1";
-    std::string threads = "0";
+    std::optional<GivenValue> timeLimit;      // none: the default
+    std::optional<GivenValue> maxIterations;  // none or 0: no bound
+    GivenValue seed = std::string("1");
+    GivenValue threads = std::string("0");
     ConstraintOptions constraints;
     std::string objective = "efficacy";  // "efficacy", "weighted-efficacy", "moves" or "cost"
     std::string moveCost = "1";          // cost: what one intercell move costs

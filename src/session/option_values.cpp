@@ -28,18 +28,40 @@ std::string RangeText(std::uint64_t min, std::uint64_t max) {
 
 }  // namespace
 
-std::uint64_t WholeOption(const std::string& option, const std::string& text, std::uint64_t min,
-                          std::uint64_t max) {
+namespace {
+
+// Whole numbers.
+
+std::uint64_t CheckedWhole(const std::string& option, const std::string& shown, std::uint64_t value,
+                           bool beyond, std::uint64_t min, std::uint64_t max) {
+    if (beyond || value < min || value > max)
+        Refuse(option, shown, "out of range; expected " + RangeText(min, max));
+    return value;
+}
+
+std::uint64_t WholeText(const std::string& option, const std::string& text, std::uint64_t min,
+                        std::uint64_t max) {
     if (text.empty()) Refuse(option, text, "no value; expected " + RangeText(min, max));
     if (text.find_first_not_of("0123456789") != std::string::npos)
         Refuse(option, text, "not " + RangeText(min, max));
     std::uint64_t value = 0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec == std::errc::result_out_of_range || value < min || value > max)
-        Refuse(option, text, "out of range; expected " + RangeText(min, max));
-    if (ec != std::errc() || end != text.data() + text.size())
+    if (ec != std::errc() && ec != std::errc::result_out_of_range)
         Refuse(option, text, "not " + RangeText(min, max));
-    return value;
+    return CheckedWhole(option, text, value, ec == std::errc::result_out_of_range, min, max);
+}
+
+}  // namespace
+
+std::uint64_t WholeOption(const std::string& option, const GivenValue& given, std::uint64_t min,
+                          std::uint64_t max) {
+    if (const auto* text = std::get_if<std::string>(&given)) return WholeText(option, *text, min, max);
+    if (const auto* decimal = std::get_if<GivenDecimal>(&given))
+        Refuse(option, decimal->shown, "not " + RangeText(min, max));
+    const GivenWhole& whole = std::get<GivenWhole>(given);
+    // A sign is no digit: a negative number is refused as its text is.
+    if (whole.negative) Refuse(option, whole.shown, "not " + RangeText(min, max));
+    return CheckedWhole(option, whole.shown, whole.value, whole.beyond, min, max);
 }
 
 std::vector<std::uint64_t> WholeListOption(const std::string& option, const std::string& text,
@@ -63,30 +85,48 @@ std::vector<std::uint64_t> WholeListOption(const std::string& option, const std:
 namespace {
 
 // A finite decimal number, refused with `expected` (what the option takes) in the message.
-double FiniteDecimal(const std::string& option, const std::string& text, const std::string& expected) {
+double FiniteDecimal(const std::string& option, const GivenValue& given, const std::string& expected) {
+    std::string shown;
     double value = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec == std::errc::result_out_of_range) Refuse(option, text, "out of range; expected " + expected);
-    if (text.empty() || ec != std::errc() || end != text.data() + text.size())
-        Refuse(option, text, "not " + expected);
-    if (!std::isfinite(value)) Refuse(option, text, "not a finite number; expected " + expected);
+    if (const auto* text = std::get_if<std::string>(&given)) {
+        shown = *text;
+        const auto [end, ec] = std::from_chars(text->data(), text->data() + text->size(), value);
+        if (ec == std::errc::result_out_of_range) Refuse(option, shown, "out of range; expected " + expected);
+        if (text->empty() || ec != std::errc() || end != text->data() + text->size())
+            Refuse(option, shown, "not " + expected);
+    } else if (const auto* decimal = std::get_if<GivenDecimal>(&given)) {
+        shown = decimal->shown;
+        value = decimal->value;
+    } else {
+        const GivenWhole& whole = std::get<GivenWhole>(given);
+        shown = whole.shown;
+        if (whole.beyond) Refuse(option, shown, "out of range; expected " + expected);
+        value = whole.negative ? -static_cast<double>(whole.value) : static_cast<double>(whole.value);
+    }
+    if (!std::isfinite(value)) Refuse(option, shown, "not a finite number; expected " + expected);
     return value;
+}
+
+std::string ShownOf(const GivenValue& given) {
+    if (const auto* text = std::get_if<std::string>(&given)) return *text;
+    if (const auto* decimal = std::get_if<GivenDecimal>(&given)) return decimal->shown;
+    return std::get<GivenWhole>(given).shown;
 }
 
 }  // namespace
 
-double DecimalOption(const std::string& option, const std::string& text, double min, double max) {
+double DecimalOption(const std::string& option, const GivenValue& given, double min, double max) {
     const std::string expected = "a number from " + DecimalText(min) + " to " + DecimalText(max);
-    const double value = FiniteDecimal(option, text, expected);
-    if (value < min || value > max) Refuse(option, text, "out of range; expected " + expected);
+    const double value = FiniteDecimal(option, given, expected);
+    if (value < min || value > max) Refuse(option, ShownOf(given), "out of range; expected " + expected);
     return value;
 }
 
-double PositiveDecimalOption(const std::string& option, const std::string& text, double max) {
+double PositiveDecimalOption(const std::string& option, const GivenValue& given, double max) {
     const std::string expected = "a number above 0 and at most " + DecimalText(max);
-    const double value = FiniteDecimal(option, text, expected);
-    if (value == 0) Refuse(option, text, "must be above 0 (" + expected + ")");
-    if (value < 0 || value > max) Refuse(option, text, "out of range; expected " + expected);
+    const double value = FiniteDecimal(option, given, expected);
+    if (value == 0) Refuse(option, ShownOf(given), "must be above 0 (" + expected + ")");
+    if (value < 0 || value > max) Refuse(option, ShownOf(given), "out of range; expected " + expected);
     return value;
 }
 

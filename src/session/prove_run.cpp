@@ -20,8 +20,8 @@ double Rounded(double value, double unit) {
 
 }  // namespace
 
-double ProofTimeLimit(const std::string& name, const std::string& text) {
-    return PositiveDecimalOption(name, text, kMaxTimeLimitSeconds);
+double ProofTimeLimit(const std::string& name, const GivenValue& value) {
+    return PositiveDecimalOption(name, value, kMaxTimeLimitSeconds);
 }
 
 ProveRequest ProveRequestFrom(const std::optional<std::string>& timeLimit, const std::string& threads,

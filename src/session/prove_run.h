@@ -10,6 +10,7 @@
 #include "model/bit_matrix.h"
 #include "model/grouping.h"
 #include "proof_api/proof.h"
+#include "session/option_values.h"
 
 namespace cellform::session {
 
@@ -27,7 +28,7 @@ struct ProveRequest {
 
 // A proof's time limit as typed, read as every decimal option is and above 0 (a proof always has a
 // limit); InputError naming the option (`name`: "--time-limit", or Python's "time_limit").
-double ProofTimeLimit(const std::string& name, const std::string& text);
+double ProofTimeLimit(const std::string& name, const GivenValue& value);
 // The option values as given (texts), checked into a request; InputError naming the option.
 ProveRequest ProveRequestFrom(const std::optional<std::string>& timeLimit, const std::string& threads,
                               bool residual);

@@ -28,6 +28,7 @@ Session::Session(const MatrixData& matrix, const SolveSettings& settings)
       seed(settings.seed),
       machineNames(matrix.machineNames),
       partNames(matrix.partNames) {
+    CheckStartSize(matrix);
     form.LoadMatrix(matrix);
     AddThresholds(settings.thresholds);
     SetParameter(&TFrm_Main::Edit_Capacity, &TFrm_Main::Edit_CapacityChange, "--capacity", settings.capacity);
@@ -85,6 +86,17 @@ void Session::SetParameter(Control TFrm_Main::*field, void (TFrm_Main::*change)(
     const std::string what = std::string(option) + " '" + session::Abbreviated(text) + "': ";
     if (dialogs.errors.size() > errors) throw session::InputError(what + dialogs.errors.back());
     if (!form.Btn_FirstSol.enabled) throw session::InputError(what + "not a whole number of at least 1");
+}
+
+void CheckStartSize(const MatrixData& matrix) {
+    if (matrix.parts <= kMaxCount) return;
+    throw session::InputError(
+        "the Start compares every two parts (a parts x parts similarity table) and takes "
+        "at most " +
+        std::to_string(kMaxCount) + " parts; this matrix has " + std::to_string(matrix.parts) +
+        ": group it with optimize (the optimiser), which takes routing sheets of up "
+        "to " +
+        std::to_string(kMaxShopParts) + " parts");
 }
 
 RunOutcome RunStart(Session& session, const RunControl& control) {

@@ -66,6 +66,11 @@ class Session {
                       const std::string& text);
 };
 
+// The Start keeps a table of the similarities of every two parts, so it takes at most kMaxCount
+// parts (a routing sheet may hold up to kMaxShopParts). Throws InputError for a matrix with more,
+// saying why and pointing to the optimiser, which takes any routing sheet.
+void CheckStartSize(const MatrixData& matrix);
+
 // The seed of a session when none is given: the calendar clock, in seconds.
 std::int64_t CalendarSeed();
 

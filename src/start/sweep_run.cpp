@@ -116,11 +116,10 @@ std::string SetText(const std::vector<std::string>& set) {
 }
 
 std::vector<std::string> CheckSweep(const SweepPlan& plan) {
+    CheckStartSize(plan.matrix);
     // ADD and the parameter check do not look at the matrix, so a smallest all-zero matrix serves to
     // try every set without paying for the real one.
-    MatrixData probe{
-        kMinMatrixCount, kMinMatrixCount,
-        std::vector<std::uint8_t>(static_cast<std::size_t>(kMinMatrixCount) * kMinMatrixCount, 0)};
+    MatrixData probe{kMinMatrixCount, kMinMatrixCount, BitMatrix(kMinMatrixCount, kMinMatrixCount)};
     // One warning per text and reason over every set, naming the first set and how many more.
     struct Cause {
         DroppedThreshold dropped;

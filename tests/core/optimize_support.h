@@ -17,18 +17,15 @@ inline MatrixData ReadInstance(const std::string& file) {
 
 inline MatrixData RandomMatrix(int machines, int parts, double density, std::uint64_t seed) {
     optimize::Rng rng(seed);
-    MatrixData m{machines, parts, std::vector<std::uint8_t>(static_cast<std::size_t>(machines) * parts, 0)};
-    for (auto& entry : m.entries)
-        entry = rng.Unit() < density ? 1 : 0;
+    MatrixData m{machines, parts, BitMatrix(machines, parts)};
+    for (int p = 1; p <= parts; ++p)
+        for (int machine = 1; machine <= machines; ++machine)
+            m.bits.Set(machine, p, rng.Unit() < density);
     return m;
 }
 
 inline BitMatrix Bits(const MatrixData& data) {
-    BitMatrix bits(data.machines, data.parts);
-    for (int p = 1; p <= data.parts; ++p)
-        for (int m = 1; m <= data.machines; ++m)
-            if (data.At(m, p)) bits.Set(m, p, true);
-    return bits;
+    return data.bits;
 }
 
 // A run bounded by iterations only, so that it gives the same result every time.

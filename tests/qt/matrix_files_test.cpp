@@ -43,9 +43,10 @@ cellform::MatrixData ShownMatrix(MainWindow& window) {
     cellform::MatrixData m;
     m.machines = grid.model()->columnCount() - 1;
     m.parts = grid.model()->rowCount() - 1;
+    m.bits.Reset(m.machines, m.parts);
     for (int p = 1; p <= m.parts; ++p)
         for (int c = 1; c <= m.machines; ++c)
-            m.entries.push_back(CellText(grid, c, p) == "1" ? 1 : 0);
+            m.bits.Set(c, p, CellText(grid, c, p) == "1");
     return m;
 }
 

@@ -8,6 +8,7 @@
 
 #include "io/atomic_file.h"
 #include "model/flow_measures.h"
+#include "model/limits.h"
 #include "planted_routing.h"
 
 int main(int argc, char** argv) {
@@ -16,9 +17,13 @@ int main(int argc, char** argv) {
     std::string output, solution;
     CLI::App app("Write a routing sheet with planted cells");
     app.add_option("OUTPUT", output, "The routing sheet to write (.csv)")->required();
-    app.add_option("--machines", o.machines, "Machines")->check(CLI::Range(1, 2000))->capture_default_str();
-    app.add_option("--parts", o.parts, "Parts")->check(CLI::Range(1, 2000))->capture_default_str();
-    app.add_option("--cells", o.cells, "Planted cells")->check(CLI::Range(1, 2000))->capture_default_str();
+    app.add_option("--machines", o.machines, "Machines")
+        ->check(CLI::Range(1, kMaxShopMachines))
+        ->capture_default_str();
+    app.add_option("--parts", o.parts, "Parts")->check(CLI::Range(1, kMaxShopParts))->capture_default_str();
+    app.add_option("--cells", o.cells, "Planted cells")
+        ->check(CLI::Range(1, kMaxShopMachines))
+        ->capture_default_str();
     app.add_option("--min-operations", o.minOperations, "Fewest operations of a part")
         ->check(CLI::Range(1, 100))
         ->capture_default_str();

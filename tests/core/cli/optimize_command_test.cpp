@@ -24,13 +24,13 @@ struct RefusedOptions {
 };
 
 const RefusedOptions kRefusedOptions[] = {
-    {"cells_zero", {"--cells", "0"}, "--cells must be a whole number from 1 to 2000"},
+    {"cells_zero", {"--cells", "0"}, "--cells must be a whole number from 1 to 100000"},
     {"max_machines_negative",
      {"--max-machines", "-3"},
-     "--max-machines must be a whole number from 1 to 2000"},
+     "--max-machines must be a whole number from 1 to 100000"},
     {"min_parts_beyond_any_matrix",
-     {"--min-parts", "2001"},
-     "--min-parts must be a whole number from 1 to 2000"},
+     {"--min-parts", "100001"},
+     "--min-parts must be a whole number from 1 to 100000"},
     {"cells_and_max_cells",
      {"--cells", "3", "--max-cells", "4"},
      "--cells cannot be combined with --min-cells or --max-cells"},
@@ -99,8 +99,8 @@ int CellOf(const nlohmann::json& groups, int member) {
 TEST(OptimizeObjective, WeightedEfficacyOfAMatrixWeighsEveryPartOnce) {
     // A matrix has no volumes: every part counts once, and there is no flow to report.
     CliRunner cli;
-    const CliResult r = cli.Run({"optimize", kStandard5x7, "--max-iterations", "20", "--threads", "1", "--json",
-                                 "--objective", "weighted-efficacy"});
+    const CliResult r = cli.Run({"optimize", kStandard5x7, "--max-iterations", "20", "--threads", "1",
+                                 "--json", "--objective", "weighted-efficacy"});
     ASSERT_EQ(r.status, 0) << r.err;
     const nlohmann::json j = nlohmann::json::parse(r.out);
     EXPECT_EQ(j["objective"], "weighted-efficacy");

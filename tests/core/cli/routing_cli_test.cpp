@@ -70,6 +70,34 @@ TEST(RoutingCli, SolveJsonNamesTheMachinesAndPartsBesideTheBestCells) {
     EXPECT_FALSE(nlohmann::json::parse(plain.out).contains("machine_names")) << plain.out;
 }
 
+// The Start's parts x parts table bounds its parts; above that bound solve and sweep refuse the sheet
+// with one message naming the optimiser, which takes it.
+TEST(RoutingCli, TheStartRefusesASheetOfMorePartsThanItsTableHoldsAndTheOptimiserTakesIt) {
+    const CliRunner cli;
+    std::string text = "part,route\n";
+    for (int p = 1; p <= 2001; ++p)
+        text += "P" + std::to_string(p) + (p % 2 ? ",A>B\n" : ",C>D\n");
+    const std::string sheet = cli.Write("large.csv", text).string();
+    const std::string refusal =
+        "cellform-cli: the Start compares every two parts (a parts x parts similarity table) and takes at "
+        "most 2000 parts; this matrix has 2001: group it with optimize (the optimiser), which takes routing "
+        "sheets of up to 100000 parts\n";
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"solve", sheet, "--threshold", "0.5", "--log-file",
+                                   (cli.dir() / "log.txt").string()},
+          std::vector<std::string>{"sweep", sheet}}) {
+        SCOPED_TRACE(args.front());
+        const CliResult r = cli.Run(args);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.err, refusal);
+        EXPECT_EQ(r.out, "");
+    }
+    const CliResult optimized = cli.Run(
+        {"optimize", sheet, "--objective", "moves", "--cells", "2", "--max-iterations", "20", "--json"});
+    ASSERT_EQ(optimized.status, 0) << optimized.err;
+    EXPECT_EQ(nlohmann::json::parse(optimized.out)["intercell_moves"], 0.0);
+}
+
 TEST(RoutingCli, FlowKeysAreNullForAnInvalidSolutionAndAbsentForAMatrix) {
     const CliRunner cli;
     const auto bad = cli.Write("bad.txt", "1 2 3 4 5 6 7 - 1 2 3\n8 - 4\n");

@@ -143,7 +143,11 @@ TEST_F(OpenSave, FailedSaveSaysSoAndKeepsTheOldFile) {
     const fs::path file = dir.Write("m.txt", "# old\n2 2\n1 1\n2 2\n");
     const std::string old = ReadBytes(file);
     // A matrix whose list text is far larger than the limit set below.
-    form.LoadMatrix(MatrixData{300, 300, std::vector<std::uint8_t>(300 * 300, 1)});
+    MatrixData full{300, 300, BitMatrix(300, 300)};
+    for (int p = 1; p <= 300; ++p)
+        for (int m = 1; m <= 300; ++m)
+            full.bits.Set(m, p, true);
+    form.LoadMatrix(full);
 
     // Writing stops part-way at a file size limit.
     bool saved = true;

@@ -21,9 +21,9 @@ using testing::ReadBytes;
 using testing::ScratchDir;
 
 MatrixData Matrix(int machines, int parts, std::initializer_list<std::pair<int, int>> ones) {
-    MatrixData m{machines, parts, std::vector<std::uint8_t>(static_cast<std::size_t>(machines) * parts, 0)};
+    MatrixData m{machines, parts, BitMatrix(machines, parts)};
     for (auto [machine, part] : ones)
-        m.entries[static_cast<std::size_t>(part - 1) * machines + (machine - 1)] = 1;
+        m.bits.Set(machine, part, true);
     return m;
 }
 
@@ -282,9 +282,9 @@ TEST(MatrixFile, NameLineFaultsNameTheLine) {
 TEST(MatrixFile, SavedFileReadsBackAndLeavesNoTemporary) {
     const ScratchDir dir("cellform_mf");
     const fs::path path = dir / "saved.txt";
-    MatrixData big{60, 90, {}};
+    MatrixData big{60, 90, BitMatrix(60, 90)};
     for (int i = 0; i < 60 * 90; ++i)
-        big.entries.push_back((i * 7919) % 5 == 0 ? 1 : 0);
+        big.bits.Set(i % 60 + 1, i / 60 + 1, (i * 7919) % 5 == 0);
     WriteMatrixFile(path.string(), kSmall, "first");
     WriteMatrixFile(path.string(), big, "cellform test: 60 machines, 90 parts");
     EXPECT_EQ(ReadMatrixFile(path.string()), big);
@@ -317,7 +317,10 @@ TEST(MatrixFile, FailedSaveKeepsTheOldFile) {
 
     // A write that fails part-way (a file size limit, which binds even the superuser): the old file
     // stays whole and the partial temporary file is removed.
-    MatrixData full{300, 300, std::vector<std::uint8_t>(300 * 300, 1)};
+    MatrixData full{300, 300, BitMatrix(300, 300)};
+    for (int p = 1; p <= 300; ++p)
+        for (int m = 1; m <= 300; ++m)
+            full.bits.Set(m, p, true);
     {
         const testing::FileSizeLimit limit(4096);
         ASSERT_TRUE(limit.Active());

@@ -80,13 +80,70 @@ TEST(RoutingFile, ReadsBothFormsAndTheMachineSheet) {
     }
 }
 
+// Sheets of the largest shop a routing may describe, and of one machine, part or operation more.
+std::string SheetOfMachines(int machines) {
+    std::string text = "part,machine\n";
+    for (int m = 1; m <= machines; ++m)
+        text += "P" + std::to_string(m % 2) + ",M" + std::to_string(m) + "\n";
+    return text;
+}
+std::string SheetOfParts(int parts) {
+    std::string text = "part,route\n";
+    for (int p = 1; p <= parts; ++p)
+        text += "P" + std::to_string(p) + ",A>B\n";
+    return text;
+}
+// Parts of 20 operations each, the last part `extra` operations longer.
+std::string SheetOfOperations(int operations, int extra) {
+    constexpr int kPerPart = 20;
+    std::string route = "A";
+    for (int k = 1; k < kPerPart; ++k)
+        route += k % 2 ? ">B" : ">A";
+    std::string text = "part,route\n";
+    for (int p = 1; p <= operations / kPerPart; ++p) {
+        text += "P" + std::to_string(p) + "," + route;
+        if (p == operations / kPerPart)
+            for (int k = 0; k < extra; ++k)
+                text += ">C";
+        text += "\n";
+    }
+    return text;
+}
+
+TEST(RoutingFile, TakesTheLargestShopAndRefusesOneMore) {
+    static_assert(kMaxShopOperations % 20 == 0);
+    const struct {
+        const char* name;
+        std::string text;
+        const char* refusal;  // nullptr: read
+    } cases[] = {
+        {"the most machines", SheetOfMachines(kMaxShopMachines), nullptr},
+        {"one machine more", SheetOfMachines(kMaxShopMachines + 1),
+         "shop.csv:5002: column 2 (machine): machine 'M5001' would be the 5001st machine; a routing holds at "
+         "most 5000"},
+        {"the most parts", SheetOfParts(kMaxShopParts), nullptr},
+        {"one part more", SheetOfParts(kMaxShopParts + 1),
+         "shop.csv:100002: column 1 (part): part 'P100001' would be the 100001st part; a routing holds at "
+         "most 100000"},
+        {"the most operations", SheetOfOperations(kMaxShopOperations, 0), nullptr},
+        {"one operation more", SheetOfOperations(kMaxShopOperations, 1),
+         "shop.csv:100001: column 2 (route): this would be the 2000001st operation; a routing holds at most "
+         "2000000"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_LE(c.text.size(), kMaxRoutingFileBytes);
+        try {
+            const Routing r = ParseRoutingText(c.text, "shop.csv");
+            EXPECT_EQ(c.refusal, nullptr);
+        } catch (const RoutingFileError& e) {
+            ASSERT_NE(c.refusal, nullptr) << e.what();
+            EXPECT_EQ(std::string(e.what()), c.refusal);
+        }
+    }
+}
+
 TEST(RoutingFile, EachFaultNamesFileLineAndColumn) {
-    std::string tooManyMachines = "part,machine\n";
-    for (int m = 1; m <= kMaxCount + 1; ++m)
-        tooManyMachines += "P" + std::to_string(m % 2) + ",M" + std::to_string(m) + "\n";
-    std::string tooManyParts = "part,route\n";
-    for (int p = 1; p <= kMaxCount + 1; ++p)
-        tooManyParts += "P" + std::to_string(p) + ",A>B\n";
     const struct {
         const char* name;
         std::string text;
@@ -152,12 +209,6 @@ TEST(RoutingFile, EachFaultNamesFileLineAndColumn) {
          "as UTF-8)"},
         {"one machine", "part,machine\nP1,A\nP2,A\n",
          "shop.csv: the sheet has 1 machine; a routing needs at least 2"},
-        {"more than 2000 machines", tooManyMachines,
-         "shop.csv:2002: column 2 (machine): machine 'M2001' would be the 2001st machine; a routing holds at "
-         "most 2000"},
-        {"more than 2000 parts", tooManyParts,
-         "shop.csv:2002: column 1 (part): part 'P2001' would be the 2001st part; a routing holds at most "
-         "2000"},
         {"UTF-16", std::string("\xFF\xFEp\0", 4),
          "shop.csv:1: UTF-16 text is not supported; save the sheet as UTF-8 (CSV UTF-8)"},
         {"machine sheet: unknown machine", "part,route\nP1,A>B\nP2,B\nmachine,cost\nC,10\n",
@@ -188,7 +239,7 @@ TEST(RoutingFile, EachFaultNamesFileLineAndColumn) {
         {"bad owned copies", "part,route\nP1,A>B\nP2,B\nmachine,cost,copies\nA,1,1.5\n",
          "shop.csv:5: column 3 (copies): copies '1.5' is not a whole number from 0 to 1000000"},
         {"machine sheet: bad copies", "part,route\nP1,A>B\nP2,B\nmachine,cost,max_copies\nA,1,0\n",
-         "shop.csv:5: column 3 (max_copies): max_copies '0' is not a whole number from 1 to 2000"},
+         "shop.csv:5: column 3 (max_copies): max_copies '0' is not a whole number from 1 to 5000"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -242,7 +293,10 @@ TEST(RoutingFile, GivesTheZeroOneMatrixWithNames) {
     const MatrixData m = MatrixOfRouting(SmallRouting());
     EXPECT_EQ(m.machines, 3);
     EXPECT_EQ(m.parts, 2);
-    EXPECT_EQ(m.entries, (std::vector<std::uint8_t>{1, 1, 0, 0, 1, 1}));
+    const bool ones[2][3] = {{true, true, false}, {false, true, true}};
+    for (int p = 1; p <= 2; ++p)
+        for (int machine = 1; machine <= 3; ++machine)
+            EXPECT_EQ(m.At(machine, p), ones[p - 1][machine - 1]) << machine << "," << p;
     EXPECT_EQ(m.machineNames, (std::vector<std::string>{"Saw", "Lathe", "Drill"}));
     EXPECT_EQ(m.partNames, (std::vector<std::string>{"P1", "P2"}));
 }

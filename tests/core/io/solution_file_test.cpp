@@ -48,7 +48,7 @@ TEST(SolutionFile, ReadsCellsWithCommentsAndEmptySides) {
 
 TEST(SolutionFile, EachFaultNamesFileAndLine) {
     std::string tooManyCells;
-    for (int i = 0; i <= kMaxMatrixCount; ++i)
+    for (int i = 0; i <= kMaxSolutionCells; ++i)
         tooManyCells += "1 - 1\n";
     const struct {
         const char* name;
@@ -72,13 +72,15 @@ TEST(SolutionFile, EachFaultNamesFileAndLine) {
          "s.txt:1: ' - ' 後面沒有零件編號（沒有零件請寫 EMPTY）"},
         {"letters", "1 - 2\n1 x - 3\n", "s.txt:2: 'x' is not a whole number", "s.txt:2: 'x'不是整數"},
         {"decimal", "1.5 - 3\n", "s.txt:1: '1.5' is not a whole number", "s.txt:1: '1.5'不是整數"},
-        {"zero", "0 - 3\n", "s.txt:1: machine number '0' is out of range 1..2000",
-         "s.txt:1: 機器編號'0'超出範圍1..2000"},
-        {"too large", "1 - 2001\n", "s.txt:1: part number '2001' is out of range 1..2000",
-         "s.txt:1: 零件編號'2001'超出範圍1..2000"},
+        {"zero", "0 - 3\n", "s.txt:1: machine number '0' is out of range 1..5000",
+         "s.txt:1: 機器編號'0'超出範圍1..5000"},
+        {"machine too large", "5001 - 3\n", "s.txt:1: machine number '5001' is out of range 1..5000",
+         "s.txt:1: 機器編號'5001'超出範圍1..5000"},
+        {"part too large", "1 - 100001\n", "s.txt:1: part number '100001' is out of range 1..100000",
+         "s.txt:1: 零件編號'100001'超出範圍1..100000"},
         {"very long", "1 - 99999999999999999999\n",
-         "s.txt:1: part number '99999999999999999999' is out of range 1..2000",
-         "s.txt:1: 零件編號'99999999999999999999'超出範圍1..2000"},
+         "s.txt:1: part number '99999999999999999999' is out of range 1..100000",
+         "s.txt:1: 零件編號'99999999999999999999'超出範圍1..100000"},
         {"EMPTY beside numbers", "1 EMPTY - 3\n", "s.txt:1: EMPTY must stand alone on its side of ' - '",
          "s.txt:1: EMPTY 必須單獨寫在 ' - ' 的一邊"},
         {"lower-case empty", "1 - empty\n", "s.txt:1: 'empty' is not a whole number",
@@ -89,7 +91,8 @@ TEST(SolutionFile, EachFaultNamesFileAndLine) {
          "1\0 \0-\0",
          "s.txt:1: UTF-16 text is not supported; save the file as UTF-8 or ASCII",
          "s.txt:1: 不支援UTF-16文字，請將檔案存成UTF-8或ASCII"},
-        {"too many cells", tooManyCells, "s.txt:2001: more than 2000 cells", "s.txt:2001: Cell超過2000個"},
+        {"too many cells", tooManyCells, "s.txt:105001: more than 105000 cells",
+         "s.txt:105001: Cell超過105000個"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -121,7 +124,7 @@ TEST(SolutionFile, NamesGoWithAMatrixThatHasThem) {
     MatrixData named;
     named.machines = 3;
     named.parts = 2;
-    named.entries.assign(6, 1);
+    named.bits.Reset(3, 2);
     named.machineNames = {"Saw", "CNC-Lathe \"2\"", "Mill # 1"};
     named.partNames = {"P-1", "EMPTY"};
     const Grouping g{{{2, 1}, {3}}, {{2}, {1}}};

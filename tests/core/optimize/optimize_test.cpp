@@ -16,8 +16,8 @@
 #include "optimize/cell_state.h"
 #include "optimize/construction.h"
 #include "optimize/local_search.h"
-#include "optimize/perturbation.h"
 #include "optimize/optimize.h"
+#include "optimize/perturbation.h"
 #include "optimize_support.h"
 #include "search/evolution_log.h"
 #include "test_support.h"
@@ -124,9 +124,9 @@ TEST(Optimize, ReturnsPartitionsTheWindowCanHold) {
     matrices.push_back({"two machines", RandomMatrix(2, 30, 0.5, 5)});
     MatrixData emptyLines = RandomMatrix(12, 15, 0.3, 6);
     for (int p = 1; p <= 15; ++p)
-        emptyLines.entries[static_cast<std::size_t>(p - 1) * 12 + 4] = 0;  // machine 5 unused
-    for (int m = 0; m < 12; ++m)
-        emptyLines.entries[static_cast<std::size_t>(7) * 12 + m] = 0;  // part 8 unused
+        emptyLines.bits.Set(5, p, false);  // machine 5 unused
+    for (int m = 1; m <= 12; ++m)
+        emptyLines.bits.Set(m, 8, false);  // part 8 unused
     matrices.push_back({"unused machine and part", emptyLines});
     for (const NamedMatrix& nm : matrices) {
         SCOPED_TRACE(nm.name);

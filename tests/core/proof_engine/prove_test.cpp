@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <limits>
 #include <numeric>
+#include <utility>
 #include <vector>
 
 #include "model/grouping_measures.h"
@@ -25,7 +26,6 @@
 
 namespace cellform {
 namespace {
-
 
 // Every grouping written out plainly: each machine and part gets a block label, labels in order of
 // first use (a set partition of machines and parts together). Without residual cells every block
@@ -266,11 +266,21 @@ TEST(ProveStages, EachStopsAtTheCancelFlagAndTheDeadline) {
     pricing.SetRatio(ratio.num, ratio.den);
     const proof_engine::CellPrices zero{std::vector<double>(static_cast<std::size_t>(matrix.Machines())),
                                         std::vector<double>(static_cast<std::size_t>(matrix.Parts()))};
-    // Without limits the climbs find cells that pay.
+    // Without limits the climbs find cells that pay, the model is built, and two open paths (machine
+    // 1 with parts 1 and 2, machine 2 with parts 2 and 3) break inequalities.
     ASSERT_FALSE(pricing.Improving(zero, {}, 0.0, 10).empty());
+    ASSERT_TRUE(proof_engine::ProofModel::Build(matrix, false, {}).has_value());
+    const proof_engine::PairSpace space{matrix.Machines(), matrix.Parts()};
+    std::vector<double> paths(static_cast<std::size_t>(space.Count()), 0.0);
+    for (const auto& [machine, part] : {std::pair{0, 0}, {0, 1}, {1, 1}, {1, 2}})
+        paths[static_cast<std::size_t>(space.Column(machine, part))] = 1.0;
+    ASSERT_FALSE(proof_engine::FindViolatedBicliqueCuts(space, paths.data(), 1e-6, 10).empty());
     for (const proof_engine::WorkLimits& limits : {cancelled, pastDeadline}) {
         SCOPED_TRACE(limits.cancel != nullptr ? "cancelled" : "past the deadline");
         EXPECT_TRUE(pricing.Improving(zero, {}, 0.0, 10, limits).empty());
+        EXPECT_FALSE(proof_engine::ProofModel::Build(matrix, false, limits).has_value());
+        EXPECT_FALSE(proof_engine::ProofModel::Build(matrix, true, limits).has_value());
+        EXPECT_TRUE(proof_engine::FindViolatedBicliqueCuts(space, paths.data(), 1e-6, 10, limits).empty());
         EXPECT_FALSE(pricing.Exact(zero, 0.0, limits).complete);
         EXPECT_FALSE(
             proof_engine::ColumnBound(matrix, false, ratio.num, ratio.den, Columns(OneCell(matrix)), limits)
@@ -377,6 +387,19 @@ TEST(BicliqueCuts, FindTheBrokenPathAndNothingInAGrouping) {
     }
     EXPECT_EQ(proof_engine::GroupingFromPairs(space, y.data()), std::nullopt);
     EXPECT_EQ(proof_engine::FindViolatedBicliqueCuts(space, y.data(), 1e-6, 1).size(), 1u);
+
+    // Half of machine 1 with part 2: that path's inequality is broken by 0.5 only. All of them come
+    // most violated first, and a cap keeps the most violated.
+    y[static_cast<std::size_t>(space.Column(1, 2))] = 0.5;
+    const std::vector<proof_engine::BicliqueCut> ranked =
+        proof_engine::FindViolatedBicliqueCuts(space, y.data(), 1e-6, 100);
+    ASSERT_EQ(ranked.size(), 2u);
+    EXPECT_DOUBLE_EQ(ranked[0].violation, 1.0);
+    EXPECT_DOUBLE_EQ(ranked[1].violation, 0.5);
+    const std::vector<proof_engine::BicliqueCut> capped =
+        proof_engine::FindViolatedBicliqueCuts(space, y.data(), 1e-6, 1);
+    ASSERT_EQ(capped.size(), 1u);
+    EXPECT_DOUBLE_EQ(capped[0].violation, 1.0);
 
     // Cells {0, 1} x {0, 1} and machine 2 alone, part 2 alone: no violation, a residual grouping.
     std::fill(y.begin(), y.end(), 0.0);
