@@ -2,6 +2,12 @@
 """Proofs of optimality on the standard matrices: runs `cellform-cli prove` on each, in both variants,
 and writes the proofs section at the end of docs/benchmarks.md (replacing the one there).
 
+Then, unless --skip-constrained: the proofs under constraints (no residual cells), with --cells at the
+cell count of the proven grouping less one, and with --max-machines at 60 % (rounded down, at least 1)
+of the machines of its largest cell; the moves proofs of the routing samples and of planted 40 x 300
+shops (--objective moves under a size limit); and with --confirm-limit, the proofs of the matrices the
+literature lists as open confirmed by the pair model alone (--method pairs).
+
 Each proof starts from the best known grouping the optimiser reaches (its own short run), one thread,
 the time limit per matrix and variant of --time-limit (default 60 s). The published status and proof
 times come from data/instances/published_proof_times.tsv (Bychkov & Batsyn 2018, Computers &
@@ -28,17 +34,157 @@ def parse_args():
     p.add_argument("--out", default=os.path.join(REPO, "docs", "benchmarks.md"), help="report to update")
     p.add_argument("--time-limit", default="60", help="seconds per proof (default 60)")
     p.add_argument("--only", default="", help="comma-separated ids (A1,A9) to run; default all")
+    p.add_argument("--skip-constrained", action="store_true", help="only the proofs without constraints")
+    p.add_argument("--confirm-limit", default="0", help="seconds for each confirmation by the pair model "
+                   "alone (default 0: none)")
+    p.add_argument("--planted", default=os.path.join(REPO, "build", "planted_routing"),
+                   help="the generator of planted routings")
     return p.parse_args()
 
 
-def prove(args, path, residual):
-    command = [args.cli, "prove", path, "--json", "--threads", "1", "--time-limit", args.time_limit]
+def prove(args, path, residual, extra=(), limit=None):
+    """The proof's JSON, or None when the constraints are refused (no grouping keeps them)."""
+    limit = limit or args.time_limit
+    command = [args.cli, "prove", path, "--json", "--threads", "1", "--time-limit", limit, *extra]
     if residual:
         command.append("--residual")
-    done = subprocess.run(command, capture_output=True, text=True, timeout=float(args.time_limit) * 3 + 60)
+    done = subprocess.run(command, capture_output=True, text=True, timeout=float(limit) * 3 + 120)
+    if done.returncode == 2 and extra:
+        return None
     if done.returncode != 0:
         raise SystemExit(f"{' '.join(command)} exited {done.returncode}: {done.stderr}")
     return json.loads(done.stdout)
+
+
+def write_report(args, lines):
+    text = ""
+    if os.path.exists(args.out):
+        with open(args.out, encoding="utf-8") as f:
+            text = f.read()
+        if MARKER in text:
+            text = text[: text.index(MARKER)]
+        text = text.rstrip("\n") + "\n\n"
+    with open(args.out + ".tmp", "w", encoding="utf-8") as f:
+        f.write(text + "\n".join(lines) + "\n")
+    os.replace(args.out + ".tmp", args.out)
+
+
+def constrained_section(args, rows, optima):
+    """Proofs under a cell count and under a size limit, from the unconstrained optimum's shape."""
+    lines = [
+        "### Under constraints",
+        "",
+        f"`cellform-cli prove MATRIX --threads 1 --time-limit {args.time_limit}` with `--cells K-1` (K: the "
+        "cells of the grouping proven or bounded above, no residual cells) and with `--max-machines L` (L: 60 % "
+        "of the machines of its largest cell, rounded down, at least 1). The bound holds for every grouping "
+        "that keeps the constraint; **optimal**: none that keeps it has a higher efficacy.",
+        "",
+        "| Id | Matrix | K-1 | Efficacy | Proof | Upper bound | Time (s) | L | Efficacy | Proof | Upper bound | Time (s) |",
+        "|---|---|---:|---:|:---:|---:|---:|---:|---:|:---:|---:|---:|",
+    ]
+    counts = {"cells": [0, 0], "max": [0, 0]}
+    for r in rows:
+        base = optima.get(r["id"])
+        if base is None:
+            continue
+        path = os.path.join(args.instances, "standard", r["file"])
+        k = len(base["cells"])
+        largest = max(len(c) for c in base["cells"])
+        limit = max(1, int(0.6 * largest))
+        cells = []
+        for key, extra in (("cells", ["--cells", str(k - 1)]), ("max", ["--max-machines", str(limit)])):
+            if key == "cells" and k < 2:
+                cells.append("— | — | — | —")
+                continue
+            result = prove(args, path, False, extra)
+            counts[key][1] += 1
+            if result is None:
+                cells.append("no grouping | — | — | —")
+                continue
+            counts[key][0] += result["status"] == "optimal"
+            status = "**optimal**" if result["status"] == "optimal" else "bound"
+            cells.append(f"{result['efficacy']} | {status} | {result['upper_bound']:.2f} | "
+                         f"{result['elapsed_ms'] / 1000:.2f}")
+            print(f"{r['id']} {' '.join(extra)}: {result['status']} {result['efficacy']} <= "
+                  f"{result['upper_bound']:.4f} in {result['elapsed_ms'] / 1000:.2f} s", file=sys.stderr, flush=True)
+        name = r["file"].removesuffix(".txt")
+        lines.append(f"| {r['id']} | {name} | {k - 1 if k > 1 else '—'} | {cells[0]} | {limit} | {cells[1]} |")
+    lines[3:3] = [
+        f"- `--cells K-1`: **{counts['cells'][0]} of {counts['cells'][1]}** proven optimal within {args.time_limit} s.",
+        f"- `--max-machines L`: **{counts['max'][0]} of {counts['max'][1]}** proven optimal within {args.time_limit} s.",
+        "",
+    ]
+    return lines + [""]
+
+
+def moves_section(args):
+    """The fewest intercell moves of the routing samples and of planted shops, under a size limit."""
+    routings = os.path.join(REPO, "data", "routings")
+    cases = [("worked_example.csv", os.path.join(routings, "worked_example.csv"), 3),
+             ("shop_40x300.csv (planted, seed 1)", os.path.join(routings, "shop_40x300.csv"), 7)]
+    if os.path.exists(args.planted):
+        folder = os.path.join(os.path.dirname(args.cli), "planted_shops")
+        os.makedirs(folder, exist_ok=True)
+        for seed in (2, 3, 4):
+            path = os.path.join(folder, f"shop_40x300_seed{seed}.csv")
+            subprocess.run([args.planted, path, "--machines", "40", "--parts", "300", "--cells", "6",
+                            "--min-operations", "2", "--max-operations", "7", "--exceptional", "0.06",
+                            "--max-volume", "50", "--seed", str(seed)], check=True, capture_output=True)
+            cases.append((f"planted 40 x 300, 6 cells, seed {seed}", path, 7))
+    lines = [
+        "### Intercell moves",
+        "",
+        f"`cellform-cli prove ROUTING --objective moves --max-machines L --threads 1 --time-limit "
+        f"{args.time_limit}`: the fewest volume-weighted intercell moves of any grouping whose cells hold at most "
+        "L machines, each proof starting from the optimiser's best after its short run. The planted shops come "
+        "from `tools/planted_routing` (the options `shop_40x300.csv` was written with, other seeds); 7 machines "
+        "is the largest planted cell. **optimal**: no grouping under the limit has fewer moves; bound: none has "
+        "fewer than the lower bound.",
+        "",
+        "| Routing | L | Moves | Proof | Lower bound | Time (s) |",
+        "|---|---:|---:|:---:|---:|---:|",
+    ]
+    for name, path, limit in cases:
+        result = prove(args, path, False, ["--objective", "moves", "--max-machines", str(limit)])
+        status = "**optimal**" if result["status"] == "optimal" else "bound"
+        print(f"{name}: {result['status']} {result['value']} >= {result['lower_bound']} in "
+              f"{result['elapsed_ms'] / 1000:.2f} s", file=sys.stderr, flush=True)
+        lines.append(f"| {name} | {limit} | {result['value']:.0f} | {status} | {result['lower_bound']:.2f} | "
+                     f"{result['elapsed_ms'] / 1000:.2f} |")
+    return lines + [""]
+
+
+def confirm_section(args, rows, optima):
+    """Every proof of a matrix the literature lists as open, confirmed by the pair model alone."""
+    lines = [
+        "### Confirmed by the pair model alone",
+        "",
+        f"Every optimum proven above for a matrix the literature lists as open, proven again by "
+        f"`cellform-cli prove MATRIX --method pairs --threads 1 --time-limit {args.confirm_limit}` (the pair "
+        "model without the partitioning relaxation's bound), from the optimiser's start: the two models share "
+        "no bound, so the same optimum from both is two independent proofs.",
+        "",
+        "| Id | Variant | Both models | Pair model alone | Proof | Upper bound | Time (s) | Agree |",
+        "|---|---|---:|---:|:---:|---:|---:|:---:|",
+    ]
+    for r in rows:
+        for residual, pub_col in ((False, "proven"), (True, "proven_residual")):
+            base = optima.get((r["id"], residual))
+            if r[pub_col] == "yes" or base is None or base["status"] != "optimal":
+                continue
+            path = os.path.join(args.instances, "standard", r["file"])
+            result = prove(args, path, residual, ["--method", "pairs"], limit=args.confirm_limit)
+            status = "**optimal**" if result["status"] == "optimal" else "bound"
+            agree = ("yes" if abs(result["efficacy_exact"] - base["efficacy_exact"]) < 1e-9 else "**no**") \
+                if result["status"] == "optimal" else \
+                ("consistent" if result["upper_bound"] + 1e-9 >= base["efficacy_exact"] else "**no**")
+            print(f"{r['id']} {'residual' if residual else 'plain'} pairs alone: {result['status']} "
+                  f"{result['efficacy_exact']:.4f} in {result['elapsed_ms'] / 1000:.2f} s", file=sys.stderr,
+                  flush=True)
+            lines.append(f"| {r['id']} | {'residual' if residual else 'no residual'} | {base['efficacy_exact']:.4f} | "
+                         f"{result['efficacy_exact']:.4f} | {status} | {result['upper_bound']:.4f} | "
+                         f"{result['elapsed_ms'] / 1000:.2f} | {agree} |")
+    return lines + [""]
 
 
 def row_cells(result, published, published_time):
@@ -81,6 +227,7 @@ def main():
     ]
     summary = []
     notes = []
+    optima = {}
     for variant, residual, best_col, pub_col, time_col in (
         ("No residual cells", False, "best_efficacy_pct", "proven", "published_proof_time_s"),
         ("Residual cells allowed", True, "best_efficacy_pct_residual", "proven_residual",
@@ -97,6 +244,9 @@ def main():
         for r in rows:
             path = os.path.join(args.instances, "standard", r["file"])
             result = prove(args, path, residual)
+            optima[r["id"] if not residual else (r["id"], True)] = result
+            if not residual:
+                optima[(r["id"], False)] = result
             print(f"{r['id']} {'residual' if residual else 'plain'}: {result['status']} "
                   f"{result['efficacy']} <= {result['upper_bound']:.4f} in {result['elapsed_ms'] / 1000:.2f} s",
                   file=sys.stderr, flush=True)
@@ -117,17 +267,17 @@ def main():
     if notes:
         lines += ["Proven optima below the published best value:", ""] + notes + [""]
     lines[6:6] = summary + [""]
-    text = ""
-    if os.path.exists(args.out):
-        with open(args.out, encoding="utf-8") as f:
-            text = f.read()
-        if MARKER in text:
-            text = text[: text.index(MARKER)]
-        text = text.rstrip("\n") + "\n\n"
-    with open(args.out + ".tmp", "w", encoding="utf-8") as f:
-        f.write(text + "\n".join(lines))
-    os.replace(args.out + ".tmp", args.out)
+    write_report(args, lines)
     print("\n".join(summary), file=sys.stderr)
+    if args.skip_constrained:
+        return
+    lines += constrained_section(args, rows, optima)
+    write_report(args, lines)
+    lines += moves_section(args)
+    write_report(args, lines)
+    if float(args.confirm_limit) > 0:
+        lines += confirm_section(args, rows, optima)
+        write_report(args, lines)
 
 
 if __name__ == "__main__":

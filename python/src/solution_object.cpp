@@ -87,8 +87,12 @@ std::shared_ptr<const BitMatrix> MatrixFromState(const py::handle& state) {
     if (!CountInRange(data.machines) || !CountInRange(data.parts) ||
         entries.size() != static_cast<std::size_t>(data.machines) * data.parts)
         throw py::value_error("not a pickled Solution");
-    data.entries.assign(entries.begin(), entries.end());
-    return std::make_shared<const BitMatrix>(BitsOf(data));
+    auto bits = std::make_shared<BitMatrix>(data.machines, data.parts);
+    for (int part = 1; part <= data.parts; ++part)
+        for (int machine = 1; machine <= data.machines; ++machine)
+            if (entries[static_cast<std::size_t>(part - 1) * data.machines + (machine - 1)] != 0)
+                bits->Set(machine, part, true);
+    return bits;
 }
 
 py::tuple SolutionState(const SolutionObject& s) {

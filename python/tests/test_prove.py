@@ -1,8 +1,13 @@
 """Proofs of optimality from Python: the same answer as cellform-cli, a poor start improved, bad input."""
+import os
+import pathlib
+
 import pytest
 
 import cellform
-from conftest import cli_json, standard
+from conftest import REPO, cli_json, standard
+
+EXAMPLE = pathlib.Path(os.environ.get("CELLFORM_ROUTINGS_DIR", REPO / "data" / "routings")) / "worked_example.csv"
 
 
 def test_proves_the_optimum_as_the_command_line_does():
@@ -47,3 +52,25 @@ def test_improves_a_poor_solution_in_the_residual_variant():
 def test_refuses_bad_input(kwargs, error, message):
     with pytest.raises(error, match=message):
         cellform.prove(cellform.read_matrix(standard("5x7_King")), **kwargs)
+
+
+def test_proves_under_the_optimisers_keywords_as_the_command_line_does():
+    path = standard("5x7_King")
+    matrix = cellform.read_matrix(path)
+    proof = cellform.prove(matrix, cells=3, together="M1,M2", time_limit=30)
+    cli = cli_json("prove", path, "--cells", 3, "--together", "M1,M2", "--time-limit", 30)
+    assert proof.status == cli["status"] == "optimal"
+    assert proof.efficacy_text == cli["efficacy"]
+    assert proof.constraints == cli["constraints"]
+    assert len(proof.solution.cells) == 3
+    with pytest.raises(ValueError, match="method 'both2'"):
+        cellform.prove(matrix, method="both2")
+    with pytest.raises(ValueError, match="does not keep the constraints"):
+        cellform.prove(matrix, solution=([list(range(1, 6))], [list(range(1, 8))]), max_machines=2)
+
+
+def test_proves_the_fewest_moves_of_a_routing():
+    routing = cellform.read_routing(EXAMPLE)
+    proof = cellform.prove(routing, objective="moves", max_machines=3, time_limit=30)
+    assert (proof.status, proof.objective, proof.upper_bound) == ("optimal", "moves", None)
+    assert proof.lower_bound == pytest.approx(proof.value)

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "cli/commands.h"
+#include "cli/constraint_flags.h"
 #include "cli/member_list.h"
 #include "cli/terminal.h"
 #include "model/grouping_measures.h"
@@ -182,23 +183,7 @@ void AddOptimizeCommand(CLI::App& app, ExitStatus& status) {
     cmd->add_option("--export", options->files.exportPath,
                     "Write the best design to a spreadsheet: FILE.xlsx (one sheet per table) or FILE.csv "
                     "(every table in one file: table,row,column,value)");
-    cmd->add_option("--cells", options->constraints.cells, "Exactly this many cells");
-    cmd->add_option("--min-cells", options->constraints.minCells, "At least this many cells");
-    cmd->add_option("--max-cells", options->constraints.maxCells, "At most this many cells");
-    cmd->add_option("--min-machines", options->constraints.minMachines,
-                    "At least this many machines in each cell");
-    cmd->add_option("--max-machines", options->constraints.maxMachines,
-                    "At most this many machines in any cell");
-    cmd->add_option("--min-parts", options->constraints.minParts, "At least this many parts in each family");
-    cmd->add_option("--max-parts", options->constraints.maxParts, "At most this many parts in any family");
-    cmd->add_option("--together", options->constraints.together,
-                    "Two machines (M1,M7) or two parts (P2,P9) that must share a cell; repeatable")
-        ->allow_extra_args(false);
-    cmd->add_option("--apart", options->constraints.apart,
-                    "Two machines (M2,M9) or two parts that must not share a cell; repeatable")
-        ->allow_extra_args(false);
-    cmd->add_flag("--residual", options->constraints.residual,
-                  "Allow cells with machines only and families with parts only");
+    AddConstraintFlags(*cmd, options->constraints);
     cmd->add_option(
            "--objective", options->objective,
            "What to optimise: efficacy, weighted-efficacy (every one weighted by its part's volume) "

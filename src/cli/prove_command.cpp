@@ -7,8 +7,10 @@
 #include <sstream>
 
 #include "cli/commands.h"
+#include "cli/constraint_flags.h"
 #include "cli/member_list.h"
 #include "cli/terminal.h"
+#include "session/constraint_text.h"
 #include "session/design_file.h"
 #include "session/flow_report.h"
 #include "session/input_error.h"
@@ -27,9 +29,9 @@ struct ProveCommandOptions {
     std::string matrixPath;
     std::string solutionPath;
     std::string format = "auto";
+    session::ProveRequestTexts request;  // residual among its constraints
     std::optional<std::string> timeLimit;
     std::string threads = "1";
-    bool residual = false;
     bool json = false;
     session::ResultFiles files;  // --output only
 };
@@ -60,17 +62,31 @@ class ProofProgressLine {
 void PrintSummary(const ProveCommandOptions& options, const BitMatrix& bits,
                   const session::ProveReport& report) {
     const proof::ProveResult& r = report.result;
+    const bool residual = report.constraints.residual;
     std::cout << options.matrixPath << ": " << bits.Machines() << " machines x " << bits.Parts() << " parts, "
-              << (options.residual ? "residual cells allowed" : "no residual cells") << "\n";
+              << (residual ? "residual cells allowed" : "no residual cells") << "\n";
+    optimize::Constraints limits = report.constraints;
+    limits.residual = false;  // said above
+    if (const std::string applied = session::DescribeConstraints(limits); !applied.empty())
+        std::cout << "Constraints: " << applied << "\n";
+    const bool moves = report.objective == optimize::Objective::Moves;
+    const bool weighted = report.objective == optimize::Objective::WeightedEfficacy;
     std::cout << "Incumbent from " << (report.startedFromOptimizer ? "the optimiser" : options.solutionPath)
               << (r.improved ? ", improved by the proof" : "") << ": efficacy " << report.efficacyText
-              << "% (exact " << Percent(r.efficacy) << "%), " << r.best.cells.size() << " cells\n";
+              << "% (exact " << Percent(report.efficacy) << "%), " << r.best.cells.size() << " cells";
+    if (moves) std::cout << ", intercell moves " << Percent(r.value);
+    if (weighted) std::cout << ", weighted efficacy " << Percent(r.value) << "%";
+    std::cout << "\n";
+    if (report.method != proof::ProofMethod::Both)
+        std::cout << "Method: " << proof::ProofMethodName(report.method) << " only\n";
+    const std::string unit = moves ? "" : "%";
     if (r.status == proof::ProofStatus::Optimal)
-        std::cout << "Proven optimal: no grouping has a higher efficacy\n";
+        std::cout << "Proven optimal: " << session::BoundSentence(report) << "\n";
     else
-        std::cout << "Not proven" << (r.cancelled ? " (interrupted)" : " within the time limit")
-                  << ": no grouping exceeds " << Percent(r.upperBound) << "% (gap " << Percent(r.gap)
-                  << " points)\n";
+        std::cout << "Not proven" << (r.cancelled ? " (interrupted)" : " within the time limit") << ": "
+                  << (moves ? "no grouping has fewer than " : "no grouping exceeds ") << Percent(r.bound)
+                  << unit << (report.constraints.AnyLimit() ? " under these constraints" : "") << " (gap "
+                  << Percent(r.gap) << (moves ? ")\n" : " points)\n");
     for (std::size_t k = 0; k < r.best.cells.size(); ++k)
         std::cout << "  " << k + 1 << " : cell (" << MemberList(r.best.cells[k]) << ")  family ("
                   << MemberList(r.best.families[k]) << ")\n";
@@ -86,15 +102,20 @@ int RunProveCommand(const ProveCommandOptions& options, const std::atomic<bool>*
     const MatrixData& matrix = input.matrix;
     std::optional<Grouping> start;
     try {
-        request = session::ProveRequestFrom(options.timeLimit, options.threads, options.residual);
+        session::ProveRequestTexts texts = options.request;
+        if (options.timeLimit) texts.timeLimit = *options.timeLimit;
+        texts.threads = options.threads;
+        request = session::ProveRequestFrom(texts, session::OptionNames::CommandLine);
         input = session::ReadShopInput(options.matrixPath, session::FormatFromName(options.format));
+        session::AttachProofRouting(request, input.routing ? &*input.routing : nullptr,
+                                    session::OptionNames::CommandLine);
         session::CheckProofSize(BitsOf(matrix));
         if (!options.solutionPath.empty()) {
             // A design with copies of machines proves the matrix with the copies.
             const SolutionFile file = session::ReadDesignFile(options.solutionPath, input);
             session::CheckProofSize(BitsOf(matrix));
-            session::CheckProofStart(BitsOf(matrix), file.grouping, file.lines, options.solutionPath,
-                                     options.residual, "--residual");
+            session::CheckProofStart(BitsOf(matrix), file.grouping, file.lines, options.solutionPath, request,
+                                     "--residual");
             start = file.grouping;
         }
         session::CheckResultFiles(options.files, &input);
@@ -117,6 +138,10 @@ int RunProveCommand(const ProveCommandOptions& options, const std::atomic<bool>*
         if (progressLine) progressLine->Finish();
         PrintProblem(std::string("the engine failed: ") + e.what());
         return session::kExitFailed;
+    } catch (const session::InputError& e) {
+        if (progressLine) progressLine->Finish();
+        PrintProblem(e.what());
+        return session::kExitBadInput;
     }
     if (progressLine) progressLine->Finish();
     const std::string comment = "cellform-cli prove " + options.matrixPath + ": efficacy " +
@@ -124,7 +149,7 @@ int RunProveCommand(const ProveCommandOptions& options, const std::atomic<bool>*
     const bool written =
         ReportWritten(session::WriteResultFiles(options.files, bits, report.result.best, comment, &input));
     if (options.json) {
-        nlohmann::ordered_json out = session::ProveJson(report, options.residual);
+        nlohmann::ordered_json out = session::ProveJson(report, request.residual);
         if (report.result.cancelled) out["interrupted"] = true;
         session::AddNamesJson(out, matrix);
         std::cout << out.dump(2) << "\n";
@@ -145,8 +170,17 @@ void AddProveCommand(CLI::App& app, ExitStatus& status) {
         ->required();
     cmd->add_option("--solution", options->solutionPath,
                     "Solution file to prove (default: the optimiser's best after a short run)");
-    cmd->add_flag("--residual", options->residual,
-                  "Allow cells with machines only and families with parts only");
+    AddConstraintFlags(*cmd, options->request.constraints);
+    cmd->add_option("--objective", options->request.objective,
+                    "What the proof bounds: efficacy, weighted-efficacy (every one weighted by its part's "
+                    "whole volume) or moves (fewest volume-weighted intercell moves; needs a routing sheet "
+                    "and a size limit or cell count)")
+        ->capture_default_str();
+    cmd->add_option("--method", options->request.method,
+                    "Which models bound it: both, pairs (the pair model alone) or columns (the "
+                    "partitioning relaxation alone), so that a claim can be confirmed by one model")
+        ->check(CLI::IsMember({"both", "pairs", "columns"}))
+        ->capture_default_str();
     cmd->add_option("--time-limit", options->timeLimit,
                     "Seconds for the proof, above 0 and at most " +
                         std::to_string(static_cast<int>(session::kMaxTimeLimitSeconds)) + " (default 60)");

@@ -38,6 +38,9 @@ using PngEncoder = std::function<std::string(const render::BlockPicture&)>;
 struct ProveJob {
     BitMatrix matrix;
     Grouping incumbent;
+    // The constraints the best solution was optimised under (none: the plain problem); the runner
+    // gives them to the proof as its rules.
+    optimize::Constraints constraints;
     proof::ProveOptions options;
 };
 // The name the save dialog suggests for a matrix that came from no file.
@@ -152,7 +155,11 @@ class TFrm_Main : public FormState {
 
     // Result files and pictures (the window asks for the path with its file dialogs).
     // Saves the best solution as a solution file; a failure gives a message box. Returns true on success.
+    // A path ending in .xlsx or .csv is the design as a spreadsheet (ExportBestSolution).
     bool SaveResultFile(const std::string& path);
+    // The best solution's design as a spreadsheet: its sheets of machines, parts, the shaded block
+    // matrix, and for a routing the flow and (with times) the capacity, and a summary.
+    bool ExportBestSolution(const std::string& path);
     // Opens a solution file for the current matrix and shows it as the best solution, whatever its
     // efficacy, with one log line naming the file. A file that cannot be read, is malformed or is not
     // a partition of this matrix's machines and parts gives one message box naming the file and the
@@ -281,9 +288,20 @@ class TFrm_Main : public FormState {
     struct KeptProof {
         BitMatrix matrix;
         Grouping grouping;
+        optimize::Constraints constraints;
         proof::ProveResult result;
     };
     std::optional<KeptProof> keptProof_;
+    // The best solution the optimiser gave (or a proof under its constraints improved), with the
+    // constraints it kept: a proof of that grouping holds under them.
+    struct OptimizedUnder {
+        Grouping grouping;
+        optimize::Constraints constraints;
+    };
+    std::optional<OptimizedUnder> optimizedUnder_;
+    // The constraints a proof of the best solution holds under: those it was optimised with, while
+    // it is still the best; none otherwise.
+    optimize::Constraints BestSolutionConstraints() const;
     // OfferSolution, optionally taking the solution even when it is not better.
     bool Offer(const GroupList& cells, const GroupList& families, const std::string& method,
                bool onlyIfBetter, const char* command = "進階最佳化");

@@ -34,6 +34,7 @@ void TFrm_Main::LoadMatrix(const MatrixData& matrix) {
 }
 
 void TFrm_Main::ForgetResults() {
+    optimizedUnder_.reset();
     ClearGroupList(BestCells);
     ClearGroupList(BestFamilies);
     EfficacyText.clear();

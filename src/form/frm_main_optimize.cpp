@@ -115,6 +115,8 @@ void TFrm_Main::FinishOptimize(const optimize::OptimizeResult& result, const std
     // and a failed save escapes to the dispatcher's error box as a Start's does.
     if (!result.feasibility.Ok()) return;
     const bool taken = OfferOptimizerResult(result, optimizeConstraints_);
+    if (taken)
+        optimizedUnder_ = OptimizedUnder{GroupingOfLists(BestCells, BestFamilies), optimizeConstraints_};
     // The status line says what the run gave, also when its best was no better than the one shown.
     StatusLine.caption = std::string(cancelled ? "已取消進階最佳化：" : "進階最佳化完成：") +
                          (taken ? "採用新解，Efficacy:" + EfficacyText + "%" : std::string("未找到更好的解"));

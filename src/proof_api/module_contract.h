@@ -16,7 +16,7 @@ extern "C" {
 
 /* The version of this contract: the request carries the caller's, and a module built for another
  * refuses it. */
-#define CELLFORM_PROOF_CONTRACT_VERSION 1
+#define CELLFORM_PROOF_CONTRACT_VERSION 2
 
 typedef struct CellformProofGrouping {
     int32_t cells;          /* machine groups */
@@ -26,6 +26,38 @@ typedef struct CellformProofGrouping {
     int32_t* partStarts;    /* families + 1 entries, the first 0 */
     int32_t* parts;         /* partStarts[families] part numbers from 1 */
 } CellformProofGrouping;
+
+/* `count` pairs of member numbers from 1, the k-th at numbers[2k] and numbers[2k + 1]. */
+typedef struct CellformProofPairs {
+    int32_t count;
+    const int32_t* numbers;
+} CellformProofPairs;
+
+/* The rules a proof holds under; 0 for a bound and no pairs: the plain problem of the variant. */
+typedef struct CellformProofRules {
+    int32_t minCells;
+    int32_t maxCells;
+    int32_t minMachines; /* per cell that holds machines */
+    int32_t maxMachines;
+    int32_t minParts; /* per family that holds parts */
+    int32_t maxParts;
+    CellformProofPairs machinesTogether;
+    CellformProofPairs machinesApart;
+    CellformProofPairs partsTogether;
+    CellformProofPairs partsApart;
+    CellformProofPairs machinePartTogether; /* machine first, part second */
+    CellformProofPairs machinePartApart;
+} CellformProofRules;
+
+/* What a proof bounds. */
+enum CellformProofObjective {
+    CELLFORM_PROOF_EFFICACY = 0,
+    CELLFORM_PROOF_WEIGHTED_EFFICACY = 1, /* partVolumes weigh each part's entries */
+    CELLFORM_PROOF_MOVES = 2              /* the flow between machines that crosses cells, minimised */
+};
+
+/* Which models bound the objective. */
+enum CellformProofMethod { CELLFORM_PROOF_BOTH = 0, CELLFORM_PROOF_PAIRS = 1, CELLFORM_PROOF_COLUMNS = 2 };
 
 typedef struct CellformProofProgress {
     double incumbentPercent;
@@ -45,6 +77,15 @@ typedef struct CellformProofRequest {
     double timeLimitSeconds;         /* <= 0 or not a number: no limit */
     int32_t threads;
     int32_t residual; /* nonzero: cells with machines only or parts only are allowed */
+    CellformProofRules rules;
+    int32_t objective;         /* a CellformProofObjective */
+    int32_t method;            /* a CellformProofMethod */
+    const double* partVolumes; /* `parts` volumes, whole numbers from 1 (weighted efficacy); may be null */
+    /* Moves: `flowLinks` links between two machines (numbers from 1 at flowMachines[2k], [2k + 1])
+     * with the volume passing between them, flowVolumes[k]. */
+    int32_t flowLinks;
+    const int32_t* flowMachines;
+    const double* flowVolumes;
     /* Asked from the proving module, often, whether to stop (nonzero: stop); may be null. */
     int32_t (*stopRequested)(void* context);
     void* stopContext;
@@ -78,6 +119,8 @@ typedef struct CellformProofAnswer {
     int64_t ratioDen;
     double efficacy;
     double upperBound;
+    double value; /* the objective's value of `best`: a percent, or the moves */
+    double bound; /* no grouping under the rules does better: an upper bound, or a lower one for moves */
     double gap;
     double elapsedMs;
     int64_t nodes;

@@ -10,4 +10,16 @@ const char* ProofStatusName(ProofStatus status) {
     return status == ProofStatus::Optimal ? "optimal" : "bounded";
 }
 
+const char* ProofMethodName(ProofMethod method) {
+    switch (method) {
+        case ProofMethod::Pairs:
+            return "pairs";
+        case ProofMethod::Columns:
+            return "columns";
+        case ProofMethod::Both:
+            break;
+    }
+    return "both";
+}
+
 }  // namespace cellform::proof

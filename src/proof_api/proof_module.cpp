@@ -6,9 +6,11 @@
 #include <new>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "io/module_file.h"
 #include "proof_api/contract_grouping.h"
+#include "proof_api/contract_rules.h"
 #include "proof_api/module_contract.h"
 
 namespace cellform::proof {
@@ -42,6 +44,25 @@ ProveResult ProveInModule(const BitMatrix& matrix, const Grouping& incumbent, co
     request.timeLimitSeconds = options.timeLimitSeconds;
     request.threads = options.threads;
     request.residual = options.residual ? 1 : 0;
+    const FlatRules rules(options.rules);
+    request.rules = rules.View();
+    request.objective = static_cast<std::int32_t>(options.objective);
+    request.method = static_cast<std::int32_t>(options.method);
+    if (!options.partVolumes.empty()) {
+        if (options.partVolumes.size() != static_cast<std::size_t>(matrix.Parts()))
+            throw std::invalid_argument("the part volumes do not match the matrix");
+        request.partVolumes = options.partVolumes.data();
+    }
+    std::vector<std::int32_t> flowMachines;
+    std::vector<double> flowVolumes;
+    for (const FlowLink& link : options.flow) {
+        flowMachines.push_back(link.from);
+        flowMachines.push_back(link.to);
+        flowVolumes.push_back(link.volume);
+    }
+    request.flowLinks = static_cast<std::int32_t>(flowVolumes.size());
+    request.flowMachines = flowMachines.data();
+    request.flowVolumes = flowVolumes.data();
     if (options.cancel != nullptr) {
         request.stopRequested = StopRequested;
         request.stopContext = const_cast<std::atomic<bool>*>(options.cancel);
@@ -78,6 +99,8 @@ ProveResult ProveInModule(const BitMatrix& matrix, const Grouping& incumbent, co
     result.ratio = Ratio{answer.ratioNum, answer.ratioDen};
     result.efficacy = answer.efficacy;
     result.upperBound = answer.upperBound;
+    result.value = answer.value;
+    result.bound = answer.bound;
     result.gap = answer.gap;
     result.elapsedMs = answer.elapsedMs;
     result.nodes = answer.nodes;

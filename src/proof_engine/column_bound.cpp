@@ -21,23 +21,28 @@ constexpr double kSmoothing = 0.5;
 
 }  // namespace
 
-ColumnBoundOutcome ColumnBound(const BitMatrix& matrix, bool residual, std::int64_t num, std::int64_t den,
+ColumnBoundOutcome ColumnBound(CellPricing pricing, double ones, std::int64_t num, std::int64_t den,
                                const std::vector<CellColumn>& start, const WorkLimits& limits) {
-    const int machines = matrix.Machines();
-    const int parts = matrix.Parts();
+    const int machines = pricing.Machines();
+    const int parts = pricing.Parts();
     const int rows = machines + parts;
-    CellPricing pricing(matrix);
+    const CellRules& rules = pricing.Rules();
+    const bool residual = rules.Residual();
     pricing.SetRatio(num, den);
     // Reduced values at or below this are the engine's rounding; the bound allows for them.
     const double floor = 1e-7 * std::max<double>(1.0, static_cast<double>(den));
-    const double fixedLoss = static_cast<double>(num) * static_cast<double>(matrix.CountOnes());
-    const int maxCells = std::min(machines, parts);
+    const double fixedLoss = static_cast<double>(num) * ones;
+    // The row that counts the cells, where the rules bound their number.
+    const bool countRow = rules.CountRowLower() > 0 || rules.CountRowUpper() > 0;
 
     ClpSimplex lp;
     lp.setLogLevel(0);
-    lp.resize(rows, 0);
+    lp.resize(rows + (countRow ? 1 : 0), 0);
     for (int r = 0; r < rows; ++r)
         lp.setRowBounds(r, residual ? -COIN_DBL_MAX : 1.0, 1.0);
+    if (countRow)
+        lp.setRowBounds(rows, rules.CountRowLower() > 0 ? rules.CountRowLower() : -COIN_DBL_MAX,
+                        rules.CountRowUpper() > 0 ? rules.CountRowUpper() : COIN_DBL_MAX);
     lp.setOptimizationDirection(1.0);
     StopSimplexAt(lp, &limits);
 
@@ -50,6 +55,7 @@ ColumnBoundOutcome ColumnBound(const BitMatrix& matrix, bool residual, std::int6
             index.push_back(i);
         for (int j : cell.parts)
             index.push_back(machines + j);
+        if (countRow) index.push_back(rows);
         const std::vector<double> ones(index.size(), 1.0);
         lp.addColumn(static_cast<int>(index.size()), index.data(), ones.data(), 0.0, COIN_DBL_MAX,
                      -pricing.Worth(cell));
@@ -86,6 +92,7 @@ ColumnBoundOutcome ColumnBound(const BitMatrix& matrix, bool residual, std::int6
             (r < machines ? prices.machine[r] : prices.part[r - machines]) = price;
             priceSum += price;
         }
+        prices.cell = countRow ? -dual[rows] : 0.0;
         if (limits.Reached()) break;
 
         std::vector<CellColumn> seeds;
@@ -97,6 +104,7 @@ ColumnBoundOutcome ColumnBound(const BitMatrix& matrix, bool residual, std::int6
             smoothed.machine[i] = kSmoothing * smoothed.machine[i] + (1.0 - kSmoothing) * prices.machine[i];
         for (int j = 0; j < parts; ++j)
             smoothed.part[j] = kSmoothing * smoothed.part[j] + (1.0 - kSmoothing) * prices.part[j];
+        smoothed.cell = kSmoothing * smoothed.cell + (1.0 - kSmoothing) * prices.cell;
         std::vector<CellColumn> better;
         for (CellColumn& cell :
              pricing.Improving(smoothed, seeds, -1e300, CellsPerRound(machines, parts), limits))
@@ -109,8 +117,12 @@ ColumnBoundOutcome ColumnBound(const BitMatrix& matrix, bool residual, std::int6
         if (better.empty()) {
             const ExactPricing exact = pricing.Exact(prices, floor, limits);
             if (!exact.complete) break;
-            // No cell has a reduced value above exact.best: a bound for every grouping.
-            const double bound = priceSum + maxCells * std::max(0.0, exact.best) - fixedLoss;
+            // No admitted cell is worth more than its row prices and exact.best + prices.cell: a
+            // grouping of K cells gains at most K times that beyond the row prices.
+            const double perCell = exact.best + prices.cell;
+            const double bound = priceSum +
+                                 std::max(rules.FewestColumns() * perCell, rules.MostColumns() * perCell) -
+                                 fixedLoss;
             bestBound = std::min(bestBound, bound);
             outcome.bounded = true;
             outcome.gainBound = bestBound;

@@ -1,17 +1,18 @@
 #pragma once
 // A bound on a Dinkelbach step's gain from the partitioning relaxation: every grouping is a set of
 // cells that covers each machine and part once (without residual cells) or at most once (with
-// them), and its gain is the sum of its cells' worths. The relaxation over all cells, solved by
-// adding the cells that pay (column generation), bounds the gain far more tightly than the pair
-// model's relaxation on matrices whose best efficacy is low.
+// them), and its gain is the sum of its cells' worths. The relaxation over all cells the rules
+// admit, solved by adding the cells that pay (column generation), bounds the gain far more tightly
+// than the pair model's relaxation on matrices whose best efficacy is low. Where the rules bound the
+// number of cells, one more row counts the cells.
 //
 // The bound holds whatever prices the relaxation stops at: for any prices, the gain of a grouping
-// is at most the sum of the prices plus, for each of its at most min(machines, parts) cells, the
-// highest reduced value of any cell, which the exact search of the pricing bounds.
+// of K cells is at most the sum of the row prices plus K times the highest value, less its row
+// prices, of any admitted cell, which the exact search of the pricing bounds; K ranges over the
+// cell counts the rules allow.
 #include <cstdint>
 #include <vector>
 
-#include "model/bit_matrix.h"
 #include "proof_engine/cell_pricing.h"
 #include "proof_engine/work_limits.h"
 
@@ -19,14 +20,15 @@ namespace cellform::proof_engine {
 
 struct ColumnBoundOutcome {
     bool bounded = false;    // the exact pricing finished: gainBound holds
-    double gainBound = 0.0;  // no grouping gains more
+    double gainBound = 0.0;  // no grouping under the rules gains more
 };
 
-// `start` holds the cells of a grouping of the variant (without residual cells: covering every
-// machine and part once), which keeps the relaxation feasible from the first solve. Every solve,
-// climb and search of the pricing stops at the limits; the outcome then holds the last exact bound
-// found, if any.
-ColumnBoundOutcome ColumnBound(const BitMatrix& matrix, bool residual, std::int64_t num, std::int64_t den,
+// `pricing` holds the matrix, the rules and the part weights; `ones` is the weighted number of
+// ones. `start` holds the cells of a grouping under the rules (without residual cells: covering
+// every machine and part once), which keeps the relaxation feasible from the first solve. Every
+// solve, climb and search of the pricing stops at the limits; the outcome then holds the last exact
+// bound found, if any.
+ColumnBoundOutcome ColumnBound(CellPricing pricing, double ones, std::int64_t num, std::int64_t den,
                                const std::vector<CellColumn>& start, const WorkLimits& limits);
 
 }  // namespace cellform::proof_engine

@@ -15,6 +15,7 @@
 #include <type_traits>
 
 #include "proof_api/contract_grouping.h"
+#include "proof_api/contract_rules.h"
 #include "proof_api/module_contract.h"
 #include "proof_engine/prove.h"
 
@@ -113,6 +114,21 @@ std::int32_t Run(const CellformProofRequest& request, CellformProofAnswer& answe
     options.timeLimitSeconds = request.timeLimitSeconds;
     options.threads = request.threads;
     options.residual = request.residual != 0;
+    options.rules = proof::RulesOf(request.rules);
+    if (request.objective < CELLFORM_PROOF_EFFICACY || request.objective > CELLFORM_PROOF_MOVES)
+        throw std::invalid_argument("the proof's objective is not one the engine knows");
+    options.objective = static_cast<proof::ProofObjective>(request.objective);
+    if (request.method < CELLFORM_PROOF_BOTH || request.method > CELLFORM_PROOF_COLUMNS)
+        throw std::invalid_argument("the proof's method is not one the engine knows");
+    options.method = static_cast<proof::ProofMethod>(request.method);
+    if (request.partVolumes != nullptr)
+        options.partVolumes.assign(request.partVolumes, request.partVolumes + request.parts);
+    if (request.flowLinks < 0 ||
+        (request.flowLinks > 0 && (request.flowMachines == nullptr || request.flowVolumes == nullptr)))
+        throw std::invalid_argument("the proof's flow is not readable");
+    for (std::int32_t k = 0; k < request.flowLinks; ++k)
+        options.flow.push_back(proof::FlowLink{request.flowMachines[2 * k], request.flowMachines[2 * k + 1],
+                                               request.flowVolumes[k]});
     options.cancel = watcher.Flag();
     if (request.progress != nullptr)
         options.onProgress = [&request](const proof::ProveProgress& progress) {
@@ -133,6 +149,8 @@ std::int32_t Run(const CellformProofRequest& request, CellformProofAnswer& answe
     answer.ratioDen = result.ratio.den;
     answer.efficacy = result.efficacy;
     answer.upperBound = result.upperBound;
+    answer.value = result.value;
+    answer.bound = result.bound;
     answer.gap = result.gap;
     answer.elapsedMs = result.elapsedMs;
     answer.nodes = result.nodes;

@@ -135,22 +135,28 @@ struct ProofModel::Engine {
 };
 
 ProofModel::ProofModel(const BitMatrix& matrix)
-    : space_{matrix.Machines(), matrix.Parts()},
-      ones_(matrix.CountOnes()),
-      engine_(std::make_unique<Engine>()) {}
+    : space_{matrix.Machines(), matrix.Parts()}, engine_(std::make_unique<Engine>()) {}
 
 ProofModel::ProofModel(const BitMatrix& matrix, bool residual) : ProofModel(matrix) {
-    Load(matrix, residual, {});
+    Load(matrix, residual, {}, {}, {});
 }
 
 std::optional<ProofModel> ProofModel::Build(const BitMatrix& matrix, bool residual,
                                             const WorkLimits& limits) {
+    return Build(matrix, residual, {}, {}, limits);
+}
+
+std::optional<ProofModel> ProofModel::Build(const BitMatrix& matrix, bool residual,
+                                            const proof::ProofRules& rules,
+                                            const std::vector<double>& partWeights,
+                                            const WorkLimits& limits) {
     std::optional<ProofModel> model(ProofModel{matrix});
-    if (!model->Load(matrix, residual, limits)) return std::nullopt;
+    if (!model->Load(matrix, residual, rules, partWeights, limits)) return std::nullopt;
     return model;
 }
 
-bool ProofModel::Load(const BitMatrix& matrix, bool residual, const WorkLimits& limits) {
+bool ProofModel::Load(const BitMatrix& matrix, bool residual, const proof::ProofRules& rules,
+                      const std::vector<double>& partWeights, const WorkLimits& limits) {
     if (limits.Reached()) return false;
     const int m = space_.machines;
     const int n = space_.parts;
@@ -158,29 +164,44 @@ bool ProofModel::Load(const BitMatrix& matrix, bool residual, const WorkLimits& 
     OsiClpSolverInterface& lp = engine_->lp;
     lp.messageHandler()->setLogLevel(0);
     lp.setHintParam(OsiDoReducePrint, true, OsiHintTry);
+    constexpr double kInfinity = std::numeric_limits<double>::max();
 
-    // The columns in the engine's own order, filled in one pass: without residual cells every pair
-    // column has a one in its machine's row (row i) and one in its part's row (row m + j), the rows
-    // that say every machine shares its cell with some part and every part with some machine.
-    // (Appending the rows one at a time copied the whole matrix at each row: seconds at 500 x 500.)
-    const int perColumn = residual ? 0 : 2;
+    // The columns in the engine's own order, filled in one pass: every pair column has a one in its
+    // machine's row (row i) and one in its part's row (row m + j). The pairs of a machine count the
+    // parts of its family, and those of a part the machines of its cell: without residual cells at
+    // least one (and the least size the rules ask), with them none is needed; the most the rules
+    // allow in either variant. (Appending the rows one at a time copied the whole matrix at each
+    // row: seconds at 500 x 500.)
+    const bool sizeRows = !residual || rules.maxParts > 0 || rules.maxMachines > 0;
+    const int perColumn = sizeRows ? 2 : 0;
     std::vector<CoinBigIndex> starts(count + 1);
     std::vector<int> rowsOf(count * static_cast<std::size_t>(perColumn));
     for (int i = 0; i < m; ++i)
         for (int j = 0; j < n; ++j) {
             const auto c = static_cast<std::size_t>(space_.Column(i, j));
             starts[c] = static_cast<CoinBigIndex>(c) * perColumn;
-            if (residual) continue;
+            if (!sizeRows) continue;
             rowsOf[2 * c] = i;
             rowsOf[2 * c + 1] = m + j;
         }
     starts[count] = static_cast<CoinBigIndex>(count) * perColumn;
     const std::vector<double> elements(rowsOf.size(), 1.0);
-    const int rows = residual ? 0 : m + n;
-    const std::vector<double> rowLower(static_cast<std::size_t>(rows), 1.0);
-    const std::vector<double> rowUpper(static_cast<std::size_t>(rows), std::numeric_limits<double>::max());
-    const std::vector<double> lower(count, 0.0);
-    const std::vector<double> upper(count, 1.0);
+    const int rows = sizeRows ? m + n : 0;
+    std::vector<double> rowLower(static_cast<std::size_t>(rows));
+    std::vector<double> rowUpper(static_cast<std::size_t>(rows));
+    for (int r = 0; r < rows; ++r) {
+        const bool machineRow = r < m;
+        const int fewest = machineRow ? rules.minParts : rules.minMachines;
+        const int most = machineRow ? rules.maxParts : rules.maxMachines;
+        rowLower[static_cast<std::size_t>(r)] = residual ? -kInfinity : std::max(1, fewest);
+        rowUpper[static_cast<std::size_t>(r)] = most > 0 ? most : kInfinity;
+    }
+    std::vector<double> lower(count, 0.0);
+    std::vector<double> upper(count, 1.0);
+    for (const proof::MemberPair& p : rules.machinePartTogether)
+        lower[static_cast<std::size_t>(space_.Column(p.first - 1, p.second - 1))] = 1.0;
+    for (const proof::MemberPair& p : rules.machinePartApart)
+        upper[static_cast<std::size_t>(space_.Column(p.first - 1, p.second - 1))] = 0.0;
     const std::vector<double> objective(count, 0.0);
     if (limits.Reached()) return false;
     lp.loadProblem(space_.Count(), rows, starts.data(), rowsOf.data(), elements.data(), lower.data(),
@@ -189,12 +210,57 @@ bool ProofModel::Load(const BitMatrix& matrix, bool residual, const WorkLimits& 
     std::vector<int> columns(count);
     std::iota(columns.begin(), columns.end(), 0);
     lp.setInteger(columns.data(), space_.Count());
-    // The gain's coefficients: +den for a one inside a block, -num for a void; kept as the sign.
+
+    // Pairs of one side: equal pairs (together) or no member of the other side shared (apart).
+    OsiCuts pairRows;
+    const auto addPairRows = [&](const std::vector<proof::MemberPair>& pairs, bool together, int others,
+                                 const auto& column) {
+        for (const proof::MemberPair& p : pairs)
+            for (int k = 0; k < others; ++k) {
+                const int index[2] = {column(p.first - 1, k), column(p.second - 1, k)};
+                const double value[2] = {1.0, together ? -1.0 : 1.0};
+                OsiRowCut row;
+                row.setRow(2, index, value);
+                row.setLb(together ? 0.0 : -kInfinity);
+                row.setUb(together ? 0.0 : 1.0);
+                pairRows.insert(row);
+            }
+    };
+    const auto machineColumn = [&](int machine, int part) { return space_.Column(machine, part); };
+    const auto partColumn = [&](int part, int machine) { return space_.Column(machine, part); };
+    addPairRows(rules.machinesTogether, true, n, machineColumn);
+    addPairRows(rules.machinesApart, false, n, machineColumn);
+    addPairRows(rules.partsTogether, true, m, partColumn);
+    addPairRows(rules.partsApart, false, m, partColumn);
+    if (pairRows.sizeRowCuts() > 0) lp.applyCuts(pairRows);
+
+    // The gain's coefficients: +den for a one inside a block, -num for a void, each times its part's
+    // weight; kept as the sign and the weight.
     onesAt_.resize(count);
+    weight_.resize(count);
+    ones_ = 0.0;
     for (int i = 0; i < m; ++i)
-        for (int j = 0; j < n; ++j)
-            onesAt_[static_cast<std::size_t>(space_.Column(i, j))] = matrix.Get(i + 1, j + 1);
+        for (int j = 0; j < n; ++j) {
+            const auto c = static_cast<std::size_t>(space_.Column(i, j));
+            onesAt_[c] = matrix.Get(i + 1, j + 1);
+            weight_[c] = partWeights.empty() ? 1.0 : partWeights[static_cast<std::size_t>(j)];
+            if (onesAt_[c]) ones_ += weight_[c];
+        }
     return !limits.Reached();
+}
+
+void ProofModel::Exclude(const std::vector<double>& pairs) {
+    std::vector<int> columns;
+    std::vector<double> coefficients;
+    double ones = 0.0;
+    for (int c = 0; c < space_.Count(); ++c) {
+        const bool one = pairs[static_cast<std::size_t>(c)] > 0.5;
+        columns.push_back(c);
+        coefficients.push_back(one ? 1.0 : -1.0);
+        ones += one ? 1.0 : 0.0;
+    }
+    engine_->lp.addRow(static_cast<int>(columns.size()), columns.data(), coefficients.data(),
+                       -std::numeric_limits<double>::max(), ones - 1.0);
 }
 
 ProofModel::~ProofModel() = default;
@@ -205,10 +271,10 @@ StepOutcome ProofModel::Step(std::int64_t num, std::int64_t den, const StepLimit
     OsiClpSolverInterface& lp = engine_->lp;
     // The engine minimises, so it is given the gain with the opposite sign and without its constant
     // -num * ones: a grouping gains when the engine's objective is at most -(num * ones) - 1.
-    const double offset = static_cast<double>(num) * static_cast<double>(ones_);
+    const double offset = static_cast<double>(num) * ones_;
     std::vector<double> objective(onesAt_.size());
     for (std::size_t c = 0; c < objective.size(); ++c)
-        objective[c] = onesAt_[c] ? -static_cast<double>(den) : static_cast<double>(num);
+        objective[c] = weight_[c] * (onesAt_[c] ? -static_cast<double>(den) : static_cast<double>(num));
     lp.setObjective(objective.data());
     StepOutcome outcome;
     const auto gainOf = [offset](double objective) { return -objective - offset; };

@@ -13,6 +13,7 @@
 #include "qt/work_progress_dialog.h"
 #include "search/search_run.h"
 #include "session/optimize_run.h"
+#include "session/prove_run.h"
 #include "start/suggestion_sweep.h"
 
 namespace cellform::qt {
@@ -201,6 +202,7 @@ void MainWindow::StartProof() {
         Job::Prove,
         [work = std::move(*proveJob)](Runner::Context& context) mutable {
             work.options.cancel = &context.cancel;
+            work.options.rules = session::ProofRulesOf(work.constraints);
             work.options.onProgress = [&context](const proof::ProveProgress& progress) {
                 context.Report(progress);
             };

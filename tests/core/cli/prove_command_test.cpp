@@ -22,9 +22,10 @@ TEST(ProveCommand, ProvesTheOptimiserBestAndWritesIt) {
     std::vector<std::string> keys;
     for (const auto& [key, value] : j.items())
         keys.push_back(key);
-    EXPECT_EQ(keys, (std::vector<std::string>{"status", "improved", "variant", "efficacy", "efficacy_exact",
-                                              "upper_bound", "gap", "cells", "families", "elapsed_ms",
-                                              "nodes", "cuts"}));
+    EXPECT_EQ(keys,
+              (std::vector<std::string>{"status", "improved", "variant", "efficacy", "efficacy_exact",
+                                        "upper_bound", "gap", "cells", "families", "elapsed_ms", "nodes",
+                                        "cuts", "objective", "value", "method", "constraints"}));
     EXPECT_EQ(j["status"], "optimal");
     EXPECT_EQ(j["variant"], "no_residual");
     EXPECT_EQ(j["efficacy"], "82.35");
@@ -145,4 +146,48 @@ INSTANTIATE_TEST_SUITE_P(Input, ProveRefuses, ::testing::ValuesIn(kRefusedProofs
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+// The optimiser's constraints on prove: the bound holds under them, which the output names; a
+// solution that breaks them is refused.
+TEST(ProveCommand, ProvesUnderTheOptimisersConstraints) {
+    CliRunner cli;
+    const CliResult r = cli.Run({"prove", kStandard5x7, "--json", "--cells", "3", "--together", "M1,M2"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const nlohmann::ordered_json j = nlohmann::ordered_json::parse(r.out);
+    EXPECT_EQ(j["status"], "optimal");
+    EXPECT_EQ(j["cells"].size(), 3u);
+    EXPECT_EQ(j["constraints"]["min_cells"], 3);
+    EXPECT_EQ(j["constraints"]["max_cells"], 3);
+    EXPECT_EQ(j["constraints"]["machines_together"], nlohmann::json::parse("[[1, 2]]"));
+    for (const std::string method : {"pairs", "columns"}) {
+        const CliResult m = cli.Run({"prove", kStandard5x7, "--json", "--cells", "3", "--method", method});
+        ASSERT_EQ(m.status, 0) << m.err;
+        EXPECT_EQ(nlohmann::json::parse(m.out)["method"], method);
+    }
+    const CliResult text = cli.Run({"prove", kStandard5x7, "--max-machines", "2"});
+    ASSERT_EQ(text.status, 0) << text.err;
+    EXPECT_NE(text.out.find("Constraints: at most 2 machines per cell"), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find("under these constraints"), std::string::npos) << text.out;
+    const auto one = cli.Write("one_cell.txt", "1 2 3 4 5 - 1 2 3 4 5 6 7\n");
+    const CliResult refused =
+        cli.Run({"prove", kStandard5x7, "--solution", one.string(), "--max-machines", "2"});
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_NE(refused.err.find("does not keep the constraints"), std::string::npos) << refused.err;
+}
+
+// The moves of a routing sheet, minimised under a size limit: a lower bound, proven.
+TEST(ProveCommand, ProvesTheFewestMovesOfARouting) {
+    CliRunner cli;
+    const CliResult r =
+        cli.Run({"prove", testing::kExample, "--json", "--objective", "moves", "--max-machines", "3"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const nlohmann::ordered_json j = nlohmann::ordered_json::parse(r.out);
+    EXPECT_EQ(j["status"], "optimal");
+    EXPECT_EQ(j["objective"], "moves");
+    EXPECT_TRUE(j.contains("lower_bound"));
+    EXPECT_FALSE(j.contains("upper_bound"));
+    EXPECT_EQ(j["lower_bound"], j["value"]);
+    const CliResult matrix = cli.Run({"prove", kStandard5x7, "--objective", "moves", "--max-machines", "2"});
+    EXPECT_EQ(matrix.status, 2);
+}
+
 }  // namespace cellform

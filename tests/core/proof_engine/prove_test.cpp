@@ -282,9 +282,9 @@ TEST(ProveStages, EachStopsAtTheCancelFlagAndTheDeadline) {
         EXPECT_FALSE(proof_engine::ProofModel::Build(matrix, true, limits).has_value());
         EXPECT_TRUE(proof_engine::FindViolatedBicliqueCuts(space, paths.data(), 1e-6, 10, limits).empty());
         EXPECT_FALSE(pricing.Exact(zero, 0.0, limits).complete);
-        EXPECT_FALSE(
-            proof_engine::ColumnBound(matrix, false, ratio.num, ratio.den, Columns(OneCell(matrix)), limits)
-                .bounded);
+        EXPECT_FALSE(proof_engine::ColumnBound(pricing, static_cast<double>(matrix.CountOnes()), ratio.num,
+                                               ratio.den, Columns(OneCell(matrix)), limits)
+                         .bounded);
         proof_engine::ProofModel model(matrix, false);
         proof_engine::StepLimits step;
         step.deadline = limits.deadline;
@@ -316,8 +316,9 @@ TEST(ColumnBound, NeverBelowTheBestGainOfAnyGrouping) {
         });
         SCOPED_TRACE(::testing::Message()
                      << machines << "x" << parts << " trial " << trial << (residual ? " residual" : ""));
-        const proof_engine::ColumnBoundOutcome outcome =
-            proof_engine::ColumnBound(matrix, residual, ratio.num, ratio.den, Columns(start), {});
+        const proof_engine::ColumnBoundOutcome outcome = proof_engine::ColumnBound(
+            proof_engine::CellPricing(matrix, proof_engine::CellRules(machines, parts, residual)),
+            static_cast<double>(ones), ratio.num, ratio.den, Columns(start), {});
         ASSERT_TRUE(outcome.bounded);
         EXPECT_GE(outcome.gainBound + 1e-6, static_cast<double>(bestGain));
     }
