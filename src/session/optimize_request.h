@@ -22,9 +22,9 @@ struct OptimizeRequestTexts {
     GivenValue threads = std::string("0");
     ConstraintOptions constraints;
     std::string objective = "efficacy";  // "efficacy", "weighted-efficacy", "moves" or "cost"
-    std::string moveCost = "1";          // cost: what one intercell move costs
-    std::optional<std::string> maxPurchaseCost{};  // none: no bound
-    std::string targetUtilisation = "0.85";
+    GivenValue moveCost = std::string("1");           // cost: what one intercell move costs
+    std::optional<GivenValue> maxPurchaseCost{};      // none: no bound
+    GivenValue targetUtilisation = std::string("0.85");
 };
 
 // The largest handling cost of a move and purchase cost limit taken.

@@ -126,6 +126,7 @@ TEST(OptimizeConstraintOptions, AppliedAndEchoed) {
         {"parts_together", {{3, 4}}},
         {"parts_apart", nlohmann::json::array()},
         {"residual", false},
+        {"max_purchase_cost", nullptr},
     };
     EXPECT_EQ(j["constraints"], expected);
     EXPECT_EQ(j["objective"], "efficacy");
