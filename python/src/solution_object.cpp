@@ -80,19 +80,19 @@ std::shared_ptr<const BitMatrix> MatrixFromState(const py::handle& state) {
     if (state.is_none()) return nullptr;
     const py::tuple t = state.cast<py::tuple>();
     if (t.size() != 3) throw py::value_error("not a pickled Solution");
-    MatrixData data;
-    data.machines = t[0].cast<int>();
-    data.parts = t[1].cast<int>();
+    const int machines = t[0].cast<int>();
+    const int parts = t[1].cast<int>();
     const std::string entries = t[2].cast<std::string>();
-    if (!CountInRange(data.machines) || !CountInRange(data.parts) ||
-        entries.size() != static_cast<std::size_t>(data.machines) * data.parts)
+    if (machines < kMinCount || machines > kMaxShopMachines || parts < kMinCount || parts > kMaxShopParts ||
+        entries.size() != static_cast<std::size_t>(machines) * static_cast<std::size_t>(parts))
         throw py::value_error("not a pickled Solution");
-    auto bits = std::make_shared<BitMatrix>(data.machines, data.parts);
-    for (int part = 1; part <= data.parts; ++part)
-        for (int machine = 1; machine <= data.machines; ++machine)
-            if (entries[static_cast<std::size_t>(part - 1) * data.machines + (machine - 1)] != 0)
-                bits->Set(machine, part, true);
-    return bits;
+    auto matrix = std::make_shared<BitMatrix>(machines, parts);
+    for (int part = 1; part <= parts; ++part)
+        for (int machine = 1; machine <= machines; ++machine)
+            if (entries[static_cast<std::size_t>(part - 1) * static_cast<std::size_t>(machines) +
+                        static_cast<std::size_t>(machine - 1)] != 0)
+                matrix->Set(machine, part, true);
+    return matrix;
 }
 
 py::tuple SolutionState(const SolutionObject& s) {
