@@ -34,6 +34,12 @@ class CellPricing {
     void SetRatio(std::int64_t num, std::int64_t den);
     int Machines() const { return machines_; }
     int Parts() const { return parts_; }
+    bool One(int machine, int part) const {
+        return ones_[static_cast<std::size_t>(machine) * parts_ + part] != 0;
+    }
+    // A one inside a cell is worth Inside(), a zero inside costs Void().
+    double Inside() const { return inside_; }
+    double Void() const { return void_; }
     const CellRules& Rules() const { return rules_; }
 
     double Worth(const CellColumn& cell) const;

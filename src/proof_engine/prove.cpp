@@ -9,6 +9,7 @@
 #include <string>
 
 #include "model/grouping_measures.h"
+#include "proof_engine/branch_and_price.h"
 #include "proof_engine/column_bound.h"
 #include "proof_engine/grouping_from_pairs.h"
 #include "proof_engine/moves_proof.h"
@@ -106,6 +107,41 @@ std::vector<CellColumn> CellsOf(const Grouping& grouping) {
         cells.push_back(std::move(cell));
     }
     return cells;
+}
+
+// The grouping of cells with machines and parts: machines and parts outside them form one cell of
+// machines only and one family of parts only (numbers from 1).
+Grouping GroupingOfCells(const std::vector<CellColumn>& cells, int machines, int parts) {
+    Grouping grouping;
+    std::vector<bool> machineIn(static_cast<std::size_t>(machines), false);
+    std::vector<bool> partIn(static_cast<std::size_t>(parts), false);
+    for (const CellColumn& cell : cells) {
+        grouping.cells.emplace_back();
+        grouping.families.emplace_back();
+        for (int i : cell.machines) {
+            grouping.cells.back().push_back(i + 1);
+            machineIn[static_cast<std::size_t>(i)] = true;
+        }
+        for (int j : cell.parts) {
+            grouping.families.back().push_back(j + 1);
+            partIn[static_cast<std::size_t>(j)] = true;
+        }
+    }
+    std::vector<int> idleMachines;
+    std::vector<int> idleParts;
+    for (int i = 0; i < machines; ++i)
+        if (!machineIn[static_cast<std::size_t>(i)]) idleMachines.push_back(i + 1);
+    for (int j = 0; j < parts; ++j)
+        if (!partIn[static_cast<std::size_t>(j)]) idleParts.push_back(j + 1);
+    if (!idleMachines.empty()) {
+        grouping.cells.push_back(idleMachines);
+        grouping.families.emplace_back();
+    }
+    if (!idleParts.empty()) {
+        grouping.cells.emplace_back();
+        grouping.families.push_back(idleParts);
+    }
+    return grouping;
 }
 
 // The share of the time limit the partitioning relaxation may take before the pair model's search
@@ -260,8 +296,8 @@ proof::ProveResult Prove(const BitMatrix& matrix, const Grouping& incumbent,
                 usePairs ? start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(
                                        kColumnBoundShare * options.timeLimitSeconds))
                          : limits.deadline;
-        CellPricing pricing(matrix,
-                            CellRules(options.rules, matrix.Machines(), matrix.Parts(), options.residual));
+        const CellRules cellRules(options.rules, matrix.Machines(), matrix.Parts(), options.residual);
+        CellPricing pricing(matrix, cellRules);
         pricing.SetPartWeights(partWeights);
         const ColumnBoundOutcome column = ColumnBound(std::move(pricing), ones, result.ratio.num,
                                                       result.ratio.den, CellsOf(result.best), columnLimits);
@@ -269,6 +305,35 @@ proof::ProveResult Prove(const BitMatrix& matrix, const Grouping& incumbent,
         if (column.bounded) columnBound = BoundPercent(result.ratio, column.gainBound, ones);
         report(pairBound);
         if (cancelled()) return bounded();
+
+        // Where the relaxation converged with a gain of the plain efficacy left open, branch and
+        // price on pair decisions in the rest of the same time.
+        for (bool branch = column.bounded && !cellRules.Any() && weights.empty(); branch;) {
+            const BranchAndPriceOutcome branched =
+                BranchAndPrice(matrix, options.residual, result.ratio.num, result.ratio.den,
+                               CellsOf(result.best), columnLimits);
+            result.nodes += branched.nodes;
+            if (branched.kind == BranchAndPriceOutcome::Kind::NoBetter)
+                return finish(proof::ProofStatus::Optimal, 0.0);
+            if (branched.kind == BranchAndPriceOutcome::Kind::Stopped) {
+                if (std::isfinite(branched.gainBound))
+                    columnBound = std::min(columnBound, BoundPercent(result.ratio, branched.gainBound, ones));
+                report(pairBound);
+                if (cancelled()) return bounded();
+                branch = false;
+                continue;
+            }
+            // A grouping that gains: checked as any grouping read from outside is, then the incumbent.
+            const Grouping better = GroupingOfCells(branched.cells, matrix.Machines(), matrix.Parts());
+            if (!FitsVariant(matrix, better, options.residual))
+                throw proof::EngineError("the engine returned cells that are not a grouping of the variant");
+            const Ratio ratio = RatioOf(matrix, better, weights);
+            if (!(result.ratio < ratio))
+                throw proof::EngineError("the engine returned a grouping that is not better");
+            result.best = better;
+            result.ratio = ratio;
+            result.improved = true;
+        }
     }
 
     // The pair model's search for the rest of the time.

@@ -1,0 +1,110 @@
+#pragma once
+// Groupings for the proof's tests: every grouping of a tiny matrix written out, simple valid ones,
+// and their cells as columns of the partitioning relaxation.
+#include <algorithm>
+#include <cstdint>
+#include <numeric>
+#include <vector>
+
+#include "model/bit_matrix.h"
+#include "model/grouping.h"
+#include "model/ratio.h"
+#include "optimize/random.h"
+#include "proof_engine/cell_pricing.h"
+
+namespace cellform::testing {
+
+// Every grouping written out plainly: each machine and part gets a block label, labels in order of
+// first use (a set partition of machines and parts together). Without residual cells every block
+// needs a machine and a part. Calls visit(ones inside, voids) for each.
+template <class Visit>
+void ForEachGrouping(const BitMatrix& matrix, bool residual, Visit visit) {
+    const int m = matrix.Machines();
+    const int n = matrix.Parts();
+    const int count = m + n;
+    std::vector<int> label(static_cast<std::size_t>(count), 0);
+    for (;;) {
+        const int blocks = *std::max_element(label.begin(), label.end()) + 1;
+        bool allowed = true;
+        if (!residual) {
+            for (int b = 0; b < blocks && allowed; ++b) {
+                bool machine = false;
+                bool part = false;
+                for (int x = 0; x < count; ++x)
+                    if (label[static_cast<std::size_t>(x)] == b) (x < m ? machine : part) = true;
+                allowed = machine && part;
+            }
+        }
+        if (allowed) {
+            std::int64_t inside = 0;
+            std::int64_t voids = 0;
+            for (int i = 0; i < m; ++i)
+                for (int j = 0; j < n; ++j)
+                    if (label[static_cast<std::size_t>(i)] == label[static_cast<std::size_t>(m + j)])
+                        (matrix.Get(i + 1, j + 1) ? inside : voids) += 1;
+            visit(inside, voids);
+        }
+        // The next restricted growth string.
+        int x = count - 1;
+        for (; x > 0; --x) {
+            const int limit = *std::max_element(label.begin(), label.begin() + x) + 1;
+            if (label[static_cast<std::size_t>(x)] < limit) {
+                ++label[static_cast<std::size_t>(x)];
+                std::fill(label.begin() + x + 1, label.end(), 0);
+                break;
+            }
+        }
+        if (x == 0) return;
+    }
+}
+
+inline Ratio ExhaustiveOptimum(const BitMatrix& matrix, bool residual) {
+    const std::int64_t ones = matrix.CountOnes();
+    Ratio best{-1, 1};
+    ForEachGrouping(matrix, residual, [&](std::int64_t inside, std::int64_t voids) {
+        const Ratio r = Ratio::Of(inside, ones + voids);
+        if (best < r) best = r;
+    });
+    return best;
+}
+
+// One cell with every machine and part: valid in both variants.
+inline Grouping OneCell(const BitMatrix& matrix) {
+    Grouping g{{std::vector<int>(static_cast<std::size_t>(matrix.Machines()))},
+               {std::vector<int>(static_cast<std::size_t>(matrix.Parts()))}};
+    std::iota(g.cells[0].begin(), g.cells[0].end(), 1);
+    std::iota(g.families[0].begin(), g.families[0].end(), 1);
+    return g;
+}
+
+// A random grouping with every cell holding a machine and a part.
+inline Grouping RandomGrouping(const BitMatrix& matrix, optimize::Rng& rng) {
+    const int k = 1 + rng.Below(std::min(matrix.Machines(), matrix.Parts()));
+    Grouping g;
+    g.cells.resize(static_cast<std::size_t>(k));
+    g.families.resize(static_cast<std::size_t>(k));
+    for (int i = 1; i <= matrix.Machines(); ++i)
+        g.cells[static_cast<std::size_t>(i <= k ? i - 1 : rng.Below(k))].push_back(i);
+    for (int j = 1; j <= matrix.Parts(); ++j)
+        g.families[static_cast<std::size_t>(j <= k ? j - 1 : rng.Below(k))].push_back(j);
+    return g;
+}
+
+// The cells of a grouping as columns (indices from 0), those with machines and parts only.
+inline std::vector<proof_engine::CellColumn> Columns(const Grouping& grouping) {
+    std::vector<proof_engine::CellColumn> cells;
+    for (std::size_t k = 0; k < grouping.cells.size(); ++k) {
+        if (grouping.cells[k].empty() || grouping.families[k].empty()) continue;
+        proof_engine::CellColumn cell;
+        for (int i : grouping.cells[k])
+            cell.machines.push_back(i - 1);
+        for (int j : grouping.families[k])
+            cell.parts.push_back(j - 1);
+        std::sort(cell.machines.begin(), cell.machines.end());
+        std::sort(cell.parts.begin(), cell.parts.end());
+        cells.push_back(cell);
+    }
+    return cells;
+}
+
+}  // namespace cellform::testing
