@@ -4,16 +4,20 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <system_error>
 
+#include "advice/machine_copies.h"
 #include "array_matrix.h"
 #include "bindings.h"
 #include "io/routing_matrix.h"
 #include "io/solution_file.h"
 #include "python_errors.h"
 #include "routing_object.h"
+#include "session/design_file.h"
+#include "session/input_error.h"
 #include "session/matrix_input.h"
 #include "session/option_values.h"
 #include "solution_object.h"
@@ -50,9 +54,40 @@ std::optional<MatrixData> NamedBy(const py::handle& routing) {
 SolutionObject ReadSolution(const fs::path& path, const py::handle& routing) {
     RequireFile(path.string());
     const std::optional<MatrixData> named = NamedBy(routing);
+    // A copy's name ("Saw (2)", as duplicate writes its design) is refused with where to read it.
+    MachineNameLookup copyName;
+    if (named) {
+        const Routing& shop = *RoutingOf(routing);
+        copyName = [&shop, &path](const std::string& name) -> int {
+            if (const std::optional<advice::CopyOf> copy = advice::ParseCopyName(shop, name))
+                throw session::InputError(path.string() + ": '" + name + "' is a copy of machine '" +
+                                          shop.machineNames[static_cast<std::size_t>(copy->machine - 1)] +
+                                          "'; read_design(path, routing) reads a design with its copies, "
+                                          "adding them to the routing");
+            return 0;
+        };
+    }
     SolutionObject solution;
-    solution.grouping = ReadSolutionFile(path.string(), named ? &*named : nullptr).grouping;
+    solution.grouping = ReadSolutionFile(path.string(), named ? &*named : nullptr, copyName).grouping;
     return solution;
+}
+
+// A design file of the routing as the command line reads it: the copies it names ("Saw (2)") become
+// machines of a routing of their own, numbered after the routing's machines.
+py::tuple ReadDesign(const fs::path& path, const py::handle& routing) {
+    const Routing* shop = RoutingOf(routing);
+    if (shop == nullptr) throw py::type_error("routing must be a cellform.Routing");
+    RequireFile(path.string());
+    session::ShopInput input{MatrixOfRouting(*shop), *shop};
+    const SolutionFile file = session::ReadDesignFile(path.string(), input);
+    const BitMatrix bits = BitsOf(input.matrix);
+    RequireSolutionOf(bits, file.grouping);
+    SolutionObject solution;
+    solution.grouping = file.grouping;
+    solution.matrix = std::make_shared<const BitMatrix>(bits);
+    solution.machineNames = input.routing->machineNames;
+    solution.partNames = input.routing->partNames;
+    return py::make_tuple(RoutingObject{std::move(*input.routing)}, std::move(solution));
 }
 
 void WriteSolution(const fs::path& path, const py::handle& solution, const std::string& comment,
@@ -88,7 +123,16 @@ Saves a matrix (array of 0 and 1, parts as rows, machines as columns) in the lis
     m.def("read_solution", &ReadSolution, py::arg("path"), py::arg("routing") = py::none(), R"doc(
 Reads a solution file (one cell per line: machine numbers, ' - ', part numbers) into a Solution.
 Whether it fits a matrix is checked by the functions that take both. Machines and parts given by name
-(in double quotes) are looked up in the routing's names.
+(in double quotes) are looked up in the routing's names; a design with copies of its machines
+('Saw (2)', as duplicate writes it) is read by read_design, which adds the copies to the routing.
+)doc");
+    m.def("read_design", &ReadDesign, py::arg("path"), py::arg("routing"), R"doc(
+Reads a design of a Routing from a solution file as cellform-cli does: machines and parts by number
+or by name, and copies of the routing's machines by the names duplicate gives them ('Saw (2)'). Returns
+(routing, solution): the Routing with the copies, each a machine of its own numbered after the
+routing's machines in the order the file first names them and taking over the operations of its
+cell's parts on its original, and the Solution of that routing. A file that cannot be read, or whose
+design is not a partition of the routing's machines and parts, raises ValueError naming the fault.
 )doc");
     m.def("write_solution", &WriteSolution, py::arg("path"), py::arg("solution"), py::arg("comment") = "",
           py::arg("routing") = py::none(), R"doc(

@@ -9,7 +9,7 @@ import time
 import pytest
 
 import cellform
-from conftest import REPO, cli_json
+from conftest import REPO, cli_json, run_cli
 
 ROUTINGS = pathlib.Path(os.environ.get("CELLFORM_ROUTINGS_DIR", REPO / "data" / "routings"))
 EXAMPLE = ROUTINGS / "worked_example.csv"
@@ -23,6 +23,28 @@ def test_advice_equals_the_command_line():
                               "--json")
     assert advice.cost <= 20000 and len(advice.chosen) <= 2
     assert advice.moves_after <= advice.moves_before == 238.0
+
+
+def test_a_design_with_copies_reads_back_with_its_routing(tmp_path):
+    """The design duplicate writes, copies named 'Saw (2)', reads back with read_design as the command
+    line reads it: advice on it keeps the copy caps, and it writes and reads again unchanged."""
+    copies = tmp_path / "copies.txt"
+    run_cli("duplicate", EXAMPLE, EXAMPLE_SOLUTION, "--max-copies", "2", "--output", copies)
+    r = cellform.read_routing(EXAMPLE)
+    with pytest.raises(ValueError, match=r"is a copy of machine '.*'; read_design"):
+        cellform.read_solution(copies, routing=r)
+    with_copies, design = cellform.read_design(copies, r)
+    added = with_copies.machine_names[len(r.machine_names):]
+    assert sorted(added) == ["Saw (2)", "Saw (3)"]
+    assert with_copies.machine_names[:len(r.machine_names)] == r.machine_names
+    assert cellform.evaluate(with_copies, design).to_dict() == cli_json("evaluate", EXAMPLE, copies)
+    again = cellform.duplication_advice(with_copies, design)
+    assert again.to_dict() == cli_json("duplicate", EXAMPLE, copies)
+    cellform.write_solution(tmp_path / "again.txt", design, routing=with_copies)
+    reread_routing, reread = cellform.read_design(tmp_path / "again.txt", r)
+    assert reread == design and reread_routing.machine_names == with_copies.machine_names
+    with pytest.raises(TypeError):
+        cellform.read_design(copies, None)
 
 
 def test_moves_objective_takes_a_routing():

@@ -34,14 +34,28 @@ double WeighingBudget(std::size_t n) {
     return std::max(2000.0, 4e8 / std::max(1.0, static_cast<double>(n) * static_cast<double>(n)));
 }
 
+// The cancel flag as the heuristic reads it: once seen set, the heuristic stays stopped.
+class StopFlag {
+  public:
+    explicit StopFlag(const std::atomic<bool>* cancel) : cancel_(cancel) {}
+    bool Stopped() {
+        if (!stopped_ && cancel_ != nullptr && cancel_->load(std::memory_order_relaxed)) stopped_ = true;
+        return stopped_;
+    }
+
+  private:
+    const std::atomic<bool>* cancel_;
+    bool stopped_ = false;
+};
+
 // Local search from an order: move one machine to another place, or swap two, while the line
-// improves (the first improving change is taken) and the budget of weighings lasts.
-std::vector<int> Improve(const FromToChart& chart, std::vector<int> order) {
+// improves (the first improving change is taken), the budget of weighings lasts and no stop came.
+std::vector<int> Improve(const FromToChart& chart, std::vector<int> order, StopFlag& stop) {
     const std::size_t n = order.size();
     LineMoves best = MeasureLine(chart, order);
     double weighings = 0;
     const double budget = WeighingBudget(n);
-    while (weighings < budget) {
+    while (weighings < budget && !stop.Stopped()) {
         bool improved = false;
         // Weighs a neighbouring line and takes it when it is better than the best so far.
         const auto keepIfBetter = [&](std::vector<int> next) {
@@ -53,7 +67,7 @@ std::vector<int> Improve(const FromToChart& chart, std::vector<int> order) {
             return true;
         };
         for (std::size_t from = 0; from < n && !improved; ++from)
-            for (std::size_t to = 0; to < n && !improved; ++to) {
+            for (std::size_t to = 0; to < n && !improved && !stop.Stopped(); ++to) {
                 if (from == to) continue;
                 std::vector<int> next = order;
                 const int machine = next[from];
@@ -62,7 +76,7 @@ std::vector<int> Improve(const FromToChart& chart, std::vector<int> order) {
                 improved = keepIfBetter(std::move(next));
             }
         for (std::size_t a = 0; a < n && !improved; ++a)
-            for (std::size_t b = a + 1; b < n && !improved; ++b) {
+            for (std::size_t b = a + 1; b < n && !improved && !stop.Stopped(); ++b) {
                 std::vector<int> next = order;
                 std::swap(next[a], next[b]);
                 improved = keepIfBetter(std::move(next));
@@ -93,12 +107,12 @@ LineMoves MeasurePartial(const FromToChart& chart, const std::vector<int>& order
 }
 
 // Each machine in Hollier's order inserted where the line so far is best (the earliest such place).
-std::vector<int> Insertion(const FromToChart& chart, const std::vector<int>& hollier) {
+std::vector<int> Insertion(const FromToChart& chart, const std::vector<int>& hollier, StopFlag& stop) {
     std::vector<int> order;
     double weighings = 0;
     const double budget = WeighingBudget(chart.Size());
     for (int machine : hollier) {
-        if (weighings >= budget) {
+        if (weighings >= budget || stop.Stopped()) {
             order.push_back(machine);
             continue;
         }
@@ -169,11 +183,13 @@ LineOrder ExactLineOrder(const FromToChart& chart) {
     return result;
 }
 
-LineOrder HeuristicLineOrder(const FromToChart& chart) {
+LineOrder HeuristicLineOrder(const FromToChart& chart, const std::atomic<bool>* cancel) {
+    StopFlag stop(cancel);
     const std::vector<int> hollier = HollierOrder(chart);
-    const std::vector<int> a = Improve(chart, hollier);
-    const std::vector<int> b = Improve(chart, Insertion(chart, hollier));
+    const std::vector<int> a = Improve(chart, hollier, stop);
+    const std::vector<int> b = Improve(chart, Insertion(chart, hollier, stop), stop);
     LineOrder result;
+    result.stopped = stop.Stopped();
     const LineMoves ma = MeasureLine(chart, a), mb = MeasureLine(chart, b);
     result.order = BetterLine(mb, ma) ? b : a;
     result.moves = BetterLine(mb, ma) ? mb : ma;
@@ -181,9 +197,9 @@ LineOrder HeuristicLineOrder(const FromToChart& chart) {
     return result;
 }
 
-LineOrder OrderLine(const FromToChart& chart) {
+LineOrder OrderLine(const FromToChart& chart, const std::atomic<bool>* cancel) {
     return chart.Size() <= static_cast<std::size_t>(kMaxExactLine) ? ExactLineOrder(chart)
-                                                                   : HeuristicLineOrder(chart);
+                                                                   : HeuristicLineOrder(chart, cancel);
 }
 
 }  // namespace cellform::advice

@@ -19,17 +19,19 @@ std::vector<int> MachinesOf(const FromToChart& chart, const std::vector<int>& or
 
 }  // namespace
 
-std::vector<CellLine> MachineLines(const Routing& routing, const Grouping& grouping) {
+std::vector<CellLine> MachineLines(const Routing& routing, const Grouping& grouping,
+                                   const std::atomic<bool>* cancel) {
     std::vector<CellLine> lines;
     for (std::size_t c = 0; c < grouping.cells.size(); ++c) {
         CellLine line;
         line.cell = static_cast<int>(c) + 1;
         const FromToChart chart = ChartOfCell(routing, grouping.cells[c]);
-        const LineOrder best = OrderLine(chart);
+        const LineOrder best = OrderLine(chart, cancel);
         const std::vector<int> hollier = HollierOrder(chart);
         line.order = MachinesOf(chart, best.order);
         line.moves = best.moves;
         line.exact = best.exact;
+        line.stopped = best.stopped;
         line.hollierOrder = MachinesOf(chart, hollier);
         line.hollierMoves = MeasureLine(chart, hollier);
         line.chart = ChartOfCell(routing, line.order);

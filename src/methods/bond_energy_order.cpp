@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "methods/cancel_flag.h"
+
 namespace cellform::methods {
 
 namespace {
@@ -11,7 +13,7 @@ namespace {
 using Bonds = std::vector<std::vector<int>>;  // bonds[a][b], items 0-based
 
 // Places items 0..n-1 one at a time, each new one (with its gap) chosen for the most added bond.
-std::vector<int> PlaceByBonds(const Bonds& bond) {
+std::vector<int> PlaceByBonds(const Bonds& bond, const std::atomic<bool>* cancel) {
     const std::size_t n = bond.size();
     std::vector<int> order;
     if (n == 0) return order;
@@ -19,6 +21,11 @@ std::vector<int> PlaceByBonds(const Bonds& bond) {
     std::vector<bool> placed(n, false);
     placed[0] = true;
     for (std::size_t round = 1; round < n; ++round) {
+        if (Cancelled(cancel)) {
+            for (std::size_t item = 0; item < n; ++item)
+                if (!placed[item]) order.push_back(static_cast<int>(item));
+            break;
+        }
         long long bestGain = -1;
         std::size_t bestItem = 0, bestGap = 0;
         for (std::size_t item = 0; item < n; ++item) {
@@ -47,7 +54,7 @@ std::vector<int> PlaceByBonds(const Bonds& bond) {
 
 }  // namespace
 
-MatrixOrder BondEnergyOrder(const BitMatrix& matrix) {
+MatrixOrder BondEnergyOrder(const BitMatrix& matrix, const std::atomic<bool>* cancel) {
     const auto machines = static_cast<std::size_t>(matrix.Machines());
     const auto parts = static_cast<std::size_t>(matrix.Parts());
     // Part bonds from the rows of bits; machine bonds from each machine's column as bits.
@@ -77,9 +84,9 @@ MatrixOrder BondEnergyOrder(const BitMatrix& matrix) {
             machineBond[a][b] = machineBond[b][a] = common;
         }
     MatrixOrder order;
-    for (int part : PlaceByBonds(partBond))
+    for (int part : PlaceByBonds(partBond, cancel))
         order.parts.push_back(part + 1);
-    for (int machine : PlaceByBonds(machineBond))
+    for (int machine : PlaceByBonds(machineBond, cancel))
         order.machines.push_back(machine + 1);
     return order;
 }

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <limits>
 
+#include "methods/cancel_flag.h"
+
 namespace cellform::methods {
 
 namespace {
@@ -32,7 +34,8 @@ struct Best {
 
 }  // namespace
 
-DiagonalCut CutDiagonalBlocks(const BitMatrix& matrix, const MatrixOrder& order, int cells) {
+DiagonalCut CutDiagonalBlocks(const BitMatrix& matrix, const MatrixOrder& order, int cells,
+                              const std::atomic<bool>* cancel) {
     const int machines = static_cast<int>(order.machines.size());
     const int parts = static_cast<int>(order.parts.size());
     DiagonalCut result;
@@ -136,7 +139,7 @@ DiagonalCut CutDiagonalBlocks(const BitMatrix& matrix, const MatrixOrder& order,
     double ratio = ratioOf(best);
     // Dinkelbach: each step's cut has a ratio above the last one's until none has; a few dozen
     // steps at most in practice, bounded here.
-    for (int step = 0; step < 64; ++step) {
+    for (int step = 0; step < 64 && !Cancelled(cancel); ++step) {
         std::vector<std::pair<std::size_t, std::size_t>> next = solve(ratio);
         const double nextRatio = ratioOf(next);
         if (!(nextRatio > ratio + 1e-12)) break;

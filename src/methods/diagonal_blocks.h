@@ -9,6 +9,8 @@
 // (ones inside) - r * (ones + voids) for the best ratio r so far. On an order with up to
 // kMaxExactCuts cut points a side (reduced further for a large cell count) every cut point is tried;
 // beyond, the cut points are spread evenly over the order and the result says so.
+#include <atomic>
+
 #include "methods/matrix_order.h"
 #include "model/grouping.h"
 
@@ -23,6 +25,8 @@ struct DiagonalCut {
 
 // Preconditions: the order lists every machine and part once; 0 <= cells <= min(machines, parts);
 // the matrix has at least one machine and one part.
-DiagonalCut CutDiagonalBlocks(const BitMatrix& matrix, const MatrixOrder& order, int cells = 0);
+// Once `cancel` (when given) is set no further ratio step is taken: the best cut found so far.
+DiagonalCut CutDiagonalBlocks(const BitMatrix& matrix, const MatrixOrder& order, int cells = 0,
+                              const std::atomic<bool>* cancel = nullptr);
 
 }  // namespace cellform::methods

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "methods/cancel_flag.h"
+
 namespace cellform::methods {
 
 namespace {
@@ -38,7 +40,7 @@ double MachineSimilarity(const BitMatrix& matrix, int a, int b) {
     return Jaccard(columns[static_cast<std::size_t>(a - 1)], columns[static_cast<std::size_t>(b - 1)]);
 }
 
-Dendrogram ClusterMachines(const BitMatrix& matrix, Linkage linkage) {
+Dendrogram ClusterMachines(const BitMatrix& matrix, Linkage linkage, const std::atomic<bool>* cancel) {
     const auto n = static_cast<std::size_t>(matrix.Machines());
     const auto columns = Columns(matrix);
     // sim[a][b]: the similarity of clusters a and b, kept for the live clusters by the update rule
@@ -61,7 +63,7 @@ Dendrogram ClusterMachines(const BitMatrix& matrix, Linkage linkage) {
         tree.levels.push_back(std::move(level));
     };
     snapshot();
-    for (std::size_t merges = 0; merges + 1 < n; ++merges) {
+    for (std::size_t merges = 0; merges + 1 < n && !Cancelled(cancel); ++merges) {
         // Clusters keep the index of their first machine (the lower index survives a merge), so the
         // first best pair in index order is the one whose first cluster comes first.
         double best = -1;

@@ -7,6 +7,7 @@
 // pair (complete linkage). Among equally similar pairs of clusters the pair whose first cluster comes
 // first merges (clusters are ordered by their first machine). The merges take a time of the order of
 // n^3 for n machines.
+#include <atomic>
 #include <vector>
 
 #include "model/bit_matrix.h"
@@ -29,6 +30,8 @@ struct Dendrogram {
     std::vector<Merge> merges;  // merges[t] makes levels[t + 1]
 };
 
-Dendrogram ClusterMachines(const BitMatrix& matrix, Linkage linkage);
+// Once `cancel` (when given) is set the merging stops: the tree so far, with fewer levels.
+Dendrogram ClusterMachines(const BitMatrix& matrix, Linkage linkage,
+                           const std::atomic<bool>* cancel = nullptr);
 
 }  // namespace cellform::methods

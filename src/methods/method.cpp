@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "methods/bond_energy_order.h"
+#include "methods/cancel_flag.h"
 #include "methods/diagonal_blocks.h"
 #include "methods/direct_clustering.h"
 #include "methods/linkage.h"
@@ -15,9 +16,11 @@ namespace cellform::methods {
 namespace {
 
 // The linkage methods' grouping: the tree cut at `cells` clusters, at the threshold, or at the level
-// with the highest efficacy (the fewest clusters among equals).
-Grouping LinkageGrouping(const BitMatrix& matrix, Linkage linkage, const MethodOptions& options) {
-    const Dendrogram tree = ClusterMachines(matrix, linkage);
+// with the highest efficacy (the fewest clusters among equals); nothing once the cancel flag is set.
+std::optional<Grouping> LinkageGrouping(const BitMatrix& matrix, Linkage linkage,
+                                        const MethodOptions& options) {
+    const Dendrogram tree = ClusterMachines(matrix, linkage, options.cancel);
+    if (Cancelled(options.cancel)) return std::nullopt;
     const std::size_t machines = tree.levels.front().size();
     if (options.cells > 0)
         return AssignParts(matrix, tree.levels[machines - static_cast<std::size_t>(options.cells)]);
@@ -30,6 +33,7 @@ Grouping LinkageGrouping(const BitMatrix& matrix, Linkage linkage, const MethodO
     Grouping best;
     double bestEfficacy = -1;
     for (std::size_t level = tree.levels.size(); level-- > 0;) {
+        if (Cancelled(options.cancel)) return std::nullopt;
         Grouping g = AssignParts(matrix, tree.levels[level]);
         const double efficacy = MeasureGrouping(matrix, g).efficacyPercent;
         if (efficacy > bestEfficacy) {
@@ -99,6 +103,12 @@ bool CutsBlocks(Method method) {
 
 MethodResult RunMethod(const BitMatrix& matrix, Method method, const MethodOptions& options) {
     MethodResult result;
+    const auto stopped = [] {
+        MethodResult none;
+        none.stopped = true;
+        return none;
+    };
+    if (Cancelled(options.cancel)) return stopped();
     if (CutsBlocks(method)) {
         switch (method) {
             case Method::RankOrder: {
@@ -114,23 +124,25 @@ MethodResult RunMethod(const BitMatrix& matrix, Method method, const MethodOptio
                 break;
             }
             default:
-                result.order = BondEnergyOrder(matrix);
+                result.order = BondEnergyOrder(matrix, options.cancel);
                 break;
         }
-        DiagonalCut cut = CutDiagonalBlocks(matrix, result.order, options.cells);
+        if (Cancelled(options.cancel)) return stopped();
+        DiagonalCut cut = CutDiagonalBlocks(matrix, result.order, options.cells, options.cancel);
         if (method == Method::BondEnergy) {
             // The rows and the columns are placed each on its own, and an order reversed has the same
             // bond energy, so the blocks may as well run from the top right: the parts reversed are
             // cut too, and the better cut kept.
             MatrixOrder reversed = result.order;
             std::reverse(reversed.parts.begin(), reversed.parts.end());
-            DiagonalCut other = CutDiagonalBlocks(matrix, reversed, options.cells);
+            DiagonalCut other = CutDiagonalBlocks(matrix, reversed, options.cells, options.cancel);
             if (MeasureGrouping(matrix, other.grouping).efficacyPercent >
                 MeasureGrouping(matrix, cut.grouping).efficacyPercent) {
                 cut = std::move(other);
                 result.order = std::move(reversed);
             }
         }
+        if (Cancelled(options.cancel)) return stopped();
         result.grouping = std::move(cut.grouping);
         result.everyCut = cut.everyCut;
         return result;
@@ -138,7 +150,9 @@ MethodResult RunMethod(const BitMatrix& matrix, Method method, const MethodOptio
     const Linkage linkage = method == Method::SingleLinkage    ? Linkage::Single
                             : method == Method::AverageLinkage ? Linkage::Average
                                                                : Linkage::Complete;
-    result.grouping = LinkageGrouping(matrix, linkage, options);
+    std::optional<Grouping> grouping = LinkageGrouping(matrix, linkage, options);
+    if (!grouping) return stopped();
+    result.grouping = std::move(*grouping);
     result.order = OrderOf(result.grouping);
     return result;
 }

@@ -11,6 +11,7 @@
 // and the better cut is kept. The linkage methods stop at `cells`
 // clusters, or where the next merge would join clusters less similar than `threshold`, or, with
 // neither, at the level of the tree whose grouping has the highest efficacy.
+#include <atomic>
 #include <optional>
 #include <string>
 #include <vector>
@@ -38,8 +39,9 @@ std::optional<Method> MethodFromName(const std::string& name);
 bool CutsBlocks(Method method);
 
 struct MethodOptions {
-    int cells = 0;                    // 0: chosen by the method
-    std::optional<double> threshold;  // linkage methods only: the least similarity merged
+    int cells = 0;                              // 0: chosen by the method
+    std::optional<double> threshold;            // linkage methods only: the least similarity merged
+    const std::atomic<bool>* cancel = nullptr;  // when set, the method stops (read in its long loops)
 };
 
 struct MethodResult {
@@ -47,10 +49,12 @@ struct MethodResult {
     MatrixOrder order;     // the order the method reached (for the linkage methods, the grouping's own)
     int iterations = 0;    // rankings (roc) or passes (dca); 0 for the others
     bool everyCut = true;  // the diagonal blocks tried every cut point (methods/diagonal_blocks.h)
+    bool stopped = false;  // the cancel flag ended the method: no grouping or order
 };
 
 // Preconditions: the matrix has 1..kMaxMethodSide machines and parts; cells is 0 or from 1 to the
-// machines (linkage) or to the smaller side (array methods); threshold, if given, in [0, 1].
+// machines (linkage) or to the smaller side (array methods); threshold, if given, in [0, 1]. A
+// method stopped by the cancel flag gives an empty result marked `stopped`.
 MethodResult RunMethod(const BitMatrix& matrix, Method method, const MethodOptions& options);
 
 }  // namespace cellform::methods

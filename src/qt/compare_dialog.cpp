@@ -14,6 +14,7 @@
 
 #include "io/atomic_file.h"
 #include "qt/job_runner.h"
+#include "qt/work_progress_dialog.h"
 
 namespace cellform::qt {
 
@@ -29,7 +30,8 @@ CompareDialog::CompareDialog(MatrixData matrix, std::optional<Grouping> current,
       bits_(BitsOf(matrix_)),
       table_(new QTableWidget(this)),
       summary_(new QLabel(this)),
-      save_(new QPushButton("儲存分群圖…", this)) {
+      save_(new QPushButton("儲存分群圖…", this)),
+      progress_(new WorkProgressDialog("CompareProgress", "方法比較", this)) {
     setObjectName("CompareDialog");
     setWindowTitle("方法比較");
     resize(820, 400);
@@ -60,11 +62,14 @@ CompareDialog::CompareDialog(MatrixData matrix, std::optional<Grouping> current,
     layout->addLayout(buttons);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
     connect(save_, &QPushButton::clicked, this, [this] { SavePictures(); });
+    connect(progress_, &WorkProgressDialog::cancelRequested, this, [this] { CancelComputing(); });
 
     auto runner = std::make_unique<CompareRunner>();
     CompareRunner* typed = runner.get();
     job_ = std::move(runner);
     connect(typed, &JobRunnerBase::finished, this, [this, typed] {
+        progress_->End();
+        cancelled_ = typed->Cancelled();
         const std::exception_ptr error = typed->Error();
         rows_ = typed->TakeResult().value_or(std::vector<session::CompareRow>{});
         job_.release()->deleteLater();
@@ -83,13 +88,19 @@ CompareDialog::CompareDialog(MatrixData matrix, std::optional<Grouping> current,
         std::vector<session::CompareRow> rows;
         if (current) rows.push_back(session::GroupingRow("current", "現有結果", bits, *current, 0.0));
         rows.push_back(session::OptimizerRow(bits, 1.0, 1, &context.cancel));
-        for (session::CompareRow& row : session::MethodRows(bits))
+        for (session::CompareRow& row : session::MethodRows(bits, 0, &context.cancel))
             rows.push_back(std::move(row));
         return rows;
     });
+    progress_->SetProgress("比較方法…", 0, 0);
+    progress_->Begin(kShowProgressAfterMs);
 }
 
 CompareDialog::~CompareDialog() = default;
+
+void CompareDialog::CancelComputing() {
+    if (job_) job_->Cancel();
+}
 
 void CompareDialog::ShowRows() {
     table_->setRowCount(static_cast<int>(rows_.size()));
@@ -111,7 +122,9 @@ void CompareDialog::ShowRows() {
         for (int column = 0; column < kColumns; ++column)
             table_->setItem(static_cast<int>(r), column, new QTableWidgetItem(texts[column]));
     }
-    summary_->setText("Efficacy與Efficiency為百分比；各方法自行決定Cell數。");
+    QString text = "Efficacy與Efficiency為百分比；各方法自行決定Cell數。";
+    if (cancelled_) text += "\n已停止：進階最佳化為目前找到的最佳結果，未完成的方法沒有結果(-)。";
+    summary_->setText(text);
     save_->setEnabled(!rows_.empty());
 }
 

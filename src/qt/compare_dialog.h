@@ -2,7 +2,9 @@
 // "方法比較…": the window's result beside the optimiser and the textbook methods on the matrix, one
 // row each (cells, efficacy, efficiency, exceptional elements, voids, group capability index, machine
 // utilisation, bond energy, time), computed on a worker;
-// "儲存分群圖…" writes their block pictures side by side as one SVG page.
+// "儲存分群圖…" writes their block pictures side by side as one SVG page. While the rows are computed,
+// a progress dialog shows (after half a second) and its Cancel stops the work: the optimiser keeps
+// its best so far, and the methods not finished show no grouping.
 #include <QDialog>
 #include <memory>
 #include <optional>
@@ -20,6 +22,7 @@ class QTableWidget;
 namespace cellform::qt {
 
 class JobRunnerBase;
+class WorkProgressDialog;
 
 class CompareDialog : public QDialog {
     Q_OBJECT
@@ -30,6 +33,11 @@ class CompareDialog : public QDialog {
     ~CompareDialog() override;
 
     bool Computing() const { return job_ != nullptr; }
+    // Stops the rows being computed.
+    void CancelComputing();
+
+    // How long the rows may compute before their progress dialog shows, in milliseconds.
+    static constexpr int kShowProgressAfterMs = 500;
     const std::vector<session::CompareRow>& Rows() const { return rows_; }
 
   private:
@@ -44,6 +52,8 @@ class CompareDialog : public QDialog {
     QTableWidget* table_;
     QLabel* summary_;
     QPushButton* save_;
+    WorkProgressDialog* progress_;
+    bool cancelled_ = false;  // Cancel stopped the last computation
 };
 
 }  // namespace cellform::qt

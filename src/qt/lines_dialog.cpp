@@ -15,6 +15,7 @@
 #include "io/atomic_file.h"
 #include "model/number_text.h"
 #include "qt/job_runner.h"
+#include "qt/work_progress_dialog.h"
 #include "session/line_report.h"
 
 namespace cellform::qt {
@@ -41,7 +42,8 @@ LinesDialog::LinesDialog(Routing routing, Grouping design, QWidget* parent)
       routing_(std::move(routing)),
       table_(new QTableWidget(this)),
       summary_(new QLabel(this)),
-      save_(new QPushButton("儲存排列圖…", this)) {
+      save_(new QPushButton("儲存排列圖…", this)),
+      progress_(new WorkProgressDialog("LinesProgress", "機器排列", this)) {
     setObjectName("LinesDialog");
     setWindowTitle("機器排列");
     resize(900, 420);
@@ -72,11 +74,13 @@ LinesDialog::LinesDialog(Routing routing, Grouping design, QWidget* parent)
     layout->addLayout(buttons);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
     connect(save_, &QPushButton::clicked, this, [this] { SavePicture(); });
+    connect(progress_, &WorkProgressDialog::cancelRequested, this, [this] { CancelComputing(); });
 
     auto runner = std::make_unique<LinesRunner>();
     LinesRunner* typed = runner.get();
     job_ = std::move(runner);
     connect(typed, &JobRunnerBase::finished, this, [this, typed] {
+        progress_->End();
         const std::exception_ptr error = typed->Error();
         lines_ = typed->TakeResult().value_or(std::vector<advice::CellLine>{});
         job_.release()->deleteLater();
@@ -91,23 +95,33 @@ LinesDialog::LinesDialog(Routing routing, Grouping design, QWidget* parent)
         }
         ShowLines();
     });
-    typed->Start([routing = routing_, design = std::move(design)](LinesRunner::Context&) {
-        return advice::MachineLines(routing, design);
+    progress_->SetProgress("計算機器排列…", 0, 0);
+    progress_->Begin(kShowProgressAfterMs);
+    typed->Start([routing = routing_, design = std::move(design)](LinesRunner::Context& context) {
+        return advice::MachineLines(routing, design, &context.cancel);
     });
 }
 
 LinesDialog::~LinesDialog() = default;
 
+void LinesDialog::CancelComputing() {
+    if (job_) job_->Cancel();
+}
+
 void LinesDialog::ShowLines() {
     table_->setRowCount(static_cast<int>(lines_.size()));
     double backward = 0, hollierBackward = 0;
+    bool stopped = false;
     for (std::size_t row = 0; row < lines_.size(); ++row) {
         const advice::CellLine& line = lines_[row];
+        stopped = stopped || line.stopped;
         backward += line.moves.backward;
         hollierBackward += line.hollierMoves.backward;
         const QString texts[kColumns] = {
             QString::number(line.cell),
-            line.exact ? "精確" : "啟發式",
+            line.exact     ? "精確"
+            : line.stopped ? "啟發式(已停止)"
+                           : "啟發式",
             Named(line.order, routing_),
             Number(line.moves.forward),
             Number(line.moves.backward),
@@ -120,8 +134,10 @@ void LinesDialog::ShowLines() {
             table_->setItem(static_cast<int>(row), column, new QTableWidgetItem(texts[column]));
     }
     save_->setEnabled(!lines_.empty());
-    summary_->setText("逆向搬運合計 " + Number(backward) + "(Hollier排列 " + Number(hollierBackward) +
-                      ")；搬運量依零件產量加權。");
+    QString text = "逆向搬運合計 " + Number(backward) + "(Hollier排列 " + Number(hollierBackward) +
+                   ")；搬運量依零件產量加權。";
+    if (stopped) text += "\n已停止：標示「已停止」的Cell為目前找到的最佳排列。";
+    summary_->setText(text);
 }
 
 void LinesDialog::SavePicture() {

@@ -3,6 +3,8 @@
 // sheet, computed on a worker: per cell whether the order is exact or heuristic, the machines first
 // to last, the volume-weighted forward, backward and bypass moves and the share going forward,
 // beside Hollier's order and its backward moves. "儲存排列圖…" writes the lines as an SVG picture.
+// While the lines are computed, a progress dialog shows (after half a second) and its Cancel stops
+// the search: each cell then keeps the best order found so far, and the line below says so.
 #include <QDialog>
 #include <memory>
 #include <vector>
@@ -18,6 +20,7 @@ class QTableWidget;
 namespace cellform::qt {
 
 class JobRunnerBase;
+class WorkProgressDialog;
 
 class LinesDialog : public QDialog {
     Q_OBJECT
@@ -27,6 +30,11 @@ class LinesDialog : public QDialog {
     ~LinesDialog() override;
 
     bool Computing() const { return job_ != nullptr; }
+    // Stops the lines being computed, which then show the best orders found so far.
+    void CancelComputing();
+
+    // How long the lines may compute before their progress dialog shows, in milliseconds.
+    static constexpr int kShowProgressAfterMs = 500;
 
   private:
     void ShowLines();
@@ -39,6 +47,7 @@ class LinesDialog : public QDialog {
     QTableWidget* table_;
     QLabel* summary_;
     QPushButton* save_;
+    WorkProgressDialog* progress_;
 };
 
 }  // namespace cellform::qt

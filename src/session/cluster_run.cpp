@@ -57,7 +57,7 @@ ClusterRun RunCluster(const BitMatrix& matrix, const ClusterRequest& request) {
     run.result = methods::RunMethod(matrix, request.method, request.options);
     run.elapsedMs =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    run.measures = MeasureGrouping(matrix, run.result.grouping);
+    if (!run.result.stopped) run.measures = MeasureGrouping(matrix, run.result.grouping);
     return run;
 }
 

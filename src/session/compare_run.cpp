@@ -81,7 +81,7 @@ CompareRow OptimizerRow(const BitMatrix& matrix, double seconds, std::uint64_t s
                        "best after " + ShortDecimalText(Rounded(result.timeToBestMs)) + " ms");
 }
 
-std::vector<CompareRow> MethodRows(const BitMatrix& matrix, int cells) {
+std::vector<CompareRow> MethodRows(const BitMatrix& matrix, int cells, const std::atomic<bool>* cancel) {
     std::vector<CompareRow> rows;
     for (methods::Method method : methods::kMethods) {
         ClusterRequest request;
@@ -89,7 +89,17 @@ std::vector<CompareRow> MethodRows(const BitMatrix& matrix, int cells) {
         const int most =
             methods::CutsBlocks(method) ? std::min(matrix.Machines(), matrix.Parts()) : matrix.Machines();
         request.options.cells = cells > 0 ? std::min(cells, most) : 0;
+        request.options.cancel = cancel;
         const ClusterRun run = RunCluster(matrix, request);
+        if (run.result.stopped) {
+            CompareRow row;
+            row.method = methods::MethodName(method);
+            row.title = methods::MethodTitle(method);
+            row.elapsedMs = run.elapsedMs;
+            row.note = "stopped before it finished";
+            rows.push_back(std::move(row));
+            continue;
+        }
         std::string note;
         if (!run.result.everyCut) note = "blocks cut at evenly spread points";
         if (VariantOf(run.result.grouping) == GroupingVariant::Residual)

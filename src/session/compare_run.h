@@ -35,8 +35,10 @@ CompareRow OptimizerRow(const BitMatrix& matrix, double seconds, std::uint64_t s
                         const std::atomic<bool>* cancel = nullptr);
 // One row per textbook method, each choosing its own cell count, or `cells` where it is given and
 // possible for the method (at most the smaller side for the array methods, the machines for the
-// linkage methods). The matrix must be within the methods' size (methods::kMaxMethodSide).
-std::vector<CompareRow> MethodRows(const BitMatrix& matrix, int cells = 0);
+// linkage methods). The matrix must be within the methods' size (methods::kMaxMethodSide). Once
+// `cancel` is set, the method running and those after it give rows without a grouping.
+std::vector<CompareRow> MethodRows(const BitMatrix& matrix, int cells = 0,
+                                   const std::atomic<bool>* cancel = nullptr);
 
 // {"machines", "parts", "rows": [{method, title, completed, cells, variant, efficacy, efficacy_exact,
 // grouping_efficiency, exceptional, voids, group_capability_index, machine_utilisation, bond_energy,

@@ -7,6 +7,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <cstdint>
+#include <functional>
+#include <utility>
 
 #include "qt/compare_dialog.h"
 #include "qt/duplication_dialog.h"
@@ -28,6 +31,53 @@ QString RoutingPath(const char* file) {
 // The worked example's design (three cells): 238 of 891 moves between cells, 73.2884 % inside,
 // weighted efficacy 75.2355 %.
 const QString kWorkedFlow = "跨Cell搬運 238/891　Cell內 73.29%　加權效能 75.24%";
+
+// A routing sheet of `cells` cells of `machinesPerCell` machines, each serving its share of `parts`
+// parts of `operations` operations (one in ten on any machine of the shop), written as `name`.csv,
+// with that design as `name`.txt (machines and parts by name). Numbers from a fixed xorshift, so the
+// shop is the same on every run.
+struct PlantedShop {
+    QString sheet, design;
+};
+
+PlantedShop WritePlantedShop(const QTemporaryDir& dir, const QString& name, int parts, int cells,
+                             int machinesPerCell, int operations) {
+    std::uint64_t state = 88172645463325252ull;
+    const auto below = [&state](int n) {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        return static_cast<int>(state % static_cast<std::uint64_t>(n));
+    };
+    const int machines = cells * machinesPerCell;
+    QByteArray sheet = "part,volume,route\n";
+    for (int p = 0; p < parts; ++p) {
+        const int cell = p % cells;
+        QStringList route;
+        for (int k = 0; k < operations; ++k) {
+            const int machine =
+                below(10) == 0 ? below(machines) : cell * machinesPerCell + below(machinesPerCell);
+            route << QString("M%1").arg(machine + 1);
+        }
+        sheet += QString("P%1,%2,%3\n").arg(p + 1).arg(1 + below(50)).arg(route.join(" > ")).toUtf8();
+    }
+    QByteArray design;
+    for (int c = 0; c < cells; ++c) {
+        QStringList line;
+        for (int m = c * machinesPerCell; m < (c + 1) * machinesPerCell; ++m)
+            line << QString("\"M%1\"").arg(m + 1);
+        line << "-";
+        for (int p = c; p < parts; p += cells)
+            line << QString("\"P%1\"").arg(p + 1);
+        design += line.join(' ').toUtf8() + "\n";
+    }
+    const PlantedShop shop{dir.filePath(name + ".csv"), dir.filePath(name + ".txt")};
+    for (const auto& [path, text] : {std::pair{shop.sheet, sheet}, {shop.design, design}}) {
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly)) file.write(text);
+    }
+    return shop;
+}
 
 // Presses OK of the settings dialog from the event loop, so that a message box it opens is answered
 // by the script's next step.
@@ -52,6 +102,27 @@ class RoutingWindowTest : public WindowTestCase {
         bool opened = false;
         window_->Run([&](cellform::TFrm_Main& form) { opened = form.OpenResultFile(solution); });
         return opened;
+    }
+
+    bool OpenWithDesign(const PlantedShop& shop) {
+        ChooseFile(*script_, shop.sheet);
+        if (!ClickMenuItem(*window_, "N1", "N_OpenRouting")) return false;
+        if (!QTest::qWaitFor([this] { return script_->Done(); }, 20000)) return false;
+        const std::string design = QFile::encodeName(shop.design).toStdString();
+        bool opened = false;
+        window_->Run([&](cellform::TFrm_Main& form) { opened = form.OpenResultFile(design); });
+        return opened;
+    }
+
+    // Waits for the progress dialog `name` of `dialog`, clicks its Cancel and waits for the work to
+    // end; false when the dialog did not show (the work ended first) or the work did not stop.
+    static bool CancelInProgress(QDialog* dialog, const char* name, const std::function<bool()>& computing) {
+        auto* progress = dialog->findChild<QDialog*>(name);
+        if (!progress || !QTest::qWaitFor([progress] { return progress->isVisible(); }, 10000)) return false;
+        if (!computing()) return false;
+        QTest::mouseClick(progress->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel),
+                          Qt::LeftButton);
+        return QTest::qWaitFor([&computing] { return !computing(); }, 10000) && !progress->isVisible();
     }
 
   private slots:
@@ -255,6 +326,65 @@ class RoutingWindowTest : public WindowTestCase {
         QVERIFY(ClickMenuItem(*window_, "N1", "N_Compare"));
         QVERIFY(QTest::qWaitFor([this] { return script_->Done(); }, 40000));
         QCOMPARE(methods, (QStringList{"current", "optimize", "roc", "dca", "bea", "slc", "alc", "clc"}));
+    }
+
+    // Cancel in the progress dialogs of "機器複製建議…" and "機器排列…" stops the work, which shows
+    // what it found so far, and the window keeps its routing and design. The advice weighs the 2^24
+    // sets of 24 candidates (seconds); the lines search orders of 60 machines in each of six cells.
+    void cancelOfTheAdviceAndTheLinesKeepsTheDesign() {
+        QVERIFY(OpenWithDesign(WritePlantedShop(dir_, "pairs", 400, 2, 12, 30)));
+        const cellform::TFrm_Main& form = window_->Form();
+        QCOMPARE(form.MachineCount, 24);
+        const std::string efficacy = form.EfficacyText;
+        const QString flow = Text("Lbl_FinalFlow");
+        const QStringList log = MemoText("Mem_Debug").split('\n');
+        bool stopped = false;
+        int rows = 0;
+        QString summary;
+        script_->Handle([&](QWidget* w) {
+            auto* dialog = qobject_cast<DuplicationDialog*>(w);
+            if (!dialog) return false;
+            stopped = CancelInProgress(dialog, "DupProgress", [dialog] { return dialog->Computing(); });
+            rows = dialog->findChild<QTableWidget*>("Tbl_DupAdvice")->rowCount();
+            summary = dialog->findChild<QLabel*>("Lbl_DupSummary")->text();
+            dialog->reject();
+            return true;
+        });
+        QVERIFY(ClickMenuItem(*window_, "N1", "N_Duplicate"));
+        QVERIFY(QTest::qWaitFor([this] { return script_->Done(); }, 30000));
+        QVERIFY(stopped);
+        QCOMPARE(rows, 24);
+        QVERIFY2(summary.contains("精確") && summary.contains("已停止"), qPrintable(summary));
+        QCOMPARE(form.MachineCount, 24);
+        QCOMPARE(form.EfficacyText, efficacy);
+        QCOMPARE(Text("Lbl_FinalFlow"), flow);
+        QCOMPARE(MemoText("Mem_Debug").split('\n'), log);
+
+        QVERIFY(OpenWithDesign(WritePlantedShop(dir_, "lines", 600, 6, 60, 30)));
+        QCOMPARE(form.MachineCount, 360);
+        const std::string linesEfficacy = form.EfficacyText;
+        QStringList kinds;
+        script_->Handle([&](QWidget* w) {
+            auto* dialog = qobject_cast<LinesDialog*>(w);
+            if (!dialog) return false;
+            stopped = CancelInProgress(dialog, "LinesProgress", [dialog] { return dialog->Computing(); });
+            auto* table = dialog->findChild<QTableWidget*>("Tbl_Lines");
+            for (int row = 0; row < table->rowCount(); ++row)
+                kinds << table->item(row, 1)->text();
+            summary = dialog->findChild<QLabel*>("Lbl_LinesSummary")->text();
+            dialog->reject();
+            return true;
+        });
+        QVERIFY(ClickMenuItem(*window_, "N1", "N_Layout"));
+        QVERIFY(QTest::qWaitFor([this] { return script_->Done(); }, 30000));
+        QVERIFY(stopped);
+        // Every cell keeps an order; those the search had not finished say so.
+        QCOMPARE(kinds.size(), 6);
+        QVERIFY2(kinds.contains("啟發式(已停止)"), qPrintable(kinds.join(',')));
+        QVERIFY(summary.contains("已停止"));
+        QCOMPARE(form.MachineCount, 360);
+        QCOMPARE(form.EfficacyText, linesEfficacy);
+        QVERIFY(form.HasRouting());
     }
 };
 

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <atomic>
 #include <numeric>
 #include <random>
 
@@ -73,6 +74,24 @@ TEST(LineOrder, LargeCellsUseTheHeuristicAndBeatHollier) {
         EXPECT_FALSE(BetterLine(MeasureLine(chart, HollierOrder(chart)), line.moves));
     }
     EXPECT_TRUE(OrderLine(RandomChart(static_cast<std::size_t>(kMaxExactLine), random)).exact);
+}
+
+// The cancel flag set before the search: the heuristic weighs nothing and keeps Hollier's order,
+// marked stopped; the exact programme is not affected; MachineLines marks the heuristic cells only.
+TEST(LineOrder, CancelKeepsHollierAndMarksTheLineStopped) {
+    std::mt19937 random(11);
+    const std::atomic<bool> cancel{true};
+    const FromToChart large = RandomChart(40, random);
+    const LineOrder line = OrderLine(large, &cancel);
+    EXPECT_TRUE(line.stopped);
+    EXPECT_FALSE(line.exact);
+    EXPECT_EQ(line.order, HollierOrder(large));
+    EXPECT_FALSE(OrderLine(large).stopped);
+    const FromToChart small = RandomChart(static_cast<std::size_t>(kMaxExactLine), random);
+    const LineOrder exact = OrderLine(small, &cancel);
+    EXPECT_TRUE(exact.exact);
+    EXPECT_FALSE(exact.stopped);
+    EXPECT_TRUE(SameCost(exact.moves, ExactLineOrder(small).moves));
 }
 
 TEST(HollierOrder, DecreasingFromOverToWithTiesAndIdleMachines) {

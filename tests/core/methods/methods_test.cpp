@@ -3,6 +3,7 @@
 // (efficacy 13 / 17, no exceptional element, four voids).
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <utility>
 
 #include "methods/bond_energy_order.h"
@@ -116,6 +117,27 @@ TEST(Method, EachFindsTheTwoCellsAndHonoursCellsAndThreshold) {
     const MethodResult slc = RunMethod(m, Method::SingleLinkage, {0, 0.6});
     EXPECT_EQ(slc.grouping, (Grouping{{{1, 3, 5}, {2}, {4}}, {{1, 3, 6}, {2, 4, 7}, {5}}}));
     EXPECT_EQ(slc.order, (MatrixOrder{{1, 3, 5, 2, 4}, {1, 3, 6, 2, 4, 7, 5}}));
+}
+
+// The cancel flag set before the start: every method stops without a grouping, and each long part
+// returns at once (bond energy places nothing, linkage merges nothing, the cut takes no ratio step
+// past its first).
+TEST(Method, CancelStopsEachMethodWithoutAGrouping) {
+    const BitMatrix m = Scrambled();
+    const std::atomic<bool> cancel{true};
+    for (Method method : kMethods) {
+        MethodOptions options;
+        options.cancel = &cancel;
+        const MethodResult r = RunMethod(m, method, options);
+        EXPECT_TRUE(r.stopped) << MethodName(method);
+        EXPECT_TRUE(r.grouping.cells.empty()) << MethodName(method);
+        EXPECT_FALSE(RunMethod(m, method, {}).stopped) << MethodName(method);
+    }
+    EXPECT_EQ(BondEnergyOrder(m, &cancel), (MatrixOrder{{1, 2, 3, 4, 5}, {1, 2, 3, 4, 5, 6, 7}}));
+    EXPECT_EQ(ClusterMachines(m, Linkage::Average, &cancel).levels.size(), 1u);
+    const DiagonalCut cut =
+        CutDiagonalBlocks(m, MatrixOrder{{1, 3, 5, 2, 4}, {1, 3, 6, 2, 4, 5, 7}}, 0, &cancel);
+    EXPECT_TRUE(GroupingFaults(cut.grouping, 5, 7).empty());
 }
 
 }  // namespace
