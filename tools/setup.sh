@@ -12,6 +12,8 @@ CELLFORM_PACKAGES=(
   pybind11-dev python3-dev python3-numpy python3-pytest
   # the Python module's tests: DataFrames, its type stubs, the example notebook and the Dask batch
   python3-pandas python3-mypy jupyter-nbconvert python3-ipykernel python3-nbformat python3-distributed
+  # spreadsheet export, and reading it back in the tests (and with pandas)
+  libxlsxwriter-dev python3-openpyxl
   # manual pages, the icon's PNG sizes, the menu entry's check, CPack's search for the package's
   # dependencies (dpkg-shlibdeps and file)
   help2man librsvg2-bin desktop-file-utils dpkg-dev file

@@ -5,6 +5,7 @@
 namespace cellform::python {
 
 void AddFileFunctions(pybind11::module_& module);  // read_matrix, write_matrix, read_solution, read_design, write_solution
+void AddCapacityFunctions(pybind11::module_& module);  // capacity, export
 void AddMeasureFunctions(pybind11::module_& module);     // efficacy, evaluate
 void AddOptimizeFunction(pybind11::module_& module);     // optimize
 void AddProveFunction(pybind11::module_& module);        // prove

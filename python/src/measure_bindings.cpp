@@ -11,6 +11,7 @@
 #include "bindings.h"
 #include "io/routing_matrix.h"
 #include "json_object.h"
+#include "model/capacity.h"
 #include "model/grouping_measures.h"
 #include "python_errors.h"
 #include "result_record.h"
@@ -58,7 +59,12 @@ const RecordShape kDesignShape{
         {"machine_names", "Machine names of a Routing or a DataFrame (None without names)."},
         {"part_names", "Part names of a Routing or a DataFrame (None without names)."},
         {"capacity",
-         "Machine capacity of each cell, where the input gives times and capacities (else None)."},
+         "Machine capacity, one record per machine (cell, machine, machine_name, load, machines_needed, "
+         "utilisation), where a Routing gives operation times and machines' hours (else None)."},
+        {"machines_needed_total", "Machines every cell needs, in all (a Routing with times; else None)."},
+        {"machines_to_buy", "Machines needed beyond those owned (a Routing with times; else None)."},
+        {"machines_freed", "Machines owned beyond those needed (a Routing with times; else None)."},
+        {"purchase_cost", "The machines to buy at their cost (a Routing with times; else None)."},
     },
     {"valid", "efficacy_text", "cell_count", "exceptional", "voids", "intercell_moves", "fault_count"}};
 
@@ -104,13 +110,14 @@ void AddFlowValues(py::dict& v, const session::EvaluateReport& report) {
     v["flow"] = py::cast(flow->flow);
 }
 
-DesignMeasuresObject Evaluate(const py::handle& matrix, const py::handle& solution, double q) {
+DesignMeasuresObject Evaluate(const py::handle& matrix, const py::handle& solution, double q, double target) {
     if (!(q >= 0.0 && q <= 1.0)) RaiseValueError("q must be a number from 0 to 1");
+    if (!ValidTargetUtilisation(target)) RaiseValueError("target_utilisation must be above 0 and at most 1");
     const MatrixData data = MatrixFromArray(matrix);
     auto bits = std::make_shared<const BitMatrix>(BitsOf(data));
     const Routing* routing = RoutingOf(matrix);
     const Grouping grouping = GroupingFromPython(solution);
-    const session::EvaluateReport report = session::EvaluateGrouping(*bits, grouping, {}, q, routing);
+    const session::EvaluateReport report = session::EvaluateGrouping(*bits, grouping, {}, q, routing, target);
     const GroupingMeasures& m = report.measures;
     const bool valid = report.Valid();
 
@@ -145,8 +152,27 @@ DesignMeasuresObject Evaluate(const py::handle& matrix, const py::handle& soluti
     AddFlowValues(v, report);
     v["machine_names"] = Optional(!data.machineNames.empty(), py::cast(data.machineNames));
     v["part_names"] = Optional(!data.partNames.empty(), py::cast(data.partNames));
-    // The capacity report joins here when the input carries times and capacities.
-    v["capacity"] = py::none();
+    const Capacity* capacity = report.capacity ? &*report.capacity : nullptr;
+    if (capacity != nullptr) {
+        py::list rows;
+        for (const CapacityRow& row : capacity->rows) {
+            py::dict record;
+            record["cell"] = row.cell;
+            record["machine"] = row.machine;
+            record["machine_name"] = data.machineNames[static_cast<std::size_t>(row.machine - 1)];
+            record["load"] = row.load;
+            record["machines_needed"] = row.machinesNeeded;
+            record["utilisation"] = row.utilisation;
+            rows.append(record);
+        }
+        v["capacity"] = rows;
+    } else {
+        v["capacity"] = py::none();
+    }
+    v["machines_needed_total"] = Optional(capacity != nullptr, py::int_(capacity ? capacity->machinesNeededTotal : 0));
+    v["machines_to_buy"] = Optional(capacity != nullptr, py::int_(capacity ? capacity->machinesToBuy : 0));
+    v["machines_freed"] = Optional(capacity != nullptr, py::int_(capacity ? capacity->machinesFreed : 0));
+    v["purchase_cost"] = Optional(capacity != nullptr, py::float_(capacity ? capacity->purchaseCost : 0));
 
     nlohmann::ordered_json legacy = session::EvaluateJson(report);
     if (routing != nullptr) session::AddNamesJson(legacy, MatrixOfRouting(*routing));
@@ -168,7 +194,14 @@ py::object DesignFrame(const DesignMeasuresObject& d, const std::string& what) {
             flow, py::arg("index") = pandas.attr("Index")(labels, py::arg("name") = "from_cell"),
             py::arg("columns") = pandas.attr("Index")(labels, py::arg("name") = "to_cell"));
     }
-    if (what != "cells") throw py::value_error("what must be 'cells' or 'flow', not '" + what + "'");
+    if (what == "capacity") {
+        const py::object capacity = d.values["capacity"];
+        if (capacity.is_none())
+            RaiseValueError("to_frame('capacity') needs a Routing with operation times and machines' hours");
+        return pandas.attr("DataFrame")(capacity);
+    }
+    if (what != "cells")
+        throw py::value_error("what must be 'cells', 'flow' or 'capacity', not '" + what + "'");
     const SolutionObject& s = d.values["solution"].cast<const SolutionObject&>();
     const std::size_t count = std::max(s.grouping.cells.size(), s.grouping.families.size());
     py::dict columns;
@@ -188,8 +221,6 @@ py::object DesignFrame(const DesignMeasuresObject& d, const std::string& what) {
                 values.append(cell[key]);
             columns[key] = values;
         }
-    const py::object capacity = d.values["capacity"];
-    if (!capacity.is_none()) columns["capacity"] = capacity;
     return pandas.attr("DataFrame")(
         columns, py::arg("index") = pandas.attr("Index")(labels, py::arg("name") = "cell"));
 }
@@ -203,8 +234,9 @@ the other measures, and for a Routing the material flow between its cells and th
 )doc")
         .def("to_frame", &DesignFrame, py::arg("what") = "cells", R"doc(
 A pandas DataFrame: what='cells' (the default) one row per cell (index cell, from 1) with its
-machines and parts and, for a Routing, internal_moves, moves_in and moves_out (and the capacity where
-present); what='flow' the cell-to-cell flow of a Routing (index from_cell, columns to_cell).
+machines and parts and, for a Routing, internal_moves, moves_in and moves_out; what='flow' the
+cell-to-cell flow of a Routing (index from_cell, columns to_cell); what='capacity' one row per machine
+(a Routing with times).
 )doc");
     m.def("efficacy", &Efficacy, py::arg("matrix"), py::arg("solution"), R"doc(
 Grouping efficacy in percent, exact: (ones - exceptional elements) / (ones + voids) * 100.
@@ -213,14 +245,17 @@ The solution (a Solution or a pair (cells, families)) must hold every machine an
 exactly once; residual cells (one side empty) are allowed. Otherwise ValueError names the first fault.
 )doc");
     m.def("evaluate", &Evaluate, py::arg("matrix"), py::arg("solution"),
-          py::arg("q") = kDefaultEfficiencyWeight, R"doc(
+          py::arg("q") = kDefaultEfficiencyWeight, py::arg("target_utilisation") = kDefaultTargetUtilisation,
+          R"doc(
 The measures of a design as DesignMeasures: valid, variant ('no_residual' or 'residual'), efficacy
 (exact) and efficacy_text, grouping_efficiency (weight q), group_capability_index,
 machine_utilisation, bond_energy, ones, ones_inside, exceptional, voids, cell_count, fault_count and
 faults (one text each). For a solution that does not fit the matrix, valid is False, fault_count
 counts every fault, faults lists the first 100 and the measures are None. For a Routing
 (read_routing) the flow (as cellform.flow gives it) and the machine_names and part_names are set
-too. Its to_dict() gives the dict evaluate returned before, with the keys of
+too, and where it has operation times and machines' hours the capacity at target_utilisation
+(capacity, machines_needed_total, machines_to_buy, machines_freed, purchase_cost; see
+cellform.capacity). Its to_dict() gives the dict evaluate returned before, with the keys of
 `cellform-cli evaluate --json`.
 )doc");
 }

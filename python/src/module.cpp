@@ -28,6 +28,7 @@ ValueError with the message cellform-cli prints for it.
     AddRoutingFunctions(m);
     AddFileFunctions(m);
     AddMeasureFunctions(m);
+    AddCapacityFunctions(m);
     AddOptimizeFunction(m);
     AddProveFunction(m);
     AddSolveFunction(m);

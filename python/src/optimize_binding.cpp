@@ -24,7 +24,9 @@ namespace {
 
 SolutionObject Optimize(const py::handle& matrix, const py::object& timeLimit, const py::object& seed,
                         const py::object& threads, const py::object& maxIterations,
-                        const py::object& objective, const py::kwargs& kwargs) {
+                        const py::object& objective, const py::object& moveCost,
+                        const py::object& maxPurchaseCost, const py::object& targetUtilisation,
+                        const py::kwargs& kwargs) {
     // The arguments as the texts of cellform-cli optimize's options, checked by the same request
     // reader with the same reasons.
     session::OptimizeRequestTexts texts;
@@ -35,6 +37,9 @@ SolutionObject Optimize(const py::handle& matrix, const py::object& timeLimit, c
     texts.threads = GivenNumber("threads", threads, true);
     if (!py::isinstance<py::str>(objective)) throw py::type_error("objective must be a str");
     texts.objective = objective.cast<std::string>();
+    texts.moveCost = GivenNumber("move_cost", moveCost, false);
+    if (!maxPurchaseCost.is_none()) texts.maxPurchaseCost = GivenNumber("max_purchase_cost", maxPurchaseCost, false);
+    texts.targetUtilisation = GivenNumber("target_utilisation", targetUtilisation, false);
     optimize::OptimizeOptions options = session::OptimizeRequestFrom(texts, session::OptionNames::Python);
     const Routing* routing = RoutingOf(matrix);
     session::AttachRouting(options, routing, session::OptionNames::Python);
@@ -170,7 +175,8 @@ are dropped. For more than one machine, the same runs go to a Dask cluster (see 
 )doc");
     m.def("optimize", &Optimize, py::arg("matrix"), py::arg("time_limit") = py::none(), py::arg("seed") = 1,
           py::arg("threads") = 0, py::arg("max_iterations") = py::none(), py::arg("objective") = "efficacy",
-          R"doc(
+          py::arg("move_cost") = 1, py::arg("max_purchase_cost") = py::none(),
+          py::arg("target_utilisation") = kDefaultTargetUtilisation, R"doc(
 Searches for the grouping of highest efficacy (iterated local search over every cell count) and
 returns it as a Solution with efficacy, efficacy_text, time_to_best, elapsed, iterations, seed and
 threads.
@@ -198,7 +204,10 @@ for a matrix, whose volumes are all 1) or 'moves' (the fewest volume-weighted in
 parts where most of their operations are; needs operation sequences, so a routing sheet, and a
 size limit or a cell count: max_machines=, max_parts=, cells= or min_cells= of 2 or more). A name
 it does not know, or moves without what they need, raises ValueError. Solution.objective,
-intercell_moves and weighted_efficacy report it.
+intercell_moves and weighted_efficacy report it. 'cost' (needs what 'moves' needs): intercell moves
+x move_cost + what the design costs to equip at target_utilisation (cellform.capacity gives the
+purchase). max_purchase_cost= (a Routing with times and hours): the most a design may cost to equip;
+a routing whose machines cost more raises ValueError, as constraints no grouping can keep do.
 
 The GIL is released while the search runs; Ctrl-C stops it and raises KeyboardInterrupt.
 )doc");

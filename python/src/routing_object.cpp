@@ -114,6 +114,35 @@ its 0/1 matrix (``matrix``); :func:`evaluate` then adds the flow measures and th
             "The most machines of each kind a design may hold, 0 for no bound (None without a machine "
             "sheet).")
         .def_property_readonly(
+            "times",
+            [](const RoutingObject& r) -> py::object {
+                if (r.routing.times.empty()) return py::none();
+                return py::cast(r.routing.times);
+            },
+            "Hours one unit takes in each operation, aligned with sequences (None without a time column).")
+        .def_property_readonly(
+            "setups",
+            [](const RoutingObject& r) -> py::object {
+                if (r.routing.setups.empty()) return py::none();
+                return py::cast(r.routing.setups);
+            },
+            "Set-up hours per period of each operation, aligned with sequences (None without times).")
+        .def_property_readonly(
+            "machine_hours",
+            [](const RoutingObject& r) -> py::object {
+                if (r.routing.machineHours.empty()) return py::none();
+                return py::cast(r.routing.machineHours);
+            },
+            "Available hours per period of one machine of each kind (None without an hours column).")
+        .def_property_readonly(
+            "machines_owned",
+            [](const RoutingObject& r) -> py::object {
+                if (r.routing.owned.empty()) return py::none();
+                return py::cast(r.routing.owned);
+            },
+            "Machines of each kind the shop owns (the machine sheet's copies; None without that column, "
+            "which means 1 each).")
+        .def_property_readonly(
             "matrix", [](const RoutingObject& r) { return ArrayFromMatrix(MatrixOfRouting(r.routing)); },
             "The 0/1 matrix: one row per part, one column per machine.")
         .def("__repr__", &Repr)
@@ -131,7 +160,8 @@ its 0/1 matrix (``matrix``); :func:`evaluate` then adds the flow measures and th
 void AddRoutingFunctions(py::module_& m) {
     m.def("read_routing", &ReadRouting, py::arg("source"), py::arg("machine_sheet") = py::none(), R"doc(
 Reads a routing sheet (CSV: part,machine[,operation][,volume] rows or part,volume,route rows, an
-optional machine sheet machine,cost[,copies]) into a Routing.
+optional operation columns time and setup, an optional machine sheet
+machine,cost[,max_copies][,copies][,hours]) into a Routing.
 
 source: the sheet's file, or a pandas DataFrame with the same columns (the same names and checks;
 missing values as empty fields), with the machine sheet as a second DataFrame (machine_sheet=).

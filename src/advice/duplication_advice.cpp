@@ -11,6 +11,7 @@
 #include <set>
 
 #include "model/amounts.h"
+#include "model/capacity.h"
 #include "model/flow_measures.h"
 #include "model/index.h"
 
@@ -32,7 +33,9 @@ struct Problem {
     const Routing* routing = nullptr;
     std::vector<int> machineCell, familyOf;
     std::vector<MachineCopy> copies;
-    std::vector<double> cost;
+    std::vector<double> cost;     // by candidate: the machines it needs at their unit cost
+    std::vector<double> load;     // by candidate: the hours of the operations it takes over (with times)
+    std::vector<long long> machinesOf;  // by candidate: the machines of the copy
     std::vector<int> uses;        // parts of the family on the machine
     std::vector<int> familySize;  // by cell
     std::vector<int> kind;        // by candidate: the original (0-based) whose copy cap it counts against
@@ -56,7 +59,8 @@ bool Whole(double value) {
     return std::isfinite(value) && std::floor(value) == value;
 }
 
-Problem MakeProblem(const Routing& routing, const Grouping& design) {
+Problem MakeProblem(const Routing& routing, const Grouping& design, double targetUtilisation) {
+    const bool timed = routing.HasTimes();
     Problem pr;
     pr.routing = &routing;
     const int machines = routing.Machines(), parts = routing.Parts();
@@ -109,13 +113,16 @@ Problem MakeProblem(const Routing& routing, const Grouping& design) {
                 pr.cost.push_back(routing.HasCosts() && Ix(original - 1) < routing.machineCosts.size()
                                       ? routing.machineCosts[Ix(original - 1)]
                                       : 1.0);
-                if (!Whole(pr.cost.back())) pr.exact = false;
+                pr.load.push_back(0.0);
+                pr.machinesOf.push_back(1);
                 pr.kind.push_back(original - 1);
                 pr.uses.push_back(0);
                 pr.parts.emplace_back();
                 pr.steps.emplace_back();
             }
             pr.opCandidate[Ix(p)][i] = c;
+            if (timed && i < routing.times[Ix(p)].size())
+                pr.load[Ix(c)] += Volume(routing, Ix(p)) * routing.times[Ix(p)][i] + routing.setups[Ix(p)][i];
             if (first) {
                 ++pr.uses[Ix(c)];
                 pr.parts[Ix(c)].push_back(p);
@@ -128,6 +135,17 @@ Problem MakeProblem(const Routing& routing, const Grouping& design) {
             if (into >= 1 && (steps.empty() || steps.back() < into)) steps.push_back(into);
             if (Ix(outOf) < seq.size()) steps.push_back(outOf);
         }
+    }
+    // With times, a copy is as many machines as the load it takes over needs (at least one); it
+    // costs that many machines of its kind.
+    for (std::size_t c = 0; c < pr.copies.size(); ++c) {
+        if (timed) {
+            const auto original = Ix(pr.kind[c]);
+            const double hours = original < routing.machineHours.size() ? routing.machineHours[original] : 0.0;
+            pr.machinesOf[c] = std::max(1LL, MachinesNeeded(pr.load[c], hours, targetUtilisation));
+            pr.cost[c] *= static_cast<double>(pr.machinesOf[c]);
+        }
+        if (!Whole(pr.cost[c])) pr.exact = false;
     }
     for (int k = 0; k < cells; ++k)
         pr.voids += static_cast<std::int64_t>(cellSize[Ix(k)]) * pr.familySize[Ix(k)];
@@ -392,7 +410,7 @@ std::vector<char> ChooseHeuristic(const Problem& pr, const std::vector<int>& cho
 DuplicationAdvice AdviseDuplication(const Routing& routing, const Grouping& design,
                                     const DuplicationOptions& options) {
     Watch watch(options);
-    const Problem pr = MakeProblem(routing, design);
+    const Problem pr = MakeProblem(routing, design, options.targetUtilisation);
     DuplicationAdvice advice;
     advice.costsGiven = routing.HasCosts();
     advice.movesBefore = pr.movesBefore;
@@ -407,6 +425,7 @@ DuplicationAdvice AdviseDuplication(const Routing& routing, const Grouping& desi
         CopyValue v;
         v.copy = pr.copies[Ix(c)];
         v.cost = pr.cost[Ix(c)];
+        v.machines = pr.machinesOf[Ix(c)];
         const long double before = alone.Key().saved;
         alone.Toggle(c);
         v.movesSaved = static_cast<double>(alone.Key().saved - before);

@@ -3,7 +3,9 @@
 // candidate copy in that cell (see machine_copies.h). A candidate alone is valued by the
 // volume-weighted intercell moves it saves, the exceptional elements it removes (the ones of the
 // parts of that family on the machine) and the efficacy after it, at its cost from the machine
-// sheet (1 each without one), and the candidates are ranked by saving per cost.
+// sheet (1 each without one), and the candidates are ranked by saving per cost. Where the routing has
+// operation times, a copy is as many machines as the load it takes over needs at the target
+// utilisation (see model/capacity.h), at least one, and costs that many.
 //
 // Savings interact along a route (a part that leaves its cell for two machines saves nothing until
 // both are copied, and a copy can even add a move where a part's route stayed in another cell), so
@@ -29,6 +31,7 @@
 #include <vector>
 
 #include "advice/machine_copies.h"
+#include "model/capacity.h"
 #include "model/grouping.h"
 #include "model/routing.h"
 
@@ -39,7 +42,8 @@ inline constexpr int kExactCandidates = 24;
 
 struct CopyValue {
     MachineCopy copy;
-    double cost = 0.0;
+    double cost = 0.0;           // its machines at their cost from the machine sheet (1 each without one)
+    long long machines = 1;      // with times: the machines the load it takes over needs (at least 1)
     double movesSaved = 0.0;     // volume-weighted, with this copy alone (negative: it adds moves)
     int exceptionalRemoved = 0;  // ones of family `cell` on the machine
     double efficacyAfter = 0.0;  // percent, with this copy alone
@@ -63,6 +67,7 @@ struct DuplicationOptions {
     std::optional<double> budget{};                              // none: no bound on the cost
     std::optional<int> maxCopies{};                              // none: no bound on the number of copies
     double timeLimitSeconds = 0.0;                               // 0 or less: no limit
+    double targetUtilisation = kDefaultTargetUtilisation;        // with times: a copy's machines
     const std::atomic<bool>* cancel = nullptr;                   // read as often as the time
     std::function<void(const DuplicationProgress&)> progress{};  // called now and then, when set
 };

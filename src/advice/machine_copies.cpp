@@ -57,6 +57,12 @@ DesignWithCopies ApplyCopies(const Routing& routing, const Grouping& design,
             r.maxCopies.push_back(
                 Ix(original - 1) < routing.maxCopies.size() ? routing.maxCopies[Ix(original - 1)] : 0);
         }
+        // A copy works the hours of its original; the shop owns none of it yet.
+        if (!routing.machineHours.empty())
+            r.machineHours.push_back(Ix(original - 1) < routing.machineHours.size()
+                                         ? routing.machineHours[Ix(original - 1)]
+                                         : 0.0);
+        if (!routing.owned.empty()) r.owned.push_back(0);
         r.copyOf.resize(Ix(r.Machines() - 1), 0);
         r.copyOf.push_back(original);
         const int number = r.Machines();

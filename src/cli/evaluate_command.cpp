@@ -8,10 +8,13 @@
 #include "model/grouping.h"
 #include "model/grouping_measures.h"
 #include "model/number_text.h"
+#include "render/design_sheets.h"
 #include "session/design_file.h"
 #include "session/evaluate_report.h"
 #include "session/exit_status.h"
+#include "session/capacity_report.h"
 #include "session/flow_report.h"
+#include "session/option_values.h"
 #include "session/input_error.h"
 #include "session/json_text.h"
 #include "session/matrix_input.h"
@@ -28,6 +31,7 @@ struct EvaluateOptions {
     std::string format = "auto";
     session::ResultFiles files;  // the picture only
     double q = kDefaultEfficiencyWeight;
+    std::string targetUtilisation = "0.85";
     bool json = false;
 };
 
@@ -56,6 +60,8 @@ void PrintSummary(const EvaluateOptions& options, const MatrixData& matrix,
               << ShortDecimalText(m.efficacyPercent) << "%)\n";
     std::cout << session::MeasuresSummary(m, options.q);
     if (report.flow) std::cout << session::FlowSummary(*report.flow);
+    if (report.capacity)
+        std::cout << session::CapacitySummary(*report.capacity, report.targetUtilisation, matrix.machineNames);
 }
 
 int Evaluate(const EvaluateOptions& options) {
@@ -65,7 +71,9 @@ int Evaluate(const EvaluateOptions& options) {
     }
     session::ShopInput input;
     SolutionFile solution;
+    double target = kDefaultTargetUtilisation;
     try {
+        target = session::PositiveDecimalOption("--target-utilisation", options.targetUtilisation, 1.0);
         input = session::ReadShopInput(options.matrixPath, session::FormatFromName(options.format));
         solution = session::ReadDesignFile(options.solutionPath, input);
         session::CheckResultFiles(options.files, &input);
@@ -80,7 +88,7 @@ int Evaluate(const EvaluateOptions& options) {
     const MatrixData& matrix = input.matrix;
     const BitMatrix bits = BitsOf(matrix);
     const session::EvaluateReport report = session::EvaluateGrouping(
-        bits, solution.grouping, solution.lines, options.q, input.routing ? &*input.routing : nullptr);
+        bits, solution.grouping, solution.lines, options.q, input.routing ? &*input.routing : nullptr, target);
     if (options.json) {
         nlohmann::ordered_json out = session::EvaluateJson(report);
         session::AddNamesJson(out, matrix);
@@ -89,11 +97,28 @@ int Evaluate(const EvaluateOptions& options) {
         PrintSummary(options, matrix, report);
     }
     if (!report.Valid()) {
-        if (options.files.Any()) PrintProblem("no picture written: the solution is not valid");
+        if (options.files.Any())
+            PrintProblem(std::string("no ") + (options.files.exportPath ? "file" : "picture") +
+                         " written: the solution is not valid");
         return session::kExitStopped;
     }
     if (!ReportWritten(session::WriteResultFiles(options.files, bits, solution.grouping, "", &input)))
         return session::kExitFailed;
+    if (options.files.exportPath) {
+        render::DesignExport design;
+        design.matrix = &bits;
+        design.grouping = solution.grouping;
+        design.machineNames = matrix.machineNames;
+        design.partNames = matrix.partNames;
+        design.measures = report.measures;
+        design.q = options.q;
+        design.routing = input.routing ? &*input.routing : nullptr;
+        design.flow = report.flow ? &*report.flow : nullptr;
+        design.capacity = report.capacity ? &*report.capacity : nullptr;
+        design.targetUtilisation = report.targetUtilisation;
+        if (!ReportWritten(render::TryWriteDesignExport(*options.files.exportPath, design)))
+            return session::kExitFailed;
+    }
     return session::kExitCompleted;
 }
 
@@ -114,9 +139,15 @@ void AddEvaluateCommand(CLI::App& app, ExitStatus& status) {
                     "Write the block picture (FILE.svg or FILE.png)");
     cmd->add_option("--flow-picture", options->files.flowPicturePath,
                     "Write the flow between the cells of a routing (FILE.svg or FILE.png)");
+    cmd->add_option("--export", options->files.exportPath,
+                    "Write the design to a spreadsheet: FILE.xlsx (one sheet per table) or FILE.csv (every "
+                    "table in one file: table,row,column,value)");
     cmd->add_option("--q", options->q,
                     "Weight of the ones inside the blocks in the grouping efficiency (0 to 1)")
         ->check(CLI::Range(0.0, 1.0))
+        ->capture_default_str();
+    cmd->add_option("--target-utilisation", options->targetUtilisation,
+                    "The utilisation machines are planned for, above 0 and at most 1 (a routing with times)")
         ->capture_default_str();
     cmd->add_option("--format", options->format,
                     "Matrix file format (auto reads a .csv file as a routing sheet)")

@@ -12,7 +12,10 @@
 #include "cli/terminal.h"
 #include "model/grouping_measures.h"
 #include "optimize/optimize.h"
+#include "model/number_text.h"
+#include "session/capacity_report.h"
 #include "session/constraint_options.h"
+#include "render/design_sheets.h"
 #include "session/constraint_text.h"
 #include "session/exit_status.h"
 #include "session/flow_report.h"
@@ -41,6 +44,9 @@ struct OptimizeCommandOptions {
     session::ResultFiles files;
     session::ConstraintOptions constraints;
     std::string objective = "efficacy";
+    std::string moveCost = "1";
+    std::optional<std::string> maxPurchaseCost;
+    std::string targetUtilisation = "0.85";
 };
 
 double Milliseconds(double ms) {
@@ -52,9 +58,17 @@ int RunOptimize(const OptimizeCommandOptions& options, const std::atomic<bool>* 
     optimize::OptimizeOptions settings;
     session::ShopInput input;
     try {
-        settings = session::OptimizeRequestFrom({options.timeLimit, options.maxIterations, options.seed,
-                                                 options.threads, options.constraints, options.objective},
-                                                session::OptionNames::CommandLine);
+        session::OptimizeRequestTexts texts;
+        texts.timeLimit = options.timeLimit;
+        texts.maxIterations = options.maxIterations;
+        texts.seed = options.seed;
+        texts.threads = options.threads;
+        texts.constraints = options.constraints;
+        texts.objective = options.objective;
+        texts.moveCost = options.moveCost;
+        texts.maxPurchaseCost = options.maxPurchaseCost;
+        texts.targetUtilisation = options.targetUtilisation;
+        settings = session::OptimizeRequestFrom(texts, session::OptionNames::CommandLine);
         input = session::ReadShopInput(options.matrixPath, session::FormatFromName(options.format));
         session::AttachRouting(settings, input.routing ? &*input.routing : nullptr,
                                session::OptionNames::CommandLine);
@@ -82,7 +96,25 @@ int RunOptimize(const OptimizeCommandOptions& options, const std::atomic<bool>* 
     if (result.objective != optimize::Objective::Efficacy)
         comment += ", objective " + std::string(optimize::ObjectiveName(result.objective));
     if (interrupted) comment += ", interrupted";
-    const bool written = ReportWritten(session::WriteResultFiles(options.files, bits, best, comment, &input));
+    bool written = ReportWritten(session::WriteResultFiles(options.files, bits, best, comment, &input));
+    if (written && options.files.exportPath) {
+        render::DesignExport design;
+        design.matrix = &bits;
+        design.grouping = best;
+        design.machineNames = input.matrix.machineNames;
+        design.partNames = input.matrix.partNames;
+        design.measures = *report.measures;
+        design.routing = input.routing ? &*input.routing : nullptr;
+        design.flow = report.flow ? &*report.flow : nullptr;
+        design.capacity = report.capacity ? &*report.capacity : nullptr;
+        design.targetUtilisation = report.targetUtilisation;
+        design.moreSummary.emplace_back("objective", SheetCell::Of(std::string(optimize::ObjectiveName(result.objective))));
+        if (result.objective == optimize::Objective::Cost) {
+            design.moreSummary.emplace_back("move cost", SheetCell::Of(settings.moveCost));
+            design.moreSummary.emplace_back("cost", SheetCell::Of(result.cost));
+        }
+        written = ReportWritten(render::TryWriteDesignExport(*options.files.exportPath, design));
+    }
 
     if (options.json) {
         nlohmann::ordered_json out = session::OptimizeJson(report);
@@ -97,6 +129,10 @@ int RunOptimize(const OptimizeCommandOptions& options, const std::atomic<bool>* 
         std::cout << "Constraints: " << applied << "\n";
     if (result.objective != optimize::Objective::Efficacy)
         std::cout << "Objective: " << optimize::ObjectiveName(result.objective) << "\n";
+    if (result.objective == optimize::Objective::Cost)
+        std::cout << "Cost " << ShortDecimalText(result.cost) << " (intercell moves "
+                  << ShortDecimalText(result.intercellMoves) << " x " << ShortDecimalText(settings.moveCost)
+                  << " + purchase " << ShortDecimalText(result.purchaseCost) << ")\n";
     std::cout << "Efficacy " << report.efficacyText << "% (exact " << result.efficacy << "%) with "
               << result.best.cells.size() << " cells\n";
     for (std::size_t k = 0; k < result.best.cells.size(); ++k)
@@ -104,6 +140,8 @@ int RunOptimize(const OptimizeCommandOptions& options, const std::atomic<bool>* 
                   << MemberList(result.best.families[k]) << ")\n";
     std::cout << session::MeasuresSummary(*report.measures, kDefaultEfficiencyWeight);
     if (report.flow) std::cout << session::FlowSummary(*report.flow);
+    if (report.capacity)
+        std::cout << session::CapacitySummary(*report.capacity, report.targetUtilisation, input.matrix.machineNames);
     if (interrupted) std::cout << "Interrupted: the best grouping found so far\n";
     std::cout << "Best found after " << Milliseconds(result.timeToBestMs) << " ms of "
               << Milliseconds(result.elapsedMs) << " ms; " << result.iterations << " iterations, seed "
@@ -142,12 +180,23 @@ void AddOptimizeCommand(CLI::App& app, ExitStatus& status) {
                     "Write the block picture of the best solution (FILE.svg or FILE.png)");
     cmd->add_option("--flow-picture", options->files.flowPicturePath,
                     "Write the flow between the cells of a routing's best solution (FILE.svg or FILE.png)");
+    cmd->add_option("--export", options->files.exportPath,
+                    "Write the best design to a spreadsheet: FILE.xlsx (one sheet per table) or FILE.csv "
+                    "(every table in one file: table,row,column,value)");
     AddConstraintFlags(*cmd, options->constraints);
     cmd->add_option(
            "--objective", options->objective,
            "What to optimise: efficacy, weighted-efficacy (every one weighted by its part's volume) "
-           "or moves (fewest volume-weighted intercell moves; needs a routing sheet and a size limit "
-           "or cell count)")
+           "moves (fewest volume-weighted intercell moves; needs a routing sheet and a size limit "
+           "or cell count) or cost (intercell moves x --move-cost + the purchase of machines)")
+        ->capture_default_str();
+    cmd->add_option("--move-cost", options->moveCost, "Objective cost: what one intercell move costs")
+        ->capture_default_str();
+    cmd->add_option("--max-purchase-cost", options->maxPurchaseCost,
+                    "The most the machines a design needs beyond those owned may cost (a routing sheet with "
+                    "times and hours)");
+    cmd->add_option("--target-utilisation", options->targetUtilisation,
+                    "The utilisation machines are planned for, above 0 and at most 1")
         ->capture_default_str();
     cmd->add_option("--format", options->format,
                     "Matrix file format (auto reads a .csv file as a routing sheet)")

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "form/optimize_settings.h"
+#include "model/number_text.h"
 
 namespace cellform {
 
@@ -147,6 +148,9 @@ std::string ConstraintRefusal(const ConstraintFault& f, bool fixedCellCount) {
         case ConstraintFaultKind::MovesNeedBound:
             return "最小化跨Cell移動需要大小上限（" + Field(field::kMaxMachines) + "或" +
                    Field(field::kMaxParts) + "）或至少2個Cell：只有一個Cell時沒有移動";
+        case ConstraintFaultKind::PurchaseAboveLimit:
+            return "此途程表的任何設計都需購買" + ShortDecimalText(f.cost) + "的機器，超過購置成本上限" +
+                   ShortDecimalText(f.limit) + "（機器負荷與需購買的機器不隨Cell而變）";
     }
     return "";
 }

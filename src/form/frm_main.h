@@ -155,7 +155,11 @@ class TFrm_Main : public FormState {
 
     // Result files and pictures (the window asks for the path with its file dialogs).
     // Saves the best solution as a solution file; a failure gives a message box. Returns true on success.
+    // A path ending in .xlsx or .csv is the design as a spreadsheet (ExportBestSolution).
     bool SaveResultFile(const std::string& path);
+    // The best solution's design as a spreadsheet: its sheets of machines, parts, the shaded block
+    // matrix, and for a routing the flow and (with times) the capacity, and a summary.
+    bool ExportBestSolution(const std::string& path);
     // Opens a solution file for the current matrix and shows it as the best solution, whatever its
     // efficacy, with one log line naming the file. A file that cannot be read, is malformed or is not
     // a partition of this matrix's machines and parts gives one message box naming the file and the

@@ -1,5 +1,6 @@
-// Result files and pictures from the form: the best solution saved as a solution file, a solution
-// file opened as the best solution, and the block pictures of the best and the initial solution.
+// Result files and pictures from the form: the best solution saved as a solution file (or, named
+// .xlsx or .csv, as a spreadsheet of the design), a solution file opened as the best solution, and
+// the block pictures of the best and the initial solution.
 #include <exception>
 #include <filesystem>
 
@@ -8,8 +9,12 @@
 #include "form/picture_words.h"
 #include "io/atomic_file.h"
 #include "io/solution_file.h"
+#include "io/spreadsheet_export.h"
+#include "model/capacity.h"
+#include "model/grouping_measures.h"
 #include "model/flow_measures.h"
 #include "model/layout.h"
+#include "render/design_sheets.h"
 #include "render/flow_picture.h"
 #include "render/picture_format.h"
 #include "render/svg_writer.h"
@@ -22,6 +27,7 @@ bool TFrm_Main::SaveResultFile(const std::string& path) {
         dialogs.ShowMessage("無法儲存結果檔案：尚無最終解");
         return false;
     }
+    if (ExportFormatOf(path)) return ExportBestSolution(path);
     const std::string comment = "cellform solution: " + std::to_string(MachineCount) + " machines x " +
                                 std::to_string(PartCount) + " parts, efficacy " + EfficacyText + "%";
     try {
@@ -32,6 +38,35 @@ bool TFrm_Main::SaveResultFile(const std::string& path) {
         return false;
     }
     StatusLine.caption = "已儲存結果：" + path;
+    return true;
+}
+
+bool TFrm_Main::ExportBestSolution(const std::string& path) {
+    const Grouping design = GroupingOfLists(BestCells, BestFamilies);
+    render::DesignExport sheets;
+    sheets.matrix = &sourceBits;
+    sheets.grouping = design;
+    sheets.machineNames = machineNames;
+    sheets.partNames = partNames;
+    sheets.measures = MeasureGrouping(sourceBits, design);
+    std::optional<FlowMeasures> flow;
+    std::optional<Capacity> capacity;
+    if (HasRouting()) {
+        sheets.routing = &*routing;
+        flow = MeasureFlow(*routing, design);
+        sheets.flow = &*flow;
+        if (routing->HasTimes()) {
+            capacity = MeasureCapacity(*routing, design, kDefaultTargetUtilisation);
+            sheets.capacity = &*capacity;
+        }
+    }
+    try {
+        render::WriteDesignExport(path, sheets);
+    } catch (const std::exception& e) {
+        dialogs.ShowMessage(std::string("無法匯出設計：") + e.what());
+        return false;
+    }
+    StatusLine.caption = "已匯出設計：" + path;
     return true;
 }
 

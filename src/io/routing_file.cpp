@@ -5,6 +5,7 @@
 #include <cmath>
 #include <optional>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "io/bounded_read.h"
@@ -65,7 +66,8 @@ std::string Ordinal(int n) {
 // The positions (0-based) of the recognised columns of a header row; -1 where absent.
 struct Columns {
     int part = -1, machine = -1, operation = -1, volume = -1, route = -1;
-    int cost = -1, copies = -1;
+    int time = -1, setup = -1;
+    int cost = -1, copies = -1, maxCopies = -1, hours = -1;
     std::vector<std::string> names;  // every column's name as written
 };
 
@@ -74,6 +76,8 @@ struct Operation {
     long long order = 0;
     int machine = 0;
     int line = 0;
+    std::optional<double> time;  // hours per unit, when the row gives one
+    double setup = 0.0;          // set-up hours per period
 };
 
 struct PartState {
@@ -107,7 +111,10 @@ class RoutingParser {
         CsvRecords records(text, DetectCsvDelimiter(text), file_, kMaxRoutingColumns);
         std::vector<CsvField> record;
         if (!records.Next(record)) Fail(0, "the file holds no routing sheet (it is empty)");
+        headerLine_ = records.Line();
         ReadHeader(record, records.Line());
+        sheetTimeColumn_ = columns_.time;
+        sheetSetupColumn_ = columns_.setup;
         bool machineSheet = false;
         bool anyRow = false;
         while (records.Next(record)) {
@@ -126,16 +133,26 @@ class RoutingParser {
         if (!anyRow) Fail(records.Line(), "the sheet has a header but no rows of parts");
         CheckCount(routing_.Machines(), "machine");
         CheckCount(routing_.Parts(), "part");
+        const bool timed = sheetTimeColumn_ >= 0 || sheetSetupColumn_ >= 0;
+        const int timeColumn = sheetTimeColumn_ >= 0 ? sheetTimeColumn_ : sheetSetupColumn_;
+        const int headerLine = headerLine_;
         Finish();
+        bool hours = false;
+        int hoursLine = 0;
+        std::vector<int> listedOn(static_cast<std::size_t>(routing_.Machines()), 0);
         if (machineSheet) {
+            hours = columns_.hours >= 0;
+            hoursLine = records.Line();
             routing_.machineCosts.assign(static_cast<std::size_t>(routing_.Machines()), 0.0);
             routing_.maxCopies.assign(static_cast<std::size_t>(routing_.Machines()), 1);
-            std::vector<int> listedOn(static_cast<std::size_t>(routing_.Machines()), 0);
+            if (hours) routing_.machineHours.assign(static_cast<std::size_t>(routing_.Machines()), 0.0);
+            if (columns_.copies >= 0) routing_.owned.assign(static_cast<std::size_t>(routing_.Machines()), 1);
             while (records.Next(record)) {
                 CheckWidth(record, records.Line());
                 ReadMachineRow(record, listedOn);
             }
         }
+        CheckTimes(timed, timeColumn, headerLine, hours, hoursLine, listedOn);
         return std::move(routing_);
     }
 
@@ -177,7 +194,9 @@ class RoutingParser {
                      {"machine", &Columns::machine},
                      {"operation", &Columns::operation},
                      {"volume", &Columns::volume},
-                     {"route", &Columns::route}});
+                     {"route", &Columns::route},
+                     {"time", &Columns::time},
+                     {"setup", &Columns::setup}});
         const char* forms = " (expected part,machine[,operation][,volume] or part,volume,route)";
         if (columns_.part < 0) Fail(line, std::string("the header has no 'part' column") + forms);
         if (columns_.machine < 0 && columns_.route < 0)
@@ -186,6 +205,9 @@ class RoutingParser {
             Fail(line, std::string("the header has both a 'machine' and a 'route' column") + forms);
         if (columns_.route >= 0 && columns_.operation >= 0)
             Fail(line, "an 'operation' column goes with a 'machine' column, not with 'route'");
+        if (columns_.route >= 0 && (columns_.time >= 0 || columns_.setup >= 0))
+            Fail(line, std::string("'") + (columns_.time >= 0 ? "time" : "setup") +
+                           "' columns go with a 'machine' column (one row per operation), not with 'route'");
     }
 
     static bool IsMachineSheetHeader(const std::vector<CsvField>& record) {
@@ -196,7 +218,7 @@ class RoutingParser {
                 machine = true;
             else if (name == "cost")
                 cost = true;
-            else if (!name.empty() && name != "copies")
+            else if (!name.empty() && name != "copies" && name != "max_copies" && name != "hours")
                 return false;
         }
         return machine && cost;
@@ -204,7 +226,11 @@ class RoutingParser {
 
     void ReadMachineSheetHeader(const std::vector<CsvField>& record, int line) {
         NameColumns(record, line,
-                    {{"machine", &Columns::machine}, {"cost", &Columns::cost}, {"copies", &Columns::copies}});
+                    {{"machine", &Columns::machine},
+                     {"cost", &Columns::cost},
+                     {"copies", &Columns::copies},
+                     {"max_copies", &Columns::maxCopies},
+                     {"hours", &Columns::hours}});
     }
 
     // The field of a column in a record: nullptr when the column is absent or the row ends before it.
@@ -310,8 +336,52 @@ class RoutingParser {
                                    " twice (first on line " + std::to_string(earlier->second) + ")");
             order = *number;
         }
-        part.operations.push_back(Operation{order, machine, line});
+        Operation op{order, machine, line, std::nullopt, 0.0};
+        if (const CsvField* field = FieldOf(record, columns_.time); field != nullptr && !field->text.empty())
+            op.time = Hours(*field, "time", kMaxOperationHours);
+        if (const CsvField* field = FieldOf(record, columns_.setup); field != nullptr && !field->text.empty())
+            op.setup = Hours(*field, "setup", kMaxOperationHours);
+        if (!op.time && missingTimes_.empty()) missingTimes_.emplace_back(line, machine);
+        part.operations.push_back(op);
         ReadVolume(record, partName, part);
+    }
+
+    // A number of hours: 0 or more, at most `most`.
+    double Hours(const CsvField& field, const char* what, double most) const {
+        const std::optional<double> value = DecimalNumber(field.text);
+        if (!value) FailAt(field, std::string(what) + " " + QuotedToken(field.text) + " is not a number");
+        if (*value < 0) FailAt(field, std::string(what) + " " + QuotedToken(field.text) + " is negative");
+        if (*value > most)
+            FailAt(field, std::string(what) + " " + QuotedToken(field.text) + " is above " + NumberText(most));
+        return *value;
+    }
+
+    // Times and hours go together: a sheet with operation times needs every machine's hours, and a
+    // machine sheet with hours needs every operation's time. The faults name what is missing.
+    void CheckTimes(bool timed, int timeColumn, int headerLine, bool hours, int hoursLine,
+                    const std::vector<int>& listedOn) {
+        if (!timed && !hours) return;
+        if (timed && !hours) {
+            throw FileError(file_, headerLine,
+                            "column " + std::to_string(timeColumn + 1) +
+                                ": the sheet gives operation times but no machine's available hours (add a "
+                                "machine sheet with an 'hours' column: machine,cost,hours)");
+        }
+        if (!timed)
+            Fail(hoursLine, "the machine sheet gives available hours but the operations have no times (add "
+                            "a 'time' column to the operation rows: part,machine,operation,volume,time)");
+        for (std::size_t k = 0; k < listedOn.size(); ++k)
+            if (listedOn[k] == 0 || hoursGiven_.count(k) == 0)
+                Fail(listedOn[k] != 0 ? listedOn[k] : hoursLine,
+                     "machine " + QuotedToken(routing_.machineNames[k]) +
+                         " has no available hours; with an 'hours' column every machine needs them");
+        if (sheetTimeColumn_ < 0)
+            Fail(headerLine, "the operations have set-up hours but no 'time' column; with available hours "
+                             "every operation needs a time");
+        for (const auto& [line, machine] : missingTimes_)
+            Fail(line, "column " + std::to_string(sheetTimeColumn_ + 1) + " (time): " + "the operation on machine " +
+                           QuotedToken(routing_.machineNames[static_cast<std::size_t>(machine - 1)]) +
+                           " has no time; with available hours every operation needs one");
     }
 
     void ReadRouteRow(const std::vector<CsvField>& record) {
@@ -341,7 +411,7 @@ class RoutingParser {
             if (const auto fault = NameFault(step))
                 FailAt(*field, "machine name " + QuotedToken(step) + " " + *fault);
             const int machine = MachineNumber(std::string(step), *field);
-            part.operations.push_back(Operation{position, machine, line});
+            part.operations.push_back(Operation{position, machine, line, std::nullopt, 0.0});
             if (end == route.size()) break;
             start = end + 1;
         }
@@ -373,13 +443,27 @@ class RoutingParser {
             FailAt(*cost, "cost " + QuotedToken(cost->text) + " is above " + NumberText(kMaxMachineCost));
         routing_.machineCosts[k] = *value;
         routing_.maxCopies[k] = 0;
-        if (const CsvField* copies = FieldOf(record, columns_.copies);
+        if (const CsvField* copies = FieldOf(record, columns_.maxCopies);
             copies != nullptr && !copies->text.empty()) {
             const std::optional<long long> number = WholeNumber(copies->text);
             if (!number || *number < 1 || *number > kMaxShopMachines)
-                FailAt(*copies, "copies " + QuotedToken(copies->text) + " is not a whole number from 1 to " +
-                                    std::to_string(kMaxShopMachines));
+                FailAt(*copies, "max_copies " + QuotedToken(copies->text) +
+                                    " is not a whole number from 1 to " + std::to_string(kMaxShopMachines));
             routing_.maxCopies[k] = static_cast<int>(*number);
+        }
+        if (const CsvField* copies = FieldOf(record, columns_.copies);
+            copies != nullptr && !copies->text.empty()) {
+            const std::optional<long long> number = WholeNumber(copies->text);
+            if (!number || *number > kMaxOwnedMachines)
+                FailAt(*copies, "copies " + QuotedToken(copies->text) + " is not a whole number from 0 to " +
+                                    std::to_string(kMaxOwnedMachines));
+            routing_.owned[k] = static_cast<int>(*number);
+        }
+        if (const CsvField* hours = FieldOf(record, columns_.hours); hours != nullptr && !hours->text.empty()) {
+            const double value = Hours(*hours, "hours", kMaxMachineHours);
+            if (value <= 0) FailAt(*hours, "hours " + QuotedToken(hours->text) + " is not above 0");
+            routing_.machineHours[k] = value;
+            hoursGiven_.insert(k);
         }
     }
 
@@ -394,6 +478,15 @@ class RoutingParser {
             sequence.reserve(part.operations.size());
             for (const Operation& op : part.operations)
                 sequence.push_back(op.machine);
+            if (sheetTimeColumn_ >= 0 || sheetSetupColumn_ >= 0) {
+                std::vector<double> times, setups;
+                for (const Operation& op : part.operations) {
+                    times.push_back(op.time.value_or(0.0));
+                    setups.push_back(op.setup);
+                }
+                routing_.times.push_back(std::move(times));
+                routing_.setups.push_back(std::move(setups));
+            }
             const double volume = part.volume.value_or(1.0);
             long long steps = 0;
             for (std::size_t i = 1; i < sequence.size(); ++i)
@@ -418,6 +511,10 @@ class RoutingParser {
     std::unordered_map<std::string, int> machineIndex_;
     std::unordered_map<std::string, int> partIndex_;
     int operations_ = 0;  // read so far
+    int headerLine_ = 1;
+    int sheetTimeColumn_ = -1, sheetSetupColumn_ = -1;
+    std::unordered_set<std::size_t> hoursGiven_;     // machines (0-based) the sheet gives hours
+    std::vector<std::pair<int, int>> missingTimes_;  // the first operation without a time: line, machine
 };
 
 // A field as CSV writes it: in double quotes when it holds a comma, a quote, a line break or blanks
@@ -550,7 +647,8 @@ std::vector<RowOfSheet> RowsInNumberingOrder(const Routing& routing) {
 }
 
 std::string FormatRoutingSheet(const Routing& routing) {
-    std::string out = "part,machine,operation,volume\n";
+    const bool timed = routing.HasTimes();
+    std::string out = timed ? "part,machine,operation,volume,time,setup\n" : "part,machine,operation,volume\n";
     std::vector<char> volumeWritten(static_cast<std::size_t>(routing.Parts()), 0);
     for (const RowOfSheet& row : RowsInNumberingOrder(routing)) {
         const auto p = static_cast<std::size_t>(row.part - 1);
@@ -558,15 +656,26 @@ std::string FormatRoutingSheet(const Routing& routing) {
         volumeWritten[p] = 1;
         out += CsvText(routing.partNames[p]) + "," +
                CsvText(routing.machineNames[static_cast<std::size_t>(row.machine - 1)]) + "," +
-               std::to_string(row.operation * 10) + "," + volume + "\n";
+               std::to_string(row.operation * 10) + "," + volume;
+        if (timed) {
+            const auto i = static_cast<std::size_t>(row.operation - 1);
+            out += "," + NumberText(routing.times[p][i]) + "," + NumberText(routing.setups[p][i]);
+        }
+        out += "\n";
     }
-    if (routing.HasCosts()) {
-        out += "\nmachine,cost,copies\n";
+    if (routing.HasCosts() || timed) {
+        const bool owned = !routing.owned.empty();
+        out += std::string("\nmachine,cost,max_copies") + (owned ? ",copies" : "") + (timed ? ",hours" : "") + "\n";
         for (int m = 0; m < routing.Machines(); ++m) {
             const auto k = static_cast<std::size_t>(m);
-            if (routing.maxCopies[k] == 1 && routing.machineCosts[k] == 0) continue;
-            out += CsvText(routing.machineNames[k]) + "," + NumberText(routing.machineCosts[k]) + "," +
-                   (routing.maxCopies[k] > 0 ? std::to_string(routing.maxCopies[k]) : "") + "\n";
+            const double cost = routing.HasCosts() ? routing.machineCosts[k] : 0.0;
+            const int maxCopies = routing.HasCosts() ? routing.maxCopies[k] : 1;
+            if (maxCopies == 1 && cost == 0 && !owned && !timed) continue;
+            out += CsvText(routing.machineNames[k]) + "," + NumberText(cost) + "," +
+                   (maxCopies > 0 ? std::to_string(maxCopies) : "");
+            if (owned) out += "," + std::to_string(routing.owned[k]);
+            if (timed) out += "," + NumberText(routing.machineHours[k]);
+            out += "\n";
         }
     }
     return out;

@@ -7,10 +7,14 @@
 //                                       value each time
 //   part[,volume],route                 one row per part, the route being machine names separated
 //                                       by '>' ("Saw > CNC-Lathe-2 > Drill")
-// A volume is a number 0 or more (parts per period; 1 when not given). An optional machine sheet may
-// follow in the same file, from a row that holds the column names `machine`, `cost` and optionally
-// `copies`: one row per machine with what a second one costs and the most machines of it a design
-// may hold; a machine the sheet leaves out cannot be copied (copies 1, cost 0).
+// A volume is a number 0 or more (parts per period; 1 when not given). The operation form may add
+// `time` (hours per unit of the operation) and `setup` (its set-up hours per period, 0 when empty).
+// An optional machine sheet may follow in the same file, from a row that holds the column names
+// `machine`, `cost` and optionally `max_copies`, `copies` and `hours`: one row per machine with what
+// a second one costs, the most machines of it a design may hold, the machines of it the shop owns
+// (1 when not given) and one machine's available hours per period; a machine the sheet leaves out
+// cannot be copied (max_copies 1, cost 0). Times and hours go together: with either, every
+// operation needs a time and every machine its hours, and the fault names what is missing.
 // Fields are separated by commas (semicolons or tabs when the header row holds no comma); double
 // quotes enclose fields holding the separator, quotes ("") or line breaks; a UTF-8 byte order mark
 // and CR LF line ends are read as well. Machines and parts are numbered from 1 in the order they
@@ -35,6 +39,11 @@ inline constexpr std::size_t kMaxRoutingFileBytes = std::size_t{256} << 20;
 // The largest volume a part may have, and the largest cost of a machine.
 inline constexpr double kMaxVolume = 1e12;
 inline constexpr double kMaxMachineCost = 1e15;
+// The most hours an operation (per unit, or its set-up) and a machine's period may have, and the
+// most machines of a kind a shop may own.
+inline constexpr double kMaxOperationHours = 1e6;
+inline constexpr double kMaxMachineHours = 1e6;
+inline constexpr int kMaxOwnedMachines = 1000000;
 // The most moves a sheet may hold, each part's moves between operations on different machines
 // counted volume times: 2^53, below which every total of whole volumes is exact in a double.
 inline constexpr double kMaxSheetMoves = 9007199254740992.0;

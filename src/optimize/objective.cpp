@@ -13,6 +13,7 @@ constexpr NamedObjective kObjectives[] = {
     {"efficacy", Objective::Efficacy},
     {"weighted-efficacy", Objective::WeightedEfficacy},
     {"moves", Objective::Moves},
+    {"cost", Objective::Cost},
 };
 
 }  // namespace

@@ -8,6 +8,9 @@
 //    machines of different cells, times its volume). Moves depend on the machine cells only; among
 //    designs with equal moves the one with the most volume-weighted operations of parts inside their
 //    own cell is preferred, so parts go to the cell where most of their operations are.
+//  - Cost: the least intercell moves x a handling cost per move + what the design costs to equip
+//    (see model/capacity.h). What a design must buy follows from the routing alone, the same for
+//    every design, so the search ranks designs as under Moves and the result adds the purchase.
 // Equal scores are decided by the plain efficacy.
 #include <algorithm>
 #include <cmath>
@@ -20,11 +23,16 @@
 
 namespace cellform::optimize {
 
-enum class Objective { Efficacy, WeightedEfficacy, Moves };
+enum class Objective { Efficacy, WeightedEfficacy, Moves, Cost };
 
-// "efficacy", "weighted-efficacy", "moves": the names the command line and Python take.
+// "efficacy", "weighted-efficacy", "moves", "cost": the names the command line and Python take.
 std::string_view ObjectiveName(Objective objective);
 std::optional<Objective> ObjectiveFromName(std::string_view name);
+
+// Whether the objective counts intercell moves (Moves and Cost), and so needs the cells bounded.
+constexpr bool CountsMoves(Objective objective) {
+    return objective == Objective::Moves || objective == Objective::Cost;
+}
 
 // Whether the constraints keep a search from putting everything in one cell of a matrix of that
 // many machines and parts: a most machines per cell or parts per family below the count, or at least

@@ -8,6 +8,7 @@
 
 #include "model/flow_measures.h"
 #include "optimize/cell_state.h"
+#include "optimize/constraints/purchase_limit.h"
 #include "optimize/constraints/rules.h"
 #include "optimize/weights.h"
 #include "optimize/worker.h"
@@ -42,10 +43,17 @@ OptimizeResult Run(const BitMatrix& matrix, const OptimizeOptions& options) {
         result.elapsedMs = MsSince(start);
         return result;  // nothing to group
     }
-    if (options.objective == Objective::Moves &&
+    if (CountsMoves(options.objective) &&
         !BoundsCells(options.constraints, incidence.machines, incidence.parts)) {
         result.feasibility = Feasibility{ConstraintIssue::MovesNeedBound,
                                          ConstraintFault{.kind = ConstraintFaultKind::MovesNeedBound}};
+        result.elapsedMs = MsSince(start);
+        return result;
+    }
+    if (const Feasibility purchase =
+            CheckPurchaseLimit(options.constraints, options.routing, options.targetUtilisation);
+        !purchase.Ok()) {
+        result.feasibility = purchase;
         result.elapsedMs = MsSince(start);
         return result;
     }
@@ -142,7 +150,16 @@ OptimizeResult Run(const BitMatrix& matrix, const OptimizeOptions& options) {
 }  // namespace
 
 OptimizeResult Optimize(const BitMatrix& matrix, const OptimizeOptions& options) {
-    OptimizeResult result = Run(matrix, options);
+    OptimizeResult result;
+    if (options.objective == Objective::Cost) {
+        // The purchase is the same for every design (purchase_limit.h): the search minimises moves.
+        OptimizeOptions moves = options;
+        moves.objective = Objective::Moves;
+        result = Run(matrix, moves);
+        result.objective = Objective::Cost;
+    } else {
+        result = Run(matrix, options);
+    }
     if (options.objective == Objective::Efficacy || !result.feasibility.Ok() || result.best.cells.empty())
         return result;
     if (options.routing.Parts() == matrix.Parts() && options.routing.Machines() == matrix.Machines()) {
@@ -150,6 +167,10 @@ OptimizeResult Optimize(const BitMatrix& matrix, const OptimizeOptions& options)
             MeasureFlow(options.routing, Grouping{result.best.cells, result.best.families});
         result.intercellMoves = flow.intercellMoves;
         result.weightedEfficacy = flow.weightedEfficacyPercent;
+        if (options.objective == Objective::Cost) {
+            result.purchaseCost = PurchaseCostOf(options.routing, options.targetUtilisation);
+            result.cost = result.intercellMoves * options.moveCost + result.purchaseCost;
+        }
     } else {
         // No routing: every volume 1, no sequences.
         result.weightedEfficacy = result.efficacy;

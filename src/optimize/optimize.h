@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "model/bit_matrix.h"
+#include "model/capacity.h"
 #include "model/routing.h"
 #include "optimize/constraints/constraints.h"
 #include "optimize/constraints/feasibility.h"
@@ -73,6 +74,10 @@ struct OptimizeOptions {
     // the constraints bound the cells (BoundsCells) of this matrix.
     Objective objective = Objective::Efficacy;
     Routing routing;
+    // Cost: what one intercell move costs; and the utilisation machines are planned for (the
+    // purchase of Cost and of the constraints' maxPurchaseCost).
+    double moveCost = 1.0;
+    double targetUtilisation = kDefaultTargetUtilisation;
     StallRule stall;  // optional early end when the best stops improving
     const std::atomic<bool>* cancel = nullptr;
     std::function<void(const ProgressInfo&)> onProgress;
@@ -90,6 +95,9 @@ struct OptimizeResult {
     // sequences) and the volume-weighted efficacy in percent, both counted from the routing anew.
     double intercellMoves = 0.0;
     double weightedEfficacy = 0.0;
+    // Under Cost: what the design costs to equip, and intercellMoves x moveCost + purchaseCost.
+    double purchaseCost = 0.0;
+    double cost = 0.0;
     long long iterations = 0;  // over all threads
     double elapsedMs = 0.0;
     double timeToBestMs = 0.0;  // when the best efficacy was first reached

@@ -78,6 +78,8 @@ nlohmann::ordered_json ConstraintsJson(const optimize::Constraints& c) {
         {"parts_together", PairsJson(c.partsTogether)},
         {"parts_apart", PairsJson(c.partsApart)},
         {"residual", c.residual},
+        {"max_purchase_cost",
+         c.maxPurchaseCost ? nlohmann::ordered_json(*c.maxPurchaseCost) : nlohmann::ordered_json(nullptr)},
     };
 }
 

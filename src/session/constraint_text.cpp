@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "model/number_text.h"
+
 namespace cellform::session {
 
 namespace {
@@ -138,6 +140,10 @@ std::string ConstraintFaultText(const ConstraintFault& f) {
             return "minimising intercell moves needs a size limit (most machines per cell or parts per "
                    "family) "
                    "or a cell count of at least 2: in one cell there are no moves";
+        case ConstraintFaultKind::PurchaseAboveLimit:
+            return "every design of this routing needs machines costing " + ShortDecimalText(f.cost) +
+                   " to buy, above the most purchase cost of " + ShortDecimalText(f.limit) +
+                   " (a machine's load, and so what must be bought, does not depend on the cells)";
     }
     return "";
 }
@@ -173,6 +179,7 @@ std::string DescribeConstraints(const optimize::Constraints& c) {
     AddPairs(text, 'P', c.partsTogether, "together");
     AddPairs(text, 'P', c.partsApart, "apart");
     if (c.residual) Add(text, "residual cells allowed");
+    if (c.maxPurchaseCost) Add(text, "purchase cost at most " + ShortDecimalText(*c.maxPurchaseCost));
     return text;
 }
 

@@ -1,14 +1,18 @@
 #include "session/evaluate_report.h"
 
+#include "session/capacity_report.h"
 #include "session/flow_report.h"
 #include "session/measures_report.h"
 
 namespace cellform::session {
 
 EvaluateReport EvaluateGrouping(const BitMatrix& matrix, const Grouping& grouping,
-                                const std::vector<int>& cellLines, double q, const Routing* routing) {
+                                const std::vector<int>& cellLines, double q, const Routing* routing,
+                                double targetUtilisation) {
     EvaluateReport report;
     report.routed = routing != nullptr;
+    report.timed = routing != nullptr && routing->HasTimes();
+    report.targetUtilisation = targetUtilisation;
     const int machines = matrix.Machines();
     const int parts = matrix.Parts();
     const std::vector<GroupingFault> faults = GroupingFaults(grouping, machines, parts);
@@ -19,6 +23,7 @@ EvaluateReport EvaluateGrouping(const BitMatrix& matrix, const Grouping& groupin
     report.variant = VariantOf(grouping);
     report.measures = MeasureGrouping(matrix, grouping, q);
     if (routing != nullptr) report.flow = MeasureFlow(*routing, grouping);
+    if (report.timed) report.capacity = MeasureCapacity(*routing, grouping, targetUtilisation);
     return report;
 }
 
@@ -39,6 +44,8 @@ nlohmann::ordered_json EvaluateJson(const EvaluateReport& report) {
         out["cells"] = nullptr;
     }
     if (report.routed) AddFlowJson(out, report.flow ? &*report.flow : nullptr);
+    if (report.timed)
+        AddCapacityJson(out, report.capacity ? &*report.capacity : nullptr, report.targetUtilisation);
     out["fault_count"] = report.faultCount;
     out["faults"] = report.faults;
     return out;

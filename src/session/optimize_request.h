@@ -21,8 +21,15 @@ struct OptimizeRequestTexts {
     GivenValue seed = std::string("1");
     GivenValue threads = std::string("0");
     ConstraintOptions constraints;
-    std::string objective = "efficacy";  // "efficacy", "weighted-efficacy" or "moves"
+    std::string objective = "efficacy";  // "efficacy", "weighted-efficacy", "moves" or "cost"
+    GivenValue moveCost = std::string("1");           // cost: what one intercell move costs
+    std::optional<GivenValue> maxPurchaseCost{};      // none: no bound
+    GivenValue targetUtilisation = std::string("0.85");
 };
+
+// The largest handling cost of a move and purchase cost limit taken.
+inline constexpr double kMaxMoveCost = 1e15;
+inline constexpr double kMaxPurchaseCostLimit = 1e18;
 
 // The optimiser's settings, every value read as the option readers read it, in this order: the
 // iteration bound, the time limit, the seed, the threads and the constraints. An iteration bound
@@ -33,8 +40,9 @@ struct OptimizeRequestTexts {
 optimize::OptimizeOptions OptimizeRequestFrom(const OptimizeRequestTexts& texts, OptionNames names);
 
 // The routing the input gave (none for a matrix file) joined to the request: the weighted
-// objectives read its volumes and sequences. Moves without a routing are refused (InputError): a
-// matrix has no operation sequences.
+// objectives read its volumes and sequences. Moves and cost without a routing are refused
+// (InputError): a matrix has no operation sequences; so is a purchase limit without the routing's
+// operation times and machine hours.
 void AttachRouting(optimize::OptimizeOptions& options, const Routing* routing, OptionNames names);
 
 }  // namespace cellform::session

@@ -4,6 +4,7 @@
 
 #include "model/grouping.h"
 #include "model/grouping_measures.h"
+#include "session/capacity_report.h"
 #include "session/constraint_options.h"
 #include "session/flow_report.h"
 #include "session/measures_report.h"
@@ -23,11 +24,15 @@ OptimizeReport RunOptimize(const BitMatrix& matrix, const optimize::OptimizeOpti
     OptimizeReport report;
     report.result = optimize::Optimize(matrix, options);
     report.constraints = options.constraints;
+    report.targetUtilisation = options.targetUtilisation;
     if (!report.result.feasibility.Ok()) return report;
     report.efficacyText = EfficacyText(report.result.ratio.num, report.result.ratio.den);
     report.measures = MeasureGrouping(matrix, report.result.best);
     if (routing != nullptr)
         report.flow = MeasureFlow(*routing, Grouping{report.result.best.cells, report.result.best.families});
+    if (routing != nullptr && routing->HasTimes())
+        report.capacity = MeasureCapacity(*routing, Grouping{report.result.best.cells, report.result.best.families},
+                                          options.targetUtilisation);
     return report;
 }
 
@@ -49,6 +54,8 @@ nlohmann::ordered_json OptimizeJson(const OptimizeReport& report) {
     };
     if (report.measures) AddMeasuresJson(out, &*report.measures);
     if (report.flow) AddFlowJson(out, &*report.flow);
+    if (report.capacity) AddCapacityJson(out, &*report.capacity, report.targetUtilisation);
+    if (result.objective == optimize::Objective::Cost) out["cost"] = result.cost;
     return out;
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "model/bit_matrix.h"
+#include "model/capacity.h"
 #include "model/flow_measures.h"
 #include "model/grouping_measures.h"
 #include "model/routing.h"
@@ -26,6 +27,9 @@ struct OptimizeReport {
     // The flow of the best between its cells, when the matrix came from a routing and there is a
     // result.
     std::optional<FlowMeasures> flow;
+    // The capacity of the best, when the routing has operation times and there is a result.
+    std::optional<Capacity> capacity;
+    double targetUtilisation = kDefaultTargetUtilisation;
 };
 
 // Runs the optimiser on `matrix` with `options` (routing: the routing the matrix came from, or

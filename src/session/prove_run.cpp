@@ -36,6 +36,7 @@ proof::ProofObjective ProofObjectiveOf(optimize::Objective objective) {
         case optimize::Objective::WeightedEfficacy:
             return proof::ProofObjective::WeightedEfficacy;
         case optimize::Objective::Moves:
+        case optimize::Objective::Cost:
             return proof::ProofObjective::Moves;
         case optimize::Objective::Efficacy:
             break;
@@ -88,6 +89,11 @@ ProveRequest ProveRequestFrom(const ProveRequestTexts& texts, OptionNames names)
     request.constraints = settings.constraints;
     request.residual = settings.constraints.residual;
     request.objective = settings.objective;
+    // The purchase of the cost objective is the same for every design: its optimum is the moves'.
+    if (request.objective == optimize::Objective::Cost)
+        throw InputError(std::string(python ? "objective" : "--objective") +
+                         " cost is not proved on its own: every design costs the same to equip, so prove "
+                         "moves (the fewest intercell moves) instead");
     if (texts.method == "both")
         request.method = proof::ProofMethod::Both;
     else if (texts.method == "pairs")
@@ -236,6 +242,7 @@ std::string BoundSentence(const ProveReport& report) {
     const std::string under = report.constraints.AnyLimit() ? " under these constraints" : "";
     switch (report.objective) {
         case optimize::Objective::Moves:
+        case optimize::Objective::Cost:
             return "no grouping" + under + " has fewer intercell moves";
         case optimize::Objective::WeightedEfficacy:
             return "no grouping" + under + " has a higher weighted efficacy";

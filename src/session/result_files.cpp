@@ -5,6 +5,7 @@
 
 #include "io/atomic_file.h"
 #include "io/solution_file.h"
+#include "io/spreadsheet_export.h"
 #include "render/block_picture.h"
 #include "render/flow_picture.h"
 #include "render/picture_format.h"
@@ -40,6 +41,7 @@ std::vector<NamedFile> ResultFiles::Named() const {
     if (solutionPath) named.push_back({"--output", *solutionPath});
     if (picturePath) named.push_back({"--picture", *picturePath});
     if (flowPicturePath) named.push_back({"--flow-picture", *flowPicturePath});
+    if (exportPath) named.push_back({"--export", *exportPath});
     return named;
 }
 
@@ -50,6 +52,11 @@ void CheckResultFiles(const ResultFiles& files, const ShopInput* input) {
         if (input == nullptr || !input->routing)
             throw InputError("--flow-picture needs a routing sheet (a .csv file, or --format routing)");
         CheckPicturePath("--flow-picture", *files.flowPicturePath);
+    }
+    if (files.exportPath) {
+        CheckOutputPath("--export", *files.exportPath);
+        if (!ExportFormatOf(*files.exportPath))
+            throw InputError("--export '" + *files.exportPath + "': the name must end in .xlsx or .csv");
     }
 }
 

@@ -19,14 +19,17 @@ struct ResultFiles {
     std::optional<std::string> solutionPath;     // none: no solution file
     std::optional<std::string> picturePath;      // none: no picture
     std::optional<std::string> flowPicturePath;  // none: no flow picture
-    bool Any() const { return solutionPath || picturePath || flowPicturePath; }
+    // The design as a spreadsheet (.xlsx or .csv); written by the command with its measures
+    // (design_export.h), not by WriteResultFiles.
+    std::optional<std::string> exportPath;
+    bool Any() const { return solutionPath || picturePath || flowPicturePath || exportPath; }
     // The files asked for, named by their options.
     std::vector<NamedFile> Named() const;
 };
 
 // Throws InputError for a path that cannot be written (an empty one included) or a picture that is
-// neither .svg nor .png (or .png in a build without Qt), and a flow picture of an input that is not a
-// routing.
+// neither .svg nor .png (or .png in a build without Qt), a flow picture of an input that is not a
+// routing, and an export that is neither .xlsx nor .csv.
 void CheckResultFiles(const ResultFiles& files, const ShopInput* input = nullptr);
 
 // Writes the requested files; returns why one could not be written, or nothing when all were. The

@@ -8,7 +8,9 @@
 //    (or a family no part) at all, and the minimum applies to the cells that hold any;
 //  - machine pairs (and part pairs) that must share a cell, and pairs that must not;
 //  - residual: cells with machines only and families with parts only are allowed; every cell still
-//    holds at least one machine or one part. The efficacy formula is the same.
+//    holds at least one machine or one part. The efficacy formula is the same;
+//  - the most a design may cost to equip (a routing's purchases, see purchase_limit.h).
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,6 +33,7 @@ struct Constraints {
     std::vector<ElementPair> machinesTogether{}, machinesApart{};
     std::vector<ElementPair> partsTogether{}, partsApart{};
     bool residual = false;
+    std::optional<double> maxPurchaseCost{};  // none: no bound
 
     bool operator==(const Constraints&) const = default;
 

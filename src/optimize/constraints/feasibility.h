@@ -25,6 +25,7 @@ enum class ConstraintIssue {
     NoGrouping,        // the pairs, sizes and cell counts have no solution together
     Undecided,         // no solution was found before the search had to end, and none is ruled out
     MovesNeedBound,    // minimising moves without a size limit or a cell count (one cell has none)
+    PurchaseAboveLimit,  // the machines the routing needs cost more to buy than the limit
 };
 
 // Which refusal, each with the fields of ConstraintFault it fills in.
@@ -46,6 +47,7 @@ enum class ConstraintFaultKind {
     SideNotGrouped,     // side, minCells..maxCells, what the side keeps (the kept* flags)
     CountsDisagree,     // minCells..maxCells: no cell count suits both sides
     MovesNeedBound,     //
+    PurchaseAboveLimit,  // cost (what every design must buy), limit
 };
 
 struct ConstraintFault {
@@ -68,6 +70,7 @@ struct ConstraintFault {
     bool undecided = false;
     bool stopped = false;
     std::int64_t steps = 0;
+    double cost = 0.0, limit = 0.0;
     bool operator==(const ConstraintFault&) const = default;
 };
 

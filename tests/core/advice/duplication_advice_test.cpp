@@ -166,6 +166,26 @@ TEST(DuplicationAdvice, APartLeavingForTwoMachinesNeedsBoth) {
     EXPECT_DOUBLE_EQ(two.cost, 2.0);
 }
 
+TEST(DuplicationAdvice, ACopyIsAsManyMachinesAsTheLoadItTakesOverNeeds) {
+    // P1 (cell 1, volume 10) visits A > C, C standing in cell 2, at 12 h a unit + 6 h set-up: a copy
+    // of C in cell 1 takes over 126 h, which at 40 h a machine planned at 85 % (34 h) needs 4
+    // machines of cost 100. P2 (cell 2) visits C > D; D's copy would serve nobody.
+    Routing r{{"A", "B", "C", "D"}, {"P1", "P2"}, {10.0, 1.0}, {{1, 3}, {3, 4}}, {0, 0, 100, 50}, {0, 0, 0, 0}};
+    r.times = {{1, 12}, {1, 1}};
+    r.setups = {{0, 6}, {0, 0}};
+    r.machineHours = {40, 40, 40, 40};
+    const Solution design{{{1, 2}, {3, 4}}, {{1}, {2}}};
+    const advice::DuplicationAdvice advice = AdviseDuplication(r, design, {});
+    ASSERT_EQ(advice.candidates.size(), 1u);
+    EXPECT_EQ(advice.candidates[0].machines, 4);
+    EXPECT_DOUBLE_EQ(advice.candidates[0].cost, 400.0);
+    EXPECT_DOUBLE_EQ(advice.cost, 400.0);
+    // Planned at half use (20 h a machine) the 126 h need 7.
+    EXPECT_EQ(AdviseDuplication(r, design, {.targetUtilisation = 0.5}).candidates[0].machines, 7);
+    // A budget below the four machines buys nothing.
+    EXPECT_TRUE(AdviseDuplication(r, design, {.budget = 399.0}).chosen.empty());
+}
+
 TEST(DuplicationAdvice, BeyondTheExactLimitTheHeuristicKeepsTheLimits) {
     const Shop shop = RandomShop(12, 40, 4, 9);
     const advice::DuplicationAdvice advice =

@@ -162,7 +162,7 @@ TEST(DuplicateCli, AdviceOnItsOwnDesignKeepsTheCopyCap) {
     const CliRunner cli;
     const auto sheet = cli.Write("saws.csv",
                                  "part,volume,route\nP1,1,Saw>A\nP2,10,B>Saw>B\nP3,5,C>Saw>C\n\n"
-                                 "machine,cost,copies\nSaw,1234567.5,2\n");
+                                 "machine,cost,max_copies\nSaw,1234567.5,2\n");
     const auto design = cli.Write("design.txt", "\"Saw\" \"A\" - \"P1\"\n\"B\" - \"P2\"\n\"C\" - \"P3\"\n");
     const CliResult first = cli.Run({"duplicate", sheet.string(), design.string(), "--output", "again.txt"});
     ASSERT_EQ(first.status, 0) << first.err;

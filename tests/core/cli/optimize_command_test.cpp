@@ -52,7 +52,7 @@ const RefusedOptions kRefusedOptions[] = {
      "P2-P1 apart: the together pairs join P2 and P1"},
     {"objective_unknown",
      {"--objective", "speed"},
-     "--objective 'speed' is not one of efficacy, weighted-efficacy, moves"},
+     "--objective 'speed' is not one of efficacy, weighted-efficacy, moves, cost"},
     {"moves_without_a_bound",
      {"--objective", "moves", "--max-cells", "3"},
      "--objective moves needs a size limit or a cell count (--max-machines, --max-parts, --cells or "
@@ -126,6 +126,7 @@ TEST(OptimizeConstraintOptions, AppliedAndEchoed) {
         {"parts_together", {{3, 4}}},
         {"parts_apart", nlohmann::json::array()},
         {"residual", false},
+        {"max_purchase_cost", nullptr},
     };
     EXPECT_EQ(j["constraints"], expected);
     EXPECT_EQ(j["objective"], "efficacy");

@@ -89,6 +89,22 @@ TEST_F(ResultsForm, SavedResultOpensAsTheSameBestSolution) {
               std::vector<std::string>(started.begin() + 1, started.end()));
 }
 
+TEST_F(ResultsForm, ASpreadsheetNameExportsTheDesign) {
+    ASSERT_TRUE(form.OpenRoutingFile(testing::kRoutings + "/worked_example_times.csv"));
+    ASSERT_TRUE(form.OpenResultFile(testing::kRoutings + "/worked_example_solution.txt"));
+    const std::string workbook = (dir / "design.xlsx").string();
+    ASSERT_TRUE(form.SaveResultFile(workbook));
+    EXPECT_TRUE(ReadBytes(workbook).starts_with("PK"));  // a zip archive, as .xlsx files are
+    EXPECT_EQ(form.StatusLine.caption, "已匯出設計：" + workbook);
+    const std::string table = (dir / "design.csv").string();
+    ASSERT_TRUE(form.SaveResultFile(table));
+    const std::string text = ReadBytes(table);
+    EXPECT_TRUE(text.starts_with("table,row,column,value\n"));
+    EXPECT_NE(text.find("capacity,1,load (h),138.5\n"), std::string::npos);
+    EXPECT_NE(text.find("flow,1,1,215\n"), std::string::npos);
+    EXPECT_TRUE(dialogs.messages.empty());
+}
+
 TEST_F(ResultsForm, OpenedResultIsTakenWhateverItsEfficacy) {
     OpenAndStart(kKing, "0.3");
     // Everything in one cell: far below the Start's best.

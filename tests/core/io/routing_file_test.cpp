@@ -58,9 +58,21 @@ TEST(RoutingFile, ReadsBothFormsAndTheMachineSheet) {
          "\"Bracket Ø12\",Saw,5\nP2, \"CNC, \"\"Lathe\"\" 2\" ,1\nP2,Drill,1\n",
          quoted},
         {"machine sheet after the rows",
-         "part,volume,route\nP1,5,Saw>Lathe>Saw\nP2,1,Lathe>Drill\n\nMachine,Copies,Cost\nDrill,,2500.5\nSaw,"
+         "part,volume,route\nP1,5,Saw>Lathe>Saw\nP2,1,Lathe>Drill\n\nMachine,Max_Copies,Cost\nDrill,,2500.5\nSaw,"
          "2,100\n",
          WithCosts(small, {100, 0, 2500.5}, {2, 1, 0})},
+        {"times, set-ups, hours and machines owned",
+         "part,machine,volume,time,setup\nP1,Saw,5,0.5,2\nP1,Lathe,5,1,\nP1,Saw,,0.25,0\nP2,Lathe,,3,1.5\n"
+         "P2,Drill,,0,\nmachine,cost,hours,copies,max_copies\nSaw,100,80,2,2\nLathe,0,40,,\nDrill,2500.5,"
+         "160,0,\n",
+         [&] {
+             Routing r = WithCosts(small, {100, 0, 2500.5}, {2, 0, 0});
+             r.times = {{0.5, 1, 0.25}, {3, 0}};
+             r.setups = {{2, 0, 0}, {1.5, 0}};
+             r.machineHours = {80, 40, 160};
+             r.owned = {2, 1, 0};
+             return r;
+         }()},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -205,8 +217,29 @@ TEST(RoutingFile, EachFaultNamesFileLineAndColumn) {
          "shop.csv:5: column 2 (cost): cost '-1' is negative"},
         {"machine sheet: machine twice", "part,route\nP1,A>B\nP2,B\nmachine,cost\nA,1\nA,2\n",
          "shop.csv:6: column 1 (machine): machine 'A' is listed twice (first on line 5)"},
-        {"machine sheet: bad copies", "part,route\nP1,A>B\nP2,B\nmachine,cost,copies\nA,1,0\n",
-         "shop.csv:5: column 3 (copies): copies '0' is not a whole number from 1 to 5000"},
+        {"negative time", "part,machine,time\nP1,A,-1\nP1,B,1\n",
+         "shop.csv:2: column 3 (time): time '-1' is negative"},
+        {"non-numeric set-up", "part,machine,time,setup\nP1,A,1,2h\nP1,B,1,\n",
+         "shop.csv:2: column 4 (setup): setup '2h' is not a number"},
+        {"times with a route", "part,route,time\nP1,A>B,1\n",
+         "shop.csv:1: 'time' columns go with a 'machine' column (one row per operation), not with 'route'"},
+        {"times without hours", "part,machine,time\nP1,A,1\nP2,B,2\nmachine,cost\nA,1\n",
+         "shop.csv:1: column 3: the sheet gives operation times but no machine's available hours (add a "
+         "machine sheet with an 'hours' column: machine,cost,hours)"},
+        {"hours without times", "part,machine\nP1,A\nP2,B\nmachine,cost,hours\nA,1,8\nB,1,8\n",
+         "shop.csv:4: the machine sheet gives available hours but the operations have no times (add a "
+         "'time' column to the operation rows: part,machine,operation,volume,time)"},
+        {"a time missing", "part,machine,time\nP1,A,1\nP2,B,\nmachine,cost,hours\nA,1,8\nB,1,8\n",
+         "shop.csv:3: column 3 (time): the operation on machine 'B' has no time; with available hours every "
+         "operation needs one"},
+        {"a machine's hours missing", "part,machine,time\nP1,A,1\nP2,B,1\nmachine,cost,hours\nA,1,8\n",
+         "shop.csv:4: machine 'B' has no available hours; with an 'hours' column every machine needs them"},
+        {"zero hours", "part,machine,time\nP1,A,1\nP2,B,1\nmachine,cost,hours\nA,1,0\nB,1,8\n",
+         "shop.csv:5: column 3 (hours): hours '0' is not above 0"},
+        {"bad owned copies", "part,route\nP1,A>B\nP2,B\nmachine,cost,copies\nA,1,1.5\n",
+         "shop.csv:5: column 3 (copies): copies '1.5' is not a whole number from 0 to 1000000"},
+        {"machine sheet: bad copies", "part,route\nP1,A>B\nP2,B\nmachine,cost,max_copies\nA,1,0\n",
+         "shop.csv:5: column 3 (max_copies): max_copies '0' is not a whole number from 1 to 5000"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -224,6 +257,11 @@ TEST(RoutingFile, WritesASheetThatReadsBackTheSameRouting) {
     Routing r = WithCosts(SmallRouting(), {100, 0, 2.5}, {2, 1, 0});
     r.machineNames[1] = "CNC, \"Lathe\" 2";
     r.volumes[1] = 0.125;
+    EXPECT_EQ(ParseRoutingText(FormatRoutingSheet(r), "again.csv"), r);
+    r.times = {{0.5, 1, 0.25}, {3, 0}};
+    r.setups = {{2, 0, 0}, {1.5, 0}};
+    r.machineHours = {80, 40, 160};
+    r.owned = {2, 1, 0};
     EXPECT_EQ(ParseRoutingText(FormatRoutingSheet(r), "again.csv"), r);
 }
 

@@ -9,7 +9,9 @@
 #include <functional>
 
 #include "io/routing_matrix.h"
+#include "model/capacity.h"
 #include "model/flow_measures.h"
+#include "model/number_text.h"
 #include "optimize/cell_state.h"
 #include "optimize/constraints/feasibility.h"
 #include "optimize/optimize.h"
@@ -173,6 +175,96 @@ TEST(WeightedObjectives, EqualTheOptimumOfEveryDesignOnTinyRoutings) {
             } else {
                 EXPECT_NEAR(result.weightedEfficacy, best.first, 1e-9);
             }
+        }
+    }
+}
+
+// A tiny routing with operation times, machines' hours, machines owned and their costs.
+Routing TimedRouting(int machines, int parts, std::uint64_t seed) {
+    Routing r = RandomRouting(machines, parts, seed);
+    optimize::Rng rng(seed + 100);
+    for (const std::vector<int>& sequence : r.sequences) {
+        std::vector<double> times, setups;
+        for (std::size_t i = 0; i < sequence.size(); ++i) {
+            times.push_back(0.5 * (1 + rng.Below(6)));
+            setups.push_back(rng.Below(3));
+        }
+        r.times.push_back(times);
+        r.setups.push_back(setups);
+    }
+    for (int m = 0; m < machines; ++m) {
+        r.machineHours.push_back(8.0 * (1 + rng.Below(3)));
+        r.owned.push_back(rng.Below(3));
+        r.machineCosts.push_back(100.0 * (1 + rng.Below(9)));
+        r.maxCopies.push_back(0);
+    }
+    return r;
+}
+
+TEST(CostObjective, EqualsTheLeastCostOfEveryDesignAndKeepsThePurchaseLimit) {
+    const double moveCost = 7.5;
+    for (std::uint64_t seed = 1; seed <= 4; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        const Routing r = TimedRouting(5, 5, seed);
+        const Constraints c{.minCells = 2, .maxCells = 3};
+        // The least moves x move cost + purchase cost over every design of 2 or 3 cells, and the
+        // purchases designs need (every design needs the same).
+        double least = 0.0, leastPurchase = 1e300, mostPurchase = 0.0;
+        bool any = false;
+        const optimize::Rules rules(c, r.Machines(), r.Parts());
+        for (int k = 2; k <= 3; ++k) {
+            optimize::Assignment a{k, std::vector<int>(5, 0), std::vector<int>(5, 0)};
+            std::function<bool(std::vector<int>&)> next = [k](std::vector<int>& digits) {
+                for (int& d : digits) {
+                    if (++d < k) return true;
+                    d = 0;
+                }
+                return false;
+            };
+            do {
+                do {
+                    if (!rules.Holds(a)) continue;
+                    Grouping g;
+                    g.cells.resize(static_cast<std::size_t>(k));
+                    g.families.resize(static_cast<std::size_t>(k));
+                    for (std::size_t m = 0; m < 5; ++m)
+                        g.cells[static_cast<std::size_t>(a.machineCell[m])].push_back(static_cast<int>(m) + 1);
+                    for (std::size_t p = 0; p < 5; ++p)
+                        g.families[static_cast<std::size_t>(a.partCell[p])].push_back(static_cast<int>(p) + 1);
+                    const double purchase = MeasureCapacity(r, g, kDefaultTargetUtilisation).purchaseCost;
+                    const double cost = MeasureFlow(r, g).intercellMoves * moveCost + purchase;
+                    if (!any || cost < least) least = cost;
+                    leastPurchase = std::min(leastPurchase, purchase);
+                    mostPurchase = std::max(mostPurchase, purchase);
+                    any = true;
+                } while (next(a.partCell));
+            } while (next(a.machineCell));
+        }
+        ASSERT_TRUE(any);
+        EXPECT_DOUBLE_EQ(leastPurchase, mostPurchase);
+        optimize::OptimizeOptions o = testing::Bounded(300, 1, seed);
+        o.objective = Objective::Cost;
+        o.moveCost = moveCost;
+        o.routing = r;
+        o.constraints = c;
+        const optimize::OptimizeResult result = optimize::Optimize(RoutingBits(r), o);
+        ASSERT_TRUE(result.feasibility.Ok()) << session::FeasibilityText(result.feasibility);
+        EXPECT_EQ(result.objective, Objective::Cost);
+        EXPECT_DOUBLE_EQ(result.purchaseCost, leastPurchase);
+        EXPECT_NEAR(result.cost, least, 1e-9);
+        // A purchase limit at the purchase keeps the same optimum; one below it refuses every design.
+        o.constraints.maxPurchaseCost = leastPurchase;
+        EXPECT_NEAR(optimize::Optimize(RoutingBits(r), o).cost, least, 1e-9);
+        if (leastPurchase > 0) {
+            o.constraints.maxPurchaseCost = leastPurchase - 1;
+            const optimize::OptimizeResult refused = optimize::Optimize(RoutingBits(r), o);
+            EXPECT_EQ(refused.feasibility.issue, optimize::ConstraintIssue::PurchaseAboveLimit);
+            EXPECT_TRUE(refused.feasibility.Impossible());
+            EXPECT_TRUE(refused.best.cells.empty());
+            EXPECT_EQ(session::FeasibilityText(refused.feasibility),
+                      "every design of this routing needs machines costing " + ShortDecimalText(leastPurchase) +
+                          " to buy, above the most purchase cost of " + ShortDecimalText(leastPurchase - 1) +
+                          " (a machine's load, and so what must be bought, does not depend on the cells)");
         }
     }
 }

@@ -94,7 +94,7 @@ TEST(OptimizeRequest, TheObjectiveIsReadByNameAndMovesNeedABoundOnTheCells) {
     EXPECT_EQ(options.routing, routing);
     texts.objective = "Moves";
     EXPECT_EQ(RequestRefusal(texts, OptionNames::CommandLine),
-              "--objective 'Moves' is not one of efficacy, weighted-efficacy, moves");
+              "--objective 'Moves' is not one of efficacy, weighted-efficacy, moves, cost");
 }
 
 }  // namespace
