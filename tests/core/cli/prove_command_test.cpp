@@ -157,7 +157,7 @@ TEST(ProveCommand, ProvesUnderTheOptimisersConstraints) {
     EXPECT_EQ(j["cells"].size(), 3u);
     EXPECT_EQ(j["constraints"]["min_cells"], 3);
     EXPECT_EQ(j["constraints"]["max_cells"], 3);
-    EXPECT_EQ(j["constraints"]["machines_together"], nlohmann::json::parse("[[1, 2]]"));
+    EXPECT_EQ(j["constraints"]["machines_together"], nlohmann::ordered_json::parse("[[1, 2]]"));
     for (const std::string method : {"pairs", "columns"}) {
         const CliResult m = cli.Run({"prove", kStandard5x7, "--json", "--cells", "3", "--method", method});
         ASSERT_EQ(m.status, 0) << m.err;
