@@ -1,6 +1,6 @@
 """Batches beyond one process: optimize_many over worker processes and a Dask cluster, each run equal
 to the same run alone."""
-import importlib.util
+import runpy
 import pickle
 
 import pytest
@@ -36,10 +36,9 @@ def test_an_optimizer_pickles_and_runs_as_optimize(batch, alone):
 def test_the_dask_example_runs_the_batch_on_a_cluster_of_two_worker_processes(batch, alone):
     from dask.distributed import Client, LocalCluster
 
-    spec = importlib.util.spec_from_file_location("dask_batch", REPO / "python" / "examples" / "dask_batch.py")
-    example = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(example)
+    # The example's functions, loaded from its file without running its command line.
+    example = runpy.run_path(str(REPO / "python" / "examples" / "dask_batch.py"), run_name="dask_batch")
     with LocalCluster(n_workers=2, threads_per_worker=1, processes=True, dashboard_address=None) as cluster, \
             Client(cluster) as client:
         assert len(client.scheduler_info()["workers"]) == 2
-        assert example.optimize_on_cluster(client, batch, **ARGUMENTS) == alone
+        assert example["optimize_on_cluster"](client, batch, **ARGUMENTS) == alone
