@@ -11,6 +11,10 @@
 namespace cellform {
 
 void TFrm_Main::LoadMatrix(const MatrixData& matrix) {
+    if (matrix.machines > kMaxCount || matrix.parts > kMaxCount) {
+        LoadMatrixBeyondTables(matrix);
+        return;
+    }
     CreateMatrix(matrix.machines, matrix.parts);
     for (int p = 1; p <= matrix.parts; ++p)
         for (int m = 1; m <= matrix.machines; ++m)
@@ -45,6 +49,7 @@ void TFrm_Main::ForgetResults() {
     GridFS.Resize(0, 0);
     GridFinal.Resize(0, 0);
     GridTemp.Resize(0, 0);
+    FinalGrid.Clear();
     Label2.caption.clear();
     Lbl_Final.caption.clear();
     Lbl_Proof.caption.clear();
@@ -63,10 +68,15 @@ MatrixData TFrm_Main::CurrentMatrix() const {
     MatrixData matrix;
     matrix.machines = MachineCount;
     matrix.parts = PartCount;
-    matrix.bits.Reset(MachineCount, PartCount);
-    for (int p = 1; p <= PartCount; ++p)
-        for (int m = 1; m <= MachineCount; ++m)
-            if (GridSource.Cells(m, p) == "1") matrix.bits.Set(m, p, true);
+    // A matrix beyond the tables is held as bits only.
+    if (BeyondTables()) {
+        matrix.bits = sourceBits;
+    } else {
+        matrix.bits.Reset(MachineCount, PartCount);
+        for (int p = 1; p <= PartCount; ++p)
+            for (int m = 1; m <= MachineCount; ++m)
+                if (GridSource.Cells(m, p) == "1") matrix.bits.Set(m, p, true);
+    }
     // The names the matrix came with go with it into the file it is saved to.
     if (machineNames.size() == static_cast<std::size_t>(MachineCount)) matrix.machineNames = machineNames;
     if (partNames.size() == static_cast<std::size_t>(PartCount)) matrix.partNames = partNames;
@@ -119,19 +129,15 @@ bool TFrm_Main::OpenRoutingFile(const std::string& path) {
         dialogs.ShowMessage(std::string("無法開啟途程表：") + e.what());
         return false;
     }
-    // The window's tables hold a text cell for every entry and every two parts.
-    if (sheet.Parts() > kMaxCount || sheet.Machines() > kMaxCount) {
-        dialogs.ShowMessage("無法開啟途程表：" + path + " 有 " + std::to_string(sheet.Machines()) +
-                            " 台機器、" + std::to_string(sheet.Parts()) + " 個零件，視窗最多顯示 " +
-                            std::to_string(kMaxCount) + " 台機器與 " + std::to_string(kMaxCount) +
-                            " 個零件；請用 cellform-cli optimize");
-        return false;
-    }
-    LoadRouting(sheet);
+    LoadRouting(std::move(sheet));
     ForgetResults();
     matrixFilePath = path;
     StatusLine.caption = "已開啟途程表：" + path + "（" + std::to_string(MachineCount) + " 台機器，" +
                          std::to_string(PartCount) + " 個零件）";
+    // A sheet beyond the tables is shown from its bits; what that leaves out is said at once.
+    if (BeyondTables())
+        StatusLine.caption += "；超過 " + std::to_string(kMaxCount) +
+                              " 的矩陣不顯示相似度表，請用「進階最佳化…」分群";
     return true;
 }
 
@@ -139,6 +145,14 @@ bool TFrm_Main::SaveMatrixFile(const std::string& path) {
     matrixFolder = FolderOf(path);
     if (MachineCount < kMinMatrixCount || PartCount < kMinMatrixCount) {
         dialogs.ShowMessage("無法儲存矩陣檔案：尚未建立矩陣");
+        return false;
+    }
+    // A matrix file holds at most the tables' bounds; such a matrix stays in its routing sheet.
+    if (BeyondTables()) {
+        dialogs.ShowMessage("無法儲存矩陣檔案：矩陣檔最多 " + std::to_string(kMaxMatrixCount) + " 台機器與 " +
+                            std::to_string(kMaxMatrixCount) + " 個零件，此矩陣有 " +
+                            std::to_string(MachineCount) + " 台機器、" + std::to_string(PartCount) +
+                            " 個零件；它的途程表即是它的檔案");
         return false;
     }
     const std::string comment = "cellform matrix: " + std::to_string(MachineCount) + " machines, " +

@@ -355,8 +355,11 @@ void MainWindow::FitNameColumns() {
     const QFontMetrics metrics(panels_.source->font());
     const auto fit = [&metrics](const std::vector<std::string>& names, int limit) {
         int width = kHeaderColumnWidth;
-        for (const std::string& name : names)
-            width = std::max(width, metrics.horizontalAdvance(Q(name)) + 8);
+        // A planning system's sheet has up to 100000 names: the first few thousand stand for them
+        // (a longer name further on is cut, and its tool tip shows it).
+        const std::size_t measured = std::min<std::size_t>(names.size(), kMaxMeasuredNames);
+        for (std::size_t i = 0; i < measured && width < limit; ++i)
+            width = std::max(width, metrics.horizontalAdvance(Q(names[i])) + 8);
         return std::min(width, limit);
     };
     if (f.partNames != fittedNames_) {

@@ -154,6 +154,8 @@ class MainWindow : public QMainWindow {
     static constexpr int kHeaderColumnWidth = 30;
     static constexpr int kMaxNameColumnWidth = 120;
     static constexpr int kMaxMachineColumnWidth = 72;
+    // The most names measured for the header column's width.
+    static constexpr std::size_t kMaxMeasuredNames = 2000;
 };
 
 }  // namespace cellform::qt
