@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <exception>
 
+#include "io/matrix_file.h"
 #include "model/limits.h"
 #include "model/number_text.h"
-#include "io/matrix_file.h"
 #include "model/similarity.h"
 
 namespace cellform {

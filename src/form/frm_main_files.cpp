@@ -136,8 +136,8 @@ bool TFrm_Main::OpenRoutingFile(const std::string& path) {
                          std::to_string(PartCount) + " 個零件）";
     // A sheet beyond the tables is shown from its bits; what that leaves out is said at once.
     if (BeyondTables())
-        StatusLine.caption += "；超過 " + std::to_string(kMaxCount) +
-                              " 的矩陣不顯示相似度表，請用「進階最佳化…」分群";
+        StatusLine.caption +=
+            "；超過 " + std::to_string(kMaxCount) + " 的矩陣不顯示相似度表，請用「進階最佳化…」分群";
     return true;
 }
 

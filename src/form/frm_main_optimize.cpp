@@ -98,14 +98,15 @@ std::string TFrm_Main::MeasureCandidate(const GroupList& cells, const GroupList&
         WriteShortGroupLines(List_FinalCell.items, cells);
         WriteShortGroupLines(List_FinalPart.items, families);
         std::vector<std::uint64_t> scratch;
-        return BlockEfficacy(sourceBits, GroupOfMembers(families, PartCount), GroupOfMembers(cells, MachineCount),
-                             scratch);
+        return BlockEfficacy(sourceBits, GroupOfMembers(families, PartCount),
+                             GroupOfMembers(cells, MachineCount), scratch);
     }
     // The efficacy reads the whole table, so it must hold exactly this matrix's layout.
     if (GridTemp.ColCount() != MachineCount + 1 || GridTemp.RowCount() != PartCount + 1)
         GridTemp.Resize(MachineCount + 1, PartCount + 1);
     RenderCandidate(*this, cells, families);
-    return ComputeEfficacy(GridTemp, GroupOfMembers(families, PartCount), GroupOfMembers(cells, MachineCount));
+    return ComputeEfficacy(GridTemp, GroupOfMembers(families, PartCount),
+                           GroupOfMembers(cells, MachineCount));
 }
 
 void TFrm_Main::TakeCandidate(const GroupList& cells, const GroupList& families, const std::string& text,

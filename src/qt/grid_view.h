@@ -2,10 +2,10 @@
 // A working table on screen: a QTableView over a model that reads the form's Table directly, so a
 // refresh costs the visible cells only, whatever the size of the table. A table that has a
 // MatrixGrid (a matrix beyond the tables' bounds) is read from that grid while it shows something:
-// its cells are made from the bit matrix as the view reads them, and none can be selected. Row 0 and column 0 are
-// ordinary cells drawn in the header colour; the view's own headers are hidden. The view selects
-// nothing by itself: a left press asks the window to make a body cell current, a drag widens the
-// highlighted range, a double-click and a right click are reported as signals. No cell can be typed in.
+// its cells are made from the bit matrix as the view reads them, and none can be selected. Row 0 and column 0
+// are ordinary cells drawn in the header colour; the view's own headers are hidden. The view selects nothing
+// by itself: a left press asks the window to make a body cell current, a drag widens the highlighted range, a
+// double-click and a right click are reported as signals. No cell can be typed in.
 #include <QAbstractTableModel>
 #include <QColor>
 #include <QTableView>
@@ -46,7 +46,9 @@ class GridModel : public QAbstractTableModel {
     QString Shown(int col, int row) const;
     bool Highlighted(int col, int row) const;
     // The matrix grid when it shows something, else nullptr (the table is shown).
-    const MatrixGrid* ShownMatrix() const { return matrix_ != nullptr && matrix_->Shown() ? matrix_ : nullptr; }
+    const MatrixGrid* ShownMatrix() const {
+        return matrix_ != nullptr && matrix_->Shown() ? matrix_ : nullptr;
+    }
     int SourceCols() const;
     int SourceRows() const;
 

@@ -243,9 +243,10 @@ void MainWindow::SaveMatrix() {
 QString MainWindow::AskResultPath(QFileDialog::AcceptMode mode) {
     const bool open = mode == QFileDialog::AcceptOpen;
     // Saving offers the design as a spreadsheet too (the form exports a .xlsx or .csv name).
-    QFileDialog dialog(this, open ? QString("開啟結果") : QString("儲存結果"), resultFolder_,
-                       open ? QString("結果檔 (*.txt *.sol);;所有檔案 (*)")
-                            : QString("結果檔 (*.txt *.sol);;Excel 活頁簿 (*.xlsx);;CSV 表格 (*.csv);;所有檔案 (*)"));
+    QFileDialog dialog(
+        this, open ? QString("開啟結果") : QString("儲存結果"), resultFolder_,
+        open ? QString("結果檔 (*.txt *.sol);;所有檔案 (*)")
+             : QString("結果檔 (*.txt *.sol);;Excel 活頁簿 (*.xlsx);;CSV 表格 (*.csv);;所有檔案 (*)"));
     dialog.setObjectName(open ? "OpenResultDialog" : "SaveResultDialog");
     dialog.setAcceptMode(mode);
     dialog.setFileMode(open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
@@ -253,7 +254,9 @@ QString MainWindow::AskResultPath(QFileDialog::AcceptMode mode) {
         dialog.setDefaultSuffix("txt");
         dialog.selectFile(QFile::decodeName(form_->SuggestedResultFileName().c_str()));
         connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& filter) {
-            dialog.setDefaultSuffix(filter.contains("*.xlsx") ? "xlsx" : filter.contains("*.csv") ? "csv" : "txt");
+            dialog.setDefaultSuffix(filter.contains("*.xlsx")  ? "xlsx"
+                                    : filter.contains("*.csv") ? "csv"
+                                                               : "txt");
         });
     }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};

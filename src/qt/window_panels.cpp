@@ -104,8 +104,8 @@ GridView* BuildProblemPanels(FormBinder& b, QWidget* body) {
     TFrm_Main& f = b.Form();
     using namespace colors;
     b.Label(body, "Lbl_Source", f.Lbl_Source, {16, 16, 353, 25}, 16, kBlue);
-    GridView* source =
-        b.Grid(body, "GridSource", f.GridSource, {16, 40, 265, 161}, kMedGray, kSilver, 30, true, &f.SourceGrid);
+    GridView* source = b.Grid(body, "GridSource", f.GridSource, {16, 40, 265, 161}, kMedGray, kSilver, 30,
+                              true, &f.SourceGrid);
     b.SetStretch(source, {0, 0, kHalf, kThird});
     b.SetStretch(b.Grid(body, "GridFamily", f.GridFamily, {296, 40, 201, 161}, kMedGray, kMenu, 30, true),
                  {kHalf, 0, kHalf, kThird});

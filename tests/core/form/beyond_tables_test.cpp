@@ -83,7 +83,8 @@ TEST_F(BeyondTables, TheOptimisersBestIsShownOverTheBitsAndSaved) {
     ASSERT_TRUE(other.OpenResultFile(path));
     EXPECT_TRUE(otherDialogs.messages.empty());
     EXPECT_EQ(other.EfficacyText, "100.00");
-    EXPECT_EQ(GroupingOfLists(other.BestCells, other.BestFamilies), GroupingOfLists(form.BestCells, form.BestFamilies));
+    EXPECT_EQ(GroupingOfLists(other.BestCells, other.BestFamilies),
+              GroupingOfLists(form.BestCells, form.BestFamilies));
     EXPECT_EQ(other.FinalGrid.Cells(3, 1002), "1");
     // The design goes out as a spreadsheet too.
     const std::string table = (dir.path() / "design.csv").string();
@@ -93,7 +94,8 @@ TEST_F(BeyondTables, TheOptimisersBestIsShownOverTheBitsAndSaved) {
 
 TEST_F(BeyondTables, WhatNeedsTheTablesIsRefusedWithOneMessage) {
     const std::string start =
-        "開始會比較每兩個零件（零件×零件相似度表），最多 2000 個零件；此矩陣有 2001 個零件：請用「進階最佳化…」分群";
+        "開始會比較每兩個零件（零件×零件相似度表），最多 2000 個零件；此矩陣有 2001 "
+        "個零件：請用「進階最佳化…」分群";
     dialogs.answers = {"0.5"};
     form.Btn_add1Click();
     form.Btn_FirstSolClick();

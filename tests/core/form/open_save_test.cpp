@@ -136,8 +136,10 @@ TEST_F(OpenSave, RoutingSheetBeyondTheWindowsTablesOpensOverItsBits) {
     EXPECT_EQ(form.PartCount, 2001);
     EXPECT_TRUE(form.BeyondTables() && form.HasRouting());
     EXPECT_EQ(form.Lbl_Source.caption, "Source Matrix(Machines = 3,Products = 2001)");
-    EXPECT_TRUE(form.StatusLine.caption.starts_with("已開啟途程表：" + sheet.string() + "（3 台機器，2001 個零件）；"));
-    for (const Table* table : {&form.GridSource, &form.GridFamily, &form.GridFS, &form.GridFinal, &form.GridTemp})
+    EXPECT_TRUE(form.StatusLine.caption.starts_with("已開啟途程表：" + sheet.string() +
+                                                    "（3 台機器，2001 個零件）；"));
+    for (const Table* table :
+         {&form.GridSource, &form.GridFamily, &form.GridFS, &form.GridFinal, &form.GridTemp})
         EXPECT_EQ(table->ColCount() * table->RowCount(), 1);
     EXPECT_TRUE(form.GridSource.visible);
     EXPECT_FALSE(form.GridFamily.visible);
