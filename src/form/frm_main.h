@@ -43,6 +43,11 @@ struct ProveJob {
     optimize::Constraints constraints;
     proof::ProveOptions options;
 };
+// A routing sheet as read for "開啟途程表…": the sheet, or the reader's message.
+struct RoutingRead {
+    std::optional<Routing> sheet;
+    std::string error;
+};
 // The name the save dialog suggests for a matrix that came from no file.
 inline constexpr const char* kDefaultMatrixFileName = "matrix.txt";
 
@@ -145,6 +150,13 @@ class TFrm_Main : public FormState {
     // measures, the weighted objectives and the duplication advice. A sheet that cannot be read or is
     // malformed gives one message box with the reader's message, and nothing changes.
     bool OpenRoutingFile(const std::string& path);
+    // The same split for a window that reads the sheet on a worker. ReadRoutingSheet touches nothing
+    // of the form; BeginOpenRouting (window thread) locks what a Start locks, FinishOpenRouting gives
+    // it back and takes what was read as OpenRoutingFile does (a cancelled open changes nothing but
+    // the status line). Returns whether the sheet was taken.
+    static RoutingRead ReadRoutingSheet(const std::string& path);
+    void BeginOpenRouting();
+    bool FinishOpenRouting(const std::string& path, RoutingRead read, bool cancelled = false);
     // Replaces the matrix by the routing's 0/1 matrix with its names, and keeps the routing.
     void LoadRouting(Routing sheet);
     // Puts a design with bought copies of machines into the window: its routing (each copy a machine
@@ -320,6 +332,8 @@ class TFrm_Main : public FormState {
     std::string StartRefusal() const;
     // Cell editing on a matrix beyond the tables: refused with a message (returns true).
     bool RefuseEditBeyondTables();
+    // Takes a sheet as read (its reader's message in a message box when there is none).
+    bool TakeRoutingSheet(const std::string& path, RoutingRead read);
     // OfferSolution, optionally taking the solution even when it is not better.
     bool Offer(const GroupList& cells, const GroupList& families, const std::string& method,
                bool onlyIfBetter, const char* command = "進階最佳化");

@@ -120,16 +120,40 @@ bool TFrm_Main::OpenMatrixFile(const std::string& path) {
 }
 
 bool TFrm_Main::OpenRoutingFile(const std::string& path) {
-    matrixFolder = FolderOf(path);
-    Routing sheet;
+    return TakeRoutingSheet(path, ReadRoutingSheet(path));
+}
+
+RoutingRead TFrm_Main::ReadRoutingSheet(const std::string& path) {
+    RoutingRead read;
     try {
-        sheet = ReadRoutingFile(path);
+        read.sheet = ReadRoutingFile(path);
     } catch (const std::exception& e) {
-        // Read fully before anything changes, so a bad sheet leaves the window as it was.
-        dialogs.ShowMessage(std::string("無法開啟途程表：") + e.what());
+        read.error = e.what();
+    }
+    return read;
+}
+
+void TFrm_Main::BeginOpenRouting() {
+    LockRunControlsForWorker();
+}
+
+bool TFrm_Main::FinishOpenRouting(const std::string& path, RoutingRead read, bool cancelled) {
+    UnlockRunControlsAfterWorker();
+    if (cancelled) {
+        StatusLine.caption = "已取消開啟途程表：目前的矩陣未變更";
         return false;
     }
-    LoadRouting(std::move(sheet));
+    return TakeRoutingSheet(path, std::move(read));
+}
+
+bool TFrm_Main::TakeRoutingSheet(const std::string& path, RoutingRead read) {
+    matrixFolder = FolderOf(path);
+    if (!read.sheet) {
+        // Read fully before anything changes, so a bad sheet leaves the window as it was.
+        dialogs.ShowMessage("無法開啟途程表：" + read.error);
+        return false;
+    }
+    LoadRouting(std::move(*read.sheet));
     ForgetResults();
     matrixFilePath = path;
     StatusLine.caption = "已開啟途程表：" + path + "（" + std::to_string(MachineCount) + " 台機器，" +

@@ -20,6 +20,7 @@
 #include <QStatusBar>
 #include <QTimer>
 
+#include "io/routing_file.h"
 #include "methods/method.h"
 #include "qt/compare_dialog.h"
 #include "qt/duplication_dialog.h"
@@ -300,13 +301,6 @@ void MainWindow::OpenRouting() {
     OpenRoutingFile(dialog.selectedFiles().constFirst());
 }
 
-bool MainWindow::OpenRoutingFile(const QString& path) {
-    const std::string file = QFile::encodeName(path).toStdString();
-    bool opened = false;
-    Run([&file, &opened](TFrm_Main& form) { opened = form.OpenRoutingFile(file); });
-    return opened;
-}
-
 void MainWindow::ShowFlowPicture() {
     ShowPicture();
     pictureWindow_->Choose(PictureChoice::Flow);
@@ -394,6 +388,8 @@ void MainWindow::FitNameColumns() {
 
 bool MainWindow::OpenMatrixFile(const QString& path) {
     const std::string file = QFile::encodeName(path).toStdString();
+    // A routing sheet is read on a worker, as "開啟途程表…" reads it.
+    if (IsRoutingPath(file)) return OpenRoutingFile(path);
     bool opened = false;
     Run([&file, &opened](TFrm_Main& form) { opened = form.OpenMatrixFile(file); });
     return opened;
