@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "advice/machine_copies.h"
+#include "form/capacity_table.h"
 #include "form/clocks.h"
 #include "form/dialogs.h"
 #include "form/form_state.h"
@@ -160,6 +161,13 @@ class TFrm_Main : public FormState {
     // The best solution's design as a spreadsheet: its sheets of machines, parts, the shaded block
     // matrix, and for a routing the flow and (with times) the capacity, and a summary.
     bool ExportBestSolution(const std::string& path);
+    // "產能表…": the capacity table of the best solution of a routing sheet at the target utilisation
+    // typed; a target that can be read is kept for the session (the dialog starts with it, and the
+    // spreadsheet export plans with it). A target that cannot be read, or a routing without operation
+    // times, gives the table's message instead of rows. Nothing without a best solution of a routing.
+    std::optional<CapacityTable> CapacityOfBest(const std::string& targetText);
+    // The target utilisation last accepted by "產能表…" (as typed).
+    std::string capacityTargetText = kDefaultTargetUtilisationText;
     // Opens a solution file for the current matrix and shows it as the best solution, whatever its
     // efficacy, with one log line naming the file. A file that cannot be read, is malformed or is not
     // a partition of this matrix's machines and parts gives one message box naming the file and the
