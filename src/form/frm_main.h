@@ -251,6 +251,17 @@ class TFrm_Main : public FormState {
     bool startEnabledBeforeWorker_ = true;
     optimize::Constraints optimizeConstraints_;  // of the optimiser run going on
     optimize::Objective optimizeObjective_ = optimize::Objective::Efficacy;
+    // The terms of the cost objective of the last optimiser run that had it: the best solution's
+    // cost (intercell moves x move cost + purchase) then leads its flow caption. None after a run of
+    // another objective.
+    struct CostTerms {
+        double moveCost = 1.0;
+        double targetUtilisation = 0.0;
+        bool operator==(const CostTerms&) const = default;
+    };
+    std::optional<CostTerms> costTerms_;
+    // The cost of a design of the routing under costTerms_.
+    double CostOf(const Grouping& design) const;
     // Under a weighted objective the optimiser's best is taken when the objective finds it better
     // than the incumbent (or the incumbent breaks the constraints), whatever its efficacy.
     bool OfferByObjective(const optimize::Solution& solution, const optimize::Constraints& constraints);
@@ -263,6 +274,7 @@ class TFrm_Main : public FormState {
     struct FlowShown {
         int routingVersion = -1;
         std::optional<Grouping> grouping;
+        std::optional<CostTerms> cost;
     };
     FlowShown initialFlowShown_, finalFlowShown_;
     // After the search run: the initial solution, the result menus, the message of a stopped run.

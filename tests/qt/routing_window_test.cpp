@@ -195,6 +195,9 @@ class RoutingWindowTest : public WindowTestCase {
         script_->Handle([](QWidget* w) {
             if (w->objectName() != "OptimizeSettings") return false;
             w->findChild<QLineEdit*>("Edit_OptMaxMachines")->setText("3");
+            // The cost's fields are offered with the objective, and read whatever it is.
+            if (!w->findChild<QLineEdit*>("Edit_OptMoveCost")->isEnabled()) return false;
+            w->findChild<QLineEdit*>("Edit_OptMoveCost")->setText("2");
             PressOk(w);
             return true;
         });
@@ -204,6 +207,7 @@ class RoutingWindowTest : public WindowTestCase {
         QCOMPARE(messages.size(), 1);
         QVERIFY(messages.front().contains("搬運次數需要"));
         QCOMPARE(window_->Form().optimizeFields.objective, std::string("moves"));
+        QCOMPARE(window_->Form().optimizeFields.moveCost, std::string("2"));
         // The run's best replaces the design only when it has fewer moves; either way the flow line
         // shows at most the design's 238 moves.
         const QString flow = Text("Lbl_FinalFlow");
@@ -217,7 +221,8 @@ class RoutingWindowTest : public WindowTestCase {
         script_->Handle([&](QWidget* w) {
             if (w->objectName() != "OptimizeSettings") return false;
             auto* objective = w->findChild<QComboBox*>("Cmb_OptObjective");
-            offered = objective->isEnabled();
+            offered = objective->isEnabled() || w->findChild<QLineEdit*>("Edit_OptMoveCost")->isEnabled() ||
+                      w->findChild<QLineEdit*>("Edit_OptMaxPurchaseCost")->isEnabled();
             shown = objective->currentData().toString();
             static_cast<QDialog*>(w)->reject();
             return true;
