@@ -56,7 +56,9 @@ bool TFrm_Main::ExportBestSolution(const std::string& path) {
         flow = MeasureFlow(*routing, design);
         sheets.flow = &*flow;
         if (routing->HasTimes()) {
-            capacity = MeasureCapacity(*routing, design, kDefaultTargetUtilisation);
+            sheets.targetUtilisation =
+                ReadTargetUtilisation(capacityTargetText).value_or(kDefaultTargetUtilisation);
+            capacity = MeasureCapacity(*routing, design, sheets.targetUtilisation);
             sheets.capacity = &*capacity;
         }
     }

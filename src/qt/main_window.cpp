@@ -22,6 +22,7 @@
 
 #include "io/routing_file.h"
 #include "methods/method.h"
+#include "qt/capacity_dialog.h"
 #include "qt/compare_dialog.h"
 #include "qt/duplication_dialog.h"
 #include "qt/form_binder.h"
@@ -148,6 +149,7 @@ void MainWindow::BuildMenus() {
     item("N_Optimize", f.N_Optimize, QKeySequence(Qt::Key_F6), [this] { StartOptimizer(); });
     item("N_Prove", f.N_Prove, QKeySequence(Qt::Key_F7), [this] { StartProof(); });
     item("N_Suggest", f.N_Suggest, QKeySequence(Qt::Key_F8), [this] { StartThresholdSuggestion(); });
+    item("N_Capacity", f.N_Capacity, QKeySequence(), [this] { ShowCapacity(); });
     item("N_Duplicate", f.N_Duplicate, QKeySequence(Qt::CTRL | Qt::Key_D),
          [this] { ShowDuplicationAdvice(); });
     item("N_Layout", f.N_Layout, QKeySequence(), [this] { ShowMachineLines(); });
@@ -304,6 +306,18 @@ void MainWindow::OpenRouting() {
 void MainWindow::ShowFlowPicture() {
     ShowPicture();
     pictureWindow_->Choose(PictureChoice::Flow);
+}
+
+void MainWindow::ShowCapacity() {
+    if (job_ || !form_->N_Capacity.enabled) return;
+    CapacityDialog dialog(
+        [this](const std::string& target) {
+            std::optional<CapacityTable> table;
+            Run([&table, &target](TFrm_Main& form) { table = form.CapacityOfBest(target); });
+            return table;
+        },
+        form_->capacityTargetText, this);
+    dialog.exec();
 }
 
 void MainWindow::ShowDuplicationAdvice() {
