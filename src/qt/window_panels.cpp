@@ -103,7 +103,8 @@ QLabel* FlowLabel(FormBinder& b, QWidget* parent, const char* name, const Contro
 GridView* BuildProblemPanels(FormBinder& b, QWidget* body) {
     TFrm_Main& f = b.Form();
     using namespace colors;
-    b.Label(body, "Lbl_Source", f.Lbl_Source, {16, 16, 353, 25}, 16, kBlue);
+    // Wide enough for the counts of a planning system's sheet ("Products = 100000").
+    b.Label(body, "Lbl_Source", f.Lbl_Source, {16, 16, 481, 25}, 16, kBlue);
     GridView* source = b.Grid(body, "GridSource", f.GridSource, {16, 40, 265, 161}, kMedGray, kSilver, 30,
                               true, &f.SourceGrid);
     b.SetStretch(source, {0, 0, kHalf, kThird});

@@ -16,14 +16,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kParts = 2001;
+constexpr int kShopParts = 2001;
 
 class BeyondTables : public ::testing::Test {
   protected:
     void SetUp() override {
         // Odd parts go A>B, even parts C>D: two cells with no move between them.
         std::string text = "part,route\n";
-        for (int p = 1; p <= kParts; ++p)
+        for (int p = 1; p <= kShopParts; ++p)
             text += "P" + std::to_string(p) + (p % 2 == 1 ? ",A>B\n" : ",C>D\n");
         sheet = dir.Write("plant.csv", text).string();
         form.logFilePath.clear();
@@ -34,7 +34,7 @@ class BeyondTables : public ::testing::Test {
     // The planted design: machines A, B with the odd parts, C, D with the even ones.
     static optimize::Solution Planted() {
         optimize::Solution planted{{{1, 2}, {3, 4}}, {{}, {}}};
-        for (int p = 1; p <= kParts; ++p)
+        for (int p = 1; p <= kShopParts; ++p)
             planted.families[p % 2 == 1 ? 0 : 1].push_back(p);
         return planted;
     }
@@ -60,7 +60,7 @@ TEST_F(BeyondTables, TheOptimisersBestIsShownOverTheBitsAndSaved) {
     EXPECT_EQ(form.GridFinal.ColCount() * form.GridFinal.RowCount(), 1);
     ASSERT_TRUE(form.FinalGrid.Shown());
     EXPECT_EQ(form.FinalGrid.ColCount(), 5);
-    EXPECT_EQ(form.FinalGrid.RowCount(), kParts + 1);
+    EXPECT_EQ(form.FinalGrid.RowCount(), kShopParts + 1);
     EXPECT_EQ(form.FinalGrid.Cells(3, 0), "3");
     EXPECT_EQ(form.FinalGrid.Cells(0, 1002), "2");  // the first even part after the 1001 odd ones
     EXPECT_EQ(form.FinalGrid.Cells(3, 1002), "1");
@@ -112,7 +112,7 @@ TEST_F(BeyondTables, WhatNeedsTheTablesIsRefusedWithOneMessage) {
     form.Assignto11Click();
     form.Clear1Click();
     EXPECT_EQ(dialogs.messages, std::vector<std::string>(3, edit));
-    EXPECT_EQ(form.sourceBits.CountOnes(), 2 * kParts);
+    EXPECT_EQ(form.sourceBits.CountOnes(), 2 * kShopParts);
     EXPECT_TRUE(form.HasRouting());
 
     dialogs.messages.clear();

@@ -9,7 +9,7 @@ namespace cellform {
 namespace {
 
 // Machine 1 serves parts 1 and 3, machine 2 part 2, machine 3 parts 2 and 3.
-BitMatrix Example() {
+BitMatrix GridExample() {
     BitMatrix bits(3, 3);
     bits.Set(1, 1, true);
     bits.Set(1, 3, true);
@@ -19,12 +19,8 @@ BitMatrix Example() {
     return bits;
 }
 
-GroupList Groups(const std::vector<std::vector<int>>& members) {
-    return GroupListOf(members);
-}
-
 TEST(MatrixGrid, ShowsTheIncidenceMatrixAndALayout) {
-    const BitMatrix bits = Example();
+    const BitMatrix bits = GridExample();
     const std::vector<std::string> machineNames{"Saw", "Lathe", "Mill"};
     const std::vector<std::string> noNames;
     MatrixGrid grid;
@@ -47,7 +43,7 @@ TEST(MatrixGrid, ShowsTheIncidenceMatrixAndALayout) {
 
     // Cells {2, 3} and {1} with families {2, 3} and {1}: the layout's columns are machines 2, 3, 1
     // and its rows parts 2, 3, 1, headed by their numbers.
-    grid.ShowLayout(bits, Groups({{2, 3}, {1}}), Groups({{2, 3}, {1}}));
+    grid.ShowLayout(bits, GroupListOf({{2, 3}, {1}}), GroupListOf({{2, 3}, {1}}));
     EXPECT_EQ(grid.ColCount(), 4);
     EXPECT_EQ(grid.RowCount(), 4);
     for (const Case& c : {Case{0, 0, "P＼M"}, Case{1, 0, "2"}, Case{3, 0, "1"}, Case{0, 3, "1"},
