@@ -89,15 +89,9 @@ int main(int argc, char** argv) {
     large.cells = 100;
     Register("MovesToPlanted/2000x2000/max_machines/threads:1", large, Bound::MaxMachines, 10.0, 5);
     Register("MovesToPlanted/2000x2000/cells/threads:1", large, Bound::Cells, 10.0, 5);
-    // A planning system's plant: 100,000 parts of 5 to 15 operations (about 1,000,000) on 2,000
-    // machines in 100 cells, within 30 s.
-    planted::PlantedRoutingOptions plant;
-    plant.machines = 2000;
-    plant.parts = 100000;
-    plant.cells = 100;
-    plant.minOperations = 5;
-    plant.maxOperations = 15;
-    Register("MovesToPlanted/2000x100000/max_machines/threads:1", plant, Bound::MaxMachines, 30.0, 3);
+    // A planning system's plant, within 30 s.
+    Register("MovesToPlanted/2000x100000/max_machines/threads:1", planted::PlanningSystemPlant(),
+             Bound::MaxMachines, 30.0, 3);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

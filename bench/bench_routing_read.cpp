@@ -28,12 +28,7 @@ double PeakResidentMegabytes() {
 class PlantSheet {
   public:
     PlantSheet() {
-        planted::PlantedRoutingOptions o;
-        o.machines = 2000;
-        o.parts = 100000;
-        o.cells = 100;
-        o.minOperations = 5;
-        o.maxOperations = 15;
+        planted::PlantedRoutingOptions o = planted::PlanningSystemPlant();
         o.names = planted::PlantedNames::Shop;
         path_ = (std::filesystem::temp_directory_path() /
                  ("cellform_bench_plant_" + std::to_string(getpid()) + ".csv"))

@@ -9,6 +9,7 @@
 #include "arguments.h"
 #include "array_matrix.h"
 #include "bindings.h"
+#include "capacity_records.h"
 #include "io/routing_matrix.h"
 #include "model/capacity.h"
 #include "model/grouping_measures.h"
@@ -51,9 +52,10 @@ const Routing& TimedRouting(const py::handle& routing, const char* function) {
     const Routing* r = RoutingOf(routing);
     if (r == nullptr) throw py::type_error(std::string(function) + " needs a Routing (read_routing)");
     if (!r->HasTimes())
-        RaiseValueError(std::string(function) +
-                        " needs a routing sheet with operation times and machines' hours (columns 'time' and, "
-                        "in the machine sheet, 'hours')");
+        RaiseValueError(
+            std::string(function) +
+            " needs a routing sheet with operation times and machines' hours (columns 'time' and, "
+            "in the machine sheet, 'hours')");
     return *r;
 }
 
@@ -62,19 +64,8 @@ CapacityObject CapacityOf(const py::handle& routing, const py::handle& solution,
     const BitMatrix bits = BitsOf(MatrixOfRouting(r));
     const Capacity c = MeasureCapacity(r, ValidGrouping(bits, solution), TargetOf(target));
     CapacityObject result;
-    py::list rows;
-    for (const CapacityRow& row : c.rows) {
-        py::dict record;
-        record["cell"] = row.cell;
-        record["machine"] = row.machine;
-        record["machine_name"] = r.machineNames[static_cast<std::size_t>(row.machine - 1)];
-        record["load"] = row.load;
-        record["machines_needed"] = row.machinesNeeded;
-        record["utilisation"] = row.utilisation;
-        rows.append(record);
-    }
     py::dict& v = result.values;
-    v["rows"] = rows;
+    v["rows"] = CapacityRecords(c, r.machineNames);
     v["machines_needed_total"] = c.machinesNeededTotal;
     v["machines_to_buy"] = c.machinesToBuy;
     v["machines_freed"] = c.machinesFreed;
@@ -88,10 +79,12 @@ py::object CapacityFrame(const CapacityObject& c) {
     return Pandas().attr("DataFrame")(c.values["rows"]);
 }
 
-void Export(const py::handle& matrix, const py::handle& solution, const fs::path& path, double target, double q) {
+void Export(const py::handle& matrix, const py::handle& solution, const fs::path& path, double target,
+            double q) {
     if (!(q >= 0.0 && q <= 1.0)) RaiseValueError("q must be a number from 0 to 1");
     TargetOf(target);
-    if (!ExportFormatOf(path.string())) RaiseValueError("the name must end in .xlsx or .csv: " + path.string());
+    if (!ExportFormatOf(path.string()))
+        RaiseValueError("the name must end in .xlsx or .csv: " + path.string());
     const MatrixData data = MatrixFromArray(matrix);
     const BitMatrix bits = BitsOf(data);
     const Routing* routing = RoutingOf(matrix);

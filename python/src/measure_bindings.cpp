@@ -9,6 +9,7 @@
 #include "arguments.h"
 #include "array_matrix.h"
 #include "bindings.h"
+#include "capacity_records.h"
 #include "io/routing_matrix.h"
 #include "json_object.h"
 #include "model/capacity.h"
@@ -153,23 +154,10 @@ DesignMeasuresObject Evaluate(const py::handle& matrix, const py::handle& soluti
     v["machine_names"] = Optional(!data.machineNames.empty(), py::cast(data.machineNames));
     v["part_names"] = Optional(!data.partNames.empty(), py::cast(data.partNames));
     const Capacity* capacity = report.capacity ? &*report.capacity : nullptr;
-    if (capacity != nullptr) {
-        py::list rows;
-        for (const CapacityRow& row : capacity->rows) {
-            py::dict record;
-            record["cell"] = row.cell;
-            record["machine"] = row.machine;
-            record["machine_name"] = data.machineNames[static_cast<std::size_t>(row.machine - 1)];
-            record["load"] = row.load;
-            record["machines_needed"] = row.machinesNeeded;
-            record["utilisation"] = row.utilisation;
-            rows.append(record);
-        }
-        v["capacity"] = rows;
-    } else {
-        v["capacity"] = py::none();
-    }
-    v["machines_needed_total"] = Optional(capacity != nullptr, py::int_(capacity ? capacity->machinesNeededTotal : 0));
+    v["capacity"] =
+        capacity != nullptr ? py::object(CapacityRecords(*capacity, data.machineNames)) : py::none();
+    v["machines_needed_total"] =
+        Optional(capacity != nullptr, py::int_(capacity ? capacity->machinesNeededTotal : 0));
     v["machines_to_buy"] = Optional(capacity != nullptr, py::int_(capacity ? capacity->machinesToBuy : 0));
     v["machines_freed"] = Optional(capacity != nullptr, py::int_(capacity ? capacity->machinesFreed : 0));
     v["purchase_cost"] = Optional(capacity != nullptr, py::float_(capacity ? capacity->purchaseCost : 0));

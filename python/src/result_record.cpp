@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "python_errors.h"
+#include "render/xml_escape.h"
 
 namespace cellform::python {
 
@@ -21,29 +22,6 @@ std::string CellText(const py::handle& value) {
     constexpr std::size_t kShown = 80;
     if (text.size() > kShown) text = text.substr(0, kShown) + "…";
     return text;
-}
-
-std::string Escaped(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            default:
-                out += c;
-        }
-    }
-    return out;
 }
 
 // Scalars only: a table cell of a list would be its repr, which the picture or to_frame shows better.
@@ -78,8 +56,8 @@ std::string RecordHtml(const ResultRecord& record, const RecordShape& shape) {
     for (const RecordField& field : shape.fields) {
         const py::object value = record.values[field.name];
         if (!IsScalar(value) || value.is_none()) continue;
-        html += "<tr><th style=\"text-align:left\">" + Escaped(field.name) + "</th><td>" +
-                Escaped(CellText(value)) + "</td></tr>";
+        html += "<tr><th style=\"text-align:left\">" + render::XmlEscaped(field.name) + "</th><td>" +
+                render::XmlEscaped(CellText(value)) + "</td></tr>";
     }
     return html + "</table>";
 }

@@ -10,6 +10,7 @@
 
 #include "io/bounded_read.h"
 #include "io/csv_records.h"
+#include "io/file_extension.h"
 #include "io/names.h"
 #include "model/limits.h"
 
@@ -352,7 +353,8 @@ class RoutingParser {
         if (!value) FailAt(field, std::string(what) + " " + QuotedToken(field.text) + " is not a number");
         if (*value < 0) FailAt(field, std::string(what) + " " + QuotedToken(field.text) + " is negative");
         if (*value > most)
-            FailAt(field, std::string(what) + " " + QuotedToken(field.text) + " is above " + NumberText(most));
+            FailAt(field,
+                   std::string(what) + " " + QuotedToken(field.text) + " is above " + NumberText(most));
         return *value;
     }
 
@@ -368,18 +370,21 @@ class RoutingParser {
                                 "machine sheet with an 'hours' column: machine,cost,hours)");
         }
         if (!timed)
-            Fail(hoursLine, "the machine sheet gives available hours but the operations have no times (add "
-                            "a 'time' column to the operation rows: part,machine,operation,volume,time)");
+            Fail(hoursLine,
+                 "the machine sheet gives available hours but the operations have no times (add "
+                 "a 'time' column to the operation rows: part,machine,operation,volume,time)");
         for (std::size_t k = 0; k < listedOn.size(); ++k)
             if (listedOn[k] == 0 || hoursGiven_.count(k) == 0)
                 Fail(listedOn[k] != 0 ? listedOn[k] : hoursLine,
                      "machine " + QuotedToken(routing_.machineNames[k]) +
                          " has no available hours; with an 'hours' column every machine needs them");
         if (sheetTimeColumn_ < 0)
-            Fail(headerLine, "the operations have set-up hours but no 'time' column; with available hours "
-                             "every operation needs a time");
+            Fail(headerLine,
+                 "the operations have set-up hours but no 'time' column; with available hours "
+                 "every operation needs a time");
         for (const auto& [line, machine] : missingTimes_)
-            Fail(line, "column " + std::to_string(sheetTimeColumn_ + 1) + " (time): " + "the operation on machine " +
+            Fail(line, "column " + std::to_string(sheetTimeColumn_ + 1) +
+                           " (time): " + "the operation on machine " +
                            QuotedToken(routing_.machineNames[static_cast<std::size_t>(machine - 1)]) +
                            " has no time; with available hours every operation needs one");
     }
@@ -459,7 +464,8 @@ class RoutingParser {
                                     std::to_string(kMaxOwnedMachines));
             routing_.owned[k] = static_cast<int>(*number);
         }
-        if (const CsvField* hours = FieldOf(record, columns_.hours); hours != nullptr && !hours->text.empty()) {
+        if (const CsvField* hours = FieldOf(record, columns_.hours);
+            hours != nullptr && !hours->text.empty()) {
             const double value = Hours(*hours, "hours", kMaxMachineHours);
             if (value <= 0) FailAt(*hours, "hours " + QuotedToken(hours->text) + " is not above 0");
             routing_.machineHours[k] = value;
@@ -542,7 +548,7 @@ Routing ReadRoutingFile(const std::string& path) {
 }
 
 bool IsRoutingPath(std::string_view path) {
-    return path.size() >= 4 && Lower(path.substr(path.size() - 4)) == ".csv";
+    return HasExtension(path, ".csv");
 }
 
 std::vector<RowOfSheet> RowsInNumberingOrder(const Routing& routing) {
@@ -648,7 +654,8 @@ std::vector<RowOfSheet> RowsInNumberingOrder(const Routing& routing) {
 
 std::string FormatRoutingSheet(const Routing& routing) {
     const bool timed = routing.HasTimes();
-    std::string out = timed ? "part,machine,operation,volume,time,setup\n" : "part,machine,operation,volume\n";
+    std::string out =
+        timed ? "part,machine,operation,volume,time,setup\n" : "part,machine,operation,volume\n";
     std::vector<char> volumeWritten(static_cast<std::size_t>(routing.Parts()), 0);
     for (const RowOfSheet& row : RowsInNumberingOrder(routing)) {
         const auto p = static_cast<std::size_t>(row.part - 1);
@@ -665,7 +672,8 @@ std::string FormatRoutingSheet(const Routing& routing) {
     }
     if (routing.HasCosts() || timed) {
         const bool owned = !routing.owned.empty();
-        out += std::string("\nmachine,cost,max_copies") + (owned ? ",copies" : "") + (timed ? ",hours" : "") + "\n";
+        out += std::string("\nmachine,cost,max_copies") + (owned ? ",copies" : "") + (timed ? ",hours" : "") +
+               "\n";
         for (int m = 0; m < routing.Machines(); ++m) {
             const auto k = static_cast<std::size_t>(m);
             const double cost = routing.HasCosts() ? routing.machineCosts[k] : 0.0;

@@ -2,8 +2,8 @@
 
 #include <xlsxwriter.h>
 
-#include <charconv>
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -14,17 +14,11 @@
 #include <system_error>
 
 #include "io/atomic_file.h"
+#include "io/file_extension.h"
 
 namespace cellform {
 
 namespace {
-
-std::string Lower(std::string_view text) {
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
 
 std::string NumberText(double value) {
     char buffer[64];
@@ -84,7 +78,8 @@ class Formats {
     lxw_format* Header() const { return header_; }
     lxw_format* Of(const SheetCell& cell) {
         if (!cell.fill && !cell.lightText) return nullptr;
-        const std::uint64_t key = (cell.fill ? (std::uint64_t{1} << 32) | *cell.fill : 0) | (cell.lightText ? 1ULL << 33 : 0);
+        const std::uint64_t key =
+            (cell.fill ? (std::uint64_t{1} << 32) | *cell.fill : 0) | (cell.lightText ? 1ULL << 33 : 0);
         for (const auto& [k, format] : made_)
             if (k == key) return format;
         lxw_format* format = workbook_add_format(workbook_);
@@ -155,9 +150,9 @@ std::string WorkbookBytes(const std::string& path, const std::vector<SheetTable>
 }  // namespace
 
 std::optional<ExportFormat> ExportFormatOf(std::string_view path) {
-    const std::string lower = Lower(path);
-    if (lower.size() > 5 && lower.ends_with(".xlsx")) return ExportFormat::Workbook;
-    if (lower.size() > 4 && lower.ends_with(".csv")) return ExportFormat::Csv;
+    // A name before the extension: ".xlsx" alone names no workbook.
+    if (path.size() > 5 && HasExtension(path, ".xlsx")) return ExportFormat::Workbook;
+    if (path.size() > 4 && HasExtension(path, ".csv")) return ExportFormat::Csv;
     return std::nullopt;
 }
 
@@ -170,7 +165,8 @@ std::string FormatTablesCsv(const std::vector<SheetTable>& tables) {
                 const SheetCell cell = table.cellAt(r, static_cast<int>(c));
                 if (cell.kind == SheetCell::Kind::Blank) continue;
                 out += name + "," + std::to_string(r + 1) + "," + CsvField(table.header[c]) + "," +
-                       (cell.kind == SheetCell::Kind::Text ? CsvField(cell.text) : NumberText(cell.number)) + "\n";
+                       (cell.kind == SheetCell::Kind::Text ? CsvField(cell.text) : NumberText(cell.number)) +
+                       "\n";
             }
     }
     return out;
@@ -180,8 +176,8 @@ void WriteSpreadsheet(const std::string& path, const std::vector<SheetTable>& ta
     const std::optional<ExportFormat> format = ExportFormatOf(path);
     if (!format) CannotCreate(path, "the name must end in .xlsx or .csv");
     try {
-        WriteFileAtomically(path, *format == ExportFormat::Workbook ? WorkbookBytes(path, tables)
-                                                                    : FormatTablesCsv(tables));
+        WriteFileAtomically(
+            path, *format == ExportFormat::Workbook ? WorkbookBytes(path, tables) : FormatTablesCsv(tables));
     } catch (const AtomicWriteError&) {
         throw;
     } catch (const std::system_error& e) {

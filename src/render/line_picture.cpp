@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstdio>
 
+#include "render/xml_escape.h"
+
 namespace cellform::render {
 
 namespace {
@@ -16,23 +18,6 @@ constexpr int kTitleHeight = 26;
 constexpr double kMaxStroke = 12.0;
 constexpr double kMinStroke = 1.0;
 constexpr std::size_t kMaxNameChars = 12;
-
-std::string Escaped(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        if (c == '&')
-            out += "&amp;";
-        else if (c == '<')
-            out += "&lt;";
-        else if (c == '>')
-            out += "&gt;";
-        else if (c == '"')
-            out += "&quot;";
-        else
-            out += c;
-    }
-    return out;
-}
 
 // The name cut to kMaxNameChars characters (UTF-8 aware: continuation bytes are kept with their
 // character).
@@ -83,7 +68,8 @@ std::string WriteLineSvg(const std::vector<LinePanel>& panels) {
         const int top = kMargin + static_cast<int>(k) * panelHeight;
         const int lineY = top + kTitleHeight + arcRoom;  // top of the boxes
         out += "<text x=\"" + std::to_string(kMargin) + "\" y=\"" + std::to_string(top + 16) +
-               "\" font-size=\"14\" font-weight=\"bold\" fill=\"#212529\">" + Escaped(p.title) + "</text>\n";
+               "\" font-size=\"14\" font-weight=\"bold\" fill=\"#212529\">" + XmlEscaped(p.title) +
+               "</text>\n";
         // Arcs first, so that the boxes cover their ends.
         for (std::size_t a = 0; a < p.moves.size(); ++a)
             for (std::size_t b = 0; b < p.moves[a].size(); ++b) {
@@ -100,8 +86,8 @@ std::string WriteLineSvg(const std::vector<LinePanel>& panels) {
                        std::to_string((x1 + x2) / 2) + " " + std::to_string(control) + " " +
                        std::to_string(x2) + " " + std::to_string(y) + "\" fill=\"none\" stroke=\"" +
                        (forward ? "#2b6cb0" : "#c53030") + "\" stroke-opacity=\"0.7\" stroke-width=\"" +
-                       Num(stroke) + "\"><title>" + Escaped(p.machines[a]) + " &gt; " +
-                       Escaped(p.machines[b]) + ": " + Num(v) + "</title></path>\n";
+                       Num(stroke) + "\"><title>" + XmlEscaped(p.machines[a]) + " &gt; " +
+                       XmlEscaped(p.machines[b]) + ": " + Num(v) + "</title></path>\n";
             }
         for (std::size_t m = 0; m < p.machines.size(); ++m) {
             const int x = CenterX(m) - kBoxWidth / 2;
@@ -110,7 +96,7 @@ std::string WriteLineSvg(const std::vector<LinePanel>& panels) {
                    "\" fill=\"#edf2f7\" stroke=\"#4a5568\"/>\n";
             out += "<text x=\"" + std::to_string(CenterX(m)) + "\" y=\"" + std::to_string(lineY + 18) +
                    "\" font-size=\"12\" text-anchor=\"middle\" fill=\"#212529\">" +
-                   Escaped(Cut(p.machines[m])) + "</text>\n";
+                   XmlEscaped(Cut(p.machines[m])) + "</text>\n";
         }
     }
     out += "</svg>\n";

@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "render/svg_writer.h"
+#include "render/xml_escape.h"
 
 namespace cellform::render {
 
@@ -11,21 +12,6 @@ namespace {
 
 constexpr int kTitlePx = 24;   // the band above each panel holding its title
 constexpr int kMarginPx = 16;  // between panels and around the page
-
-std::string Escaped(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        if (c == '&')
-            out += "&amp;";
-        else if (c == '<')
-            out += "&lt;";
-        else if (c == '>')
-            out += "&gt;";
-        else
-            out += c;
-    }
-    return out;
-}
 
 // A picture's SVG without its XML declaration, so that it nests as an element.
 std::string Element(const BlockPicture& picture) {
@@ -57,7 +43,7 @@ std::string WriteSvgGrid(const std::vector<GridPanel>& panels, int across) {
         const int y = kMarginPx + static_cast<int>(k / perRow) * (kTitlePx + cellHeight + kMarginPx);
         out += "<text x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y + kTitlePx - 8) +
                "\" font-family=\"monospace\" font-size=\"15\" font-weight=\"bold\" fill=\"#212529\">" +
-               Escaped(panels[k].title) + "</text>\n";
+               XmlEscaped(panels[k].title) + "</text>\n";
         out +=
             "<g transform=\"translate(" + std::to_string(x) + "," + std::to_string(y + kTitlePx) + ")\">\n";
         out += Element(panels[k].picture);

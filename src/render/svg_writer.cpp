@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "render/xml_escape.h"
+
 namespace cellform::render {
 
 namespace {
@@ -15,29 +17,6 @@ std::string Hex(Rgb c) {
 // A number of half pixels as SVG text: 7 -> "3.5", 8 -> "4".
 std::string Halves(int halves) {
     return std::to_string(halves / 2) + (halves % 2 != 0 ? ".5" : "");
-}
-
-std::string Escaped(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            default:
-                out += c;
-        }
-    }
-    return out;
 }
 
 // The squares of one shade as horizontal strokes, one subpath per run of squares (merged only when
@@ -114,7 +93,7 @@ std::string WriteSvg(const BlockPicture& pic) {
         out += "<text x=\"" + x + "\" y=\"" + y + "\" font-size=\"" + std::to_string(t.fontPx) + "\"";
         if (t.align == PictureText::Align::Right) out += " text-anchor=\"end\"";
         if (t.vertical) out += " transform=\"rotate(-90 " + x + " " + y + ")\"";
-        out += ">" + Escaped(t.text) + "</text>\n";
+        out += ">" + XmlEscaped(t.text) + "</text>\n";
     }
     out += "</g>\n</svg>\n";
     return out;

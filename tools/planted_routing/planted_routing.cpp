@@ -49,6 +49,16 @@ void NameAsShop(PlantedRouting& planted) {
 
 }  // namespace
 
+PlantedRoutingOptions PlanningSystemPlant() {
+    PlantedRoutingOptions o;
+    o.machines = 2000;
+    o.parts = 100000;
+    o.cells = 100;
+    o.minOperations = 5;
+    o.maxOperations = 15;
+    return o;
+}
+
 PlantedRouting MakePlantedRouting(const PlantedRoutingOptions& o) {
     optimize::Rng rng(o.seed);
     PlantedRouting planted;

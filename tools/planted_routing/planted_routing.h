@@ -32,6 +32,10 @@ struct PlantedRoutingOptions {
     PlantedNames names = PlantedNames::Plain;
 };
 
+// A planning system's plant: 100,000 parts of 5 to 15 operations (about 1,000,000 in all) on 2,000
+// machines in 100 planted cells, the other options at their defaults.
+PlantedRoutingOptions PlanningSystemPlant();
+
 struct PlantedRouting {
     Routing routing;
     // The planted design, 0-based cells: machineCell[m - 1] and partCell[p - 1].

@@ -46,8 +46,8 @@ Routing RandomRouting(int machines, int parts, std::uint64_t seed) {
     return r;
 }
 
-// The routing's measures of a design given as each element's cell (0-based).
-FlowMeasures Flow(const Routing& r, const std::vector<int>& machineCell, const std::vector<int>& partCell) {
+// A design given as each element's cell (0-based) as cells and families of 1-based numbers.
+Grouping GroupingOf(const std::vector<int>& machineCell, const std::vector<int>& partCell) {
     int cells = 0;
     for (int k : machineCell)
         cells = std::max(cells, k + 1);
@@ -60,7 +60,36 @@ FlowMeasures Flow(const Routing& r, const std::vector<int>& machineCell, const s
         g.cells[static_cast<std::size_t>(machineCell[m])].push_back(static_cast<int>(m) + 1);
     for (std::size_t p = 0; p < partCell.size(); ++p)
         g.families[static_cast<std::size_t>(partCell[p])].push_back(static_cast<int>(p) + 1);
-    return MeasureFlow(r, g);
+    return g;
+}
+
+// The routing's measures of a design given as each element's cell (0-based).
+FlowMeasures Flow(const Routing& r, const std::vector<int>& machineCell, const std::vector<int>& partCell) {
+    return MeasureFlow(r, GroupingOf(machineCell, partCell));
+}
+
+// Visits every design of minCells to maxCells cells (each machine and part in one of k cells, empty
+// cells included) that keeps the constraints.
+void ForEachDesign(const Routing& r, const Constraints& c, int minCells, int maxCells,
+                   const std::function<void(const optimize::Assignment&)>& visit) {
+    const optimize::Rules rules(c, r.Machines(), r.Parts());
+    for (int k = minCells; k <= maxCells; ++k) {
+        optimize::Assignment a{k, std::vector<int>(static_cast<std::size_t>(r.Machines()), 0),
+                               std::vector<int>(static_cast<std::size_t>(r.Parts()), 0)};
+        // Odometer over every machine cell and every part family.
+        const auto next = [k](std::vector<int>& digits) {
+            for (int& d : digits) {
+                if (++d < k) return true;
+                d = 0;
+            }
+            return false;
+        };
+        do {
+            do {
+                if (rules.Holds(a)) visit(a);
+            } while (next(a.partCell));
+        } while (next(a.machineCell));
+    }
 }
 
 BitMatrix RoutingBits(const Routing& r) {
@@ -85,41 +114,23 @@ struct BestKey {
 };
 
 BestKey Enumerate(const Routing& r, const Constraints& c, Objective objective, int maxCells) {
-    const int machines = r.Machines(), parts = r.Parts();
-    const optimize::Rules rules(c, machines, parts);
     bool any = false;
     BestKey best;
-    for (int k = 1; k <= maxCells; ++k) {
-        optimize::Assignment a{k, std::vector<int>(static_cast<std::size_t>(machines), 0),
-                               std::vector<int>(static_cast<std::size_t>(parts), 0)};
-        // Odometer over every machine cell and every part family.
-        std::function<bool(std::vector<int>&)> next = [k](std::vector<int>& digits) {
-            for (int& d : digits) {
-                if (++d < k) return true;
-                d = 0;
-            }
-            return false;
-        };
-        do {
-            do {
-                if (!rules.Holds(a)) continue;
-                BestKey key;
-                if (objective == Objective::Moves) {
-                    key.first = Flow(r, a.machineCell, a.partCell).intercellMoves;
-                    key.second = InsideOperations(r, a.machineCell, a.partCell);
-                } else {
-                    key.first = Flow(r, a.machineCell, a.partCell).weightedEfficacyPercent;
-                }
-                const bool better =
-                    objective == Objective::Moves
-                        ? key.first < best.first - 1e-9 ||
-                              (std::fabs(key.first - best.first) <= 1e-9 && key.second > best.second + 1e-9)
-                        : key.first > best.first + 1e-10;
-                if (!any || better) best = key;
-                any = true;
-            } while (next(a.partCell));
-        } while (next(a.machineCell));
-    }
+    ForEachDesign(r, c, 1, maxCells, [&](const optimize::Assignment& a) {
+        BestKey key;
+        if (objective == Objective::Moves) {
+            key.first = Flow(r, a.machineCell, a.partCell).intercellMoves;
+            key.second = InsideOperations(r, a.machineCell, a.partCell);
+        } else {
+            key.first = Flow(r, a.machineCell, a.partCell).weightedEfficacyPercent;
+        }
+        const bool better = objective == Objective::Moves ? key.first < best.first - 1e-9 ||
+                                                                (std::fabs(key.first - best.first) <= 1e-9 &&
+                                                                 key.second > best.second + 1e-9)
+                                                          : key.first > best.first + 1e-10;
+        if (!any || better) best = key;
+        any = true;
+    });
     EXPECT_TRUE(any);
     return best;
 }
@@ -211,35 +222,15 @@ TEST(CostObjective, EqualsTheLeastCostOfEveryDesignAndKeepsThePurchaseLimit) {
         // purchases designs need (every design needs the same).
         double least = 0.0, leastPurchase = 1e300, mostPurchase = 0.0;
         bool any = false;
-        const optimize::Rules rules(c, r.Machines(), r.Parts());
-        for (int k = 2; k <= 3; ++k) {
-            optimize::Assignment a{k, std::vector<int>(5, 0), std::vector<int>(5, 0)};
-            std::function<bool(std::vector<int>&)> next = [k](std::vector<int>& digits) {
-                for (int& d : digits) {
-                    if (++d < k) return true;
-                    d = 0;
-                }
-                return false;
-            };
-            do {
-                do {
-                    if (!rules.Holds(a)) continue;
-                    Grouping g;
-                    g.cells.resize(static_cast<std::size_t>(k));
-                    g.families.resize(static_cast<std::size_t>(k));
-                    for (std::size_t m = 0; m < 5; ++m)
-                        g.cells[static_cast<std::size_t>(a.machineCell[m])].push_back(static_cast<int>(m) + 1);
-                    for (std::size_t p = 0; p < 5; ++p)
-                        g.families[static_cast<std::size_t>(a.partCell[p])].push_back(static_cast<int>(p) + 1);
-                    const double purchase = MeasureCapacity(r, g, kDefaultTargetUtilisation).purchaseCost;
-                    const double cost = MeasureFlow(r, g).intercellMoves * moveCost + purchase;
-                    if (!any || cost < least) least = cost;
-                    leastPurchase = std::min(leastPurchase, purchase);
-                    mostPurchase = std::max(mostPurchase, purchase);
-                    any = true;
-                } while (next(a.partCell));
-            } while (next(a.machineCell));
-        }
+        ForEachDesign(r, c, 2, 3, [&](const optimize::Assignment& a) {
+            const Grouping g = GroupingOf(a.machineCell, a.partCell);
+            const double purchase = MeasureCapacity(r, g, kDefaultTargetUtilisation).purchaseCost;
+            const double cost = MeasureFlow(r, g).intercellMoves * moveCost + purchase;
+            if (!any || cost < least) least = cost;
+            leastPurchase = std::min(leastPurchase, purchase);
+            mostPurchase = std::max(mostPurchase, purchase);
+            any = true;
+        });
         ASSERT_TRUE(any);
         EXPECT_DOUBLE_EQ(leastPurchase, mostPurchase);
         optimize::OptimizeOptions o = testing::Bounded(300, 1, seed);
@@ -262,8 +253,9 @@ TEST(CostObjective, EqualsTheLeastCostOfEveryDesignAndKeepsThePurchaseLimit) {
             EXPECT_TRUE(refused.feasibility.Impossible());
             EXPECT_TRUE(refused.best.cells.empty());
             EXPECT_EQ(session::FeasibilityText(refused.feasibility),
-                      "every design of this routing needs machines costing " + ShortDecimalText(leastPurchase) +
-                          " to buy, above the most purchase cost of " + ShortDecimalText(leastPurchase - 1) +
+                      "every design of this routing needs machines costing " +
+                          ShortDecimalText(leastPurchase) + " to buy, above the most purchase cost of " +
+                          ShortDecimalText(leastPurchase - 1) +
                           " (a machine's load, and so what must be bought, does not depend on the cells)");
         }
     }
