@@ -30,6 +30,7 @@ void FormState::UpdateResultMenus() {
     N_Picture.enabled = HasBestSolution();
     N_Prove.enabled = HasBestSolution();
     N_FlowPicture.enabled = HasBestSolution() && HasRouting();
+    N_Capacity.enabled = HasBestSolution() && HasRouting();
     N_Duplicate.enabled = HasBestSolution() && HasRouting();
     N_Layout.enabled = HasBestSolution() && HasRouting();
 }
@@ -72,10 +73,10 @@ void FormState::ShowFinalPanel(bool shown) {
 
 void FormState::SetRunControlsEnabled(bool enabled) {
     for (Control* c :
-         {&Btn_add1,     &Btn_reset1, &Btn_FirstSol, &Edit_Capacity, &Edit_TabuTimes, &Edit_Iteration,
-          &N3,           &N2,         &N_Open,       &N_Save,        &N_Optimize,     &N_OpenResult,
-          &N_SaveResult, &N_Picture,  &N_Suggest,    &N_Prove,       &N_OpenRouting,  &N_FlowPicture,
-          &N_Duplicate,  &N_Layout,   &N_Compare}) {
+         {&Btn_add1,     &Btn_reset1,  &Btn_FirstSol, &Edit_Capacity, &Edit_TabuTimes, &Edit_Iteration,
+          &N3,           &N2,          &N_Open,       &N_Save,        &N_Optimize,     &N_OpenResult,
+          &N_SaveResult, &N_Picture,   &N_Suggest,    &N_Prove,       &N_OpenRouting,  &N_FlowPicture,
+          &N_Capacity,   &N_Duplicate, &N_Layout,     &N_Compare}) {
         c->enabled = enabled;
     }
     if (enabled) UpdateResultMenus();

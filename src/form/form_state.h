@@ -87,6 +87,7 @@ struct FormState : ProgramState, SearchWindow {
     Control N_SaveResult{"儲存結果…"};
     Control N_Picture{"檢視分群圖…"};
     Control N_FlowPicture{"流量圖…"};
+    Control N_Capacity{"產能表…"};
     Control N_Duplicate{"機器複製建議…"};
     Control N_Layout{"機器排列…"};
     Control N_Compare{"方法比較…"};
@@ -115,7 +116,7 @@ struct FormState : ProgramState, SearchWindow {
     // A best solution is shown: the final panel with its cells and families.
     bool HasBestSolution() const;
     // "開啟結果…" needs a matrix; "儲存結果…", "檢視分群圖…" and "證明最佳性…" a best solution;
-    // "流量圖…" and "機器複製建議…" a best solution of a routing sheet.
+    // "流量圖…", "產能表…" and "機器複製建議…" a best solution of a routing sheet.
     void UpdateResultMenus();
 
     // The status line below the window: what the last file command did.

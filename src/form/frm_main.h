@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "advice/machine_copies.h"
+#include "form/capacity_table.h"
 #include "form/clocks.h"
 #include "form/dialogs.h"
 #include "form/form_state.h"
@@ -160,6 +161,13 @@ class TFrm_Main : public FormState {
     // The best solution's design as a spreadsheet: its sheets of machines, parts, the shaded block
     // matrix, and for a routing the flow and (with times) the capacity, and a summary.
     bool ExportBestSolution(const std::string& path);
+    // "產能表…": the capacity table of the best solution of a routing sheet at the target utilisation
+    // typed; a target that can be read is kept for the session (the dialog starts with it, and the
+    // spreadsheet export plans with it). A target that cannot be read, or a routing without operation
+    // times, gives the table's message instead of rows. Nothing without a best solution of a routing.
+    std::optional<CapacityTable> CapacityOfBest(const std::string& targetText);
+    // The target utilisation last accepted by "產能表…" (as typed).
+    std::string capacityTargetText = kDefaultTargetUtilisationText;
     // Opens a solution file for the current matrix and shows it as the best solution, whatever its
     // efficacy, with one log line naming the file. A file that cannot be read, is malformed or is not
     // a partition of this matrix's machines and parts gives one message box naming the file and the
@@ -243,6 +251,17 @@ class TFrm_Main : public FormState {
     bool startEnabledBeforeWorker_ = true;
     optimize::Constraints optimizeConstraints_;  // of the optimiser run going on
     optimize::Objective optimizeObjective_ = optimize::Objective::Efficacy;
+    // The terms of the cost objective of the last optimiser run that had it: the best solution's
+    // cost (intercell moves x move cost + purchase) then leads its flow caption. None after a run of
+    // another objective.
+    struct CostTerms {
+        double moveCost = 1.0;
+        double targetUtilisation = 0.0;
+        bool operator==(const CostTerms&) const = default;
+    };
+    std::optional<CostTerms> costTerms_;
+    // The cost of a design of the routing under costTerms_.
+    double CostOf(const Grouping& design) const;
     // Under a weighted objective the optimiser's best is taken when the objective finds it better
     // than the incumbent (or the incumbent breaks the constraints), whatever its efficacy.
     bool OfferByObjective(const optimize::Solution& solution, const optimize::Constraints& constraints);
@@ -255,6 +274,7 @@ class TFrm_Main : public FormState {
     struct FlowShown {
         int routingVersion = -1;
         std::optional<Grouping> grouping;
+        std::optional<CostTerms> cost;
     };
     FlowShown initialFlowShown_, finalFlowShown_;
     // After the search run: the initial solution, the result menus, the message of a stopped run.

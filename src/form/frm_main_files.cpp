@@ -35,6 +35,7 @@ void TFrm_Main::LoadMatrix(const MatrixData& matrix) {
 
 void TFrm_Main::ForgetResults() {
     optimizedUnder_.reset();
+    costTerms_.reset();
     ClearGroupList(BestCells);
     ClearGroupList(BestFamilies);
     EfficacyText.clear();

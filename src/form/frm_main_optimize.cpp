@@ -7,6 +7,7 @@
 #include "model/flow_measures.h"
 #include "model/layout.h"
 #include "model/number_text.h"
+#include "optimize/constraints/purchase_limit.h"
 #include "optimize/constraints/validity.h"
 #include "optimize/solution.h"
 #include "optimize/stall_rule.h"
@@ -83,6 +84,11 @@ optimize::OptimizeOptions TFrm_Main::BeginOptimize(const OptimizeSettings& setti
     // flow measures of its best.
     options.objective = settings.objective;
     optimizeObjective_ = HasRouting() ? settings.objective : optimize::Objective::Efficacy;
+    options.moveCost = settings.moveCost;
+    options.targetUtilisation = settings.targetUtilisation;
+    costTerms_.reset();
+    if (optimizeObjective_ == optimize::Objective::Cost)
+        costTerms_ = CostTerms{settings.moveCost, settings.targetUtilisation};
     if (HasRouting()) options.routing = *routing;
     options.seed = static_cast<std::uint64_t>(clocks.calendarSeconds());
     if (HasBestSolution() && !BestCells.groups.empty() && !BestFamilies.groups.empty())
@@ -120,6 +126,8 @@ void TFrm_Main::FinishOptimize(const optimize::OptimizeResult& result, const std
     // The status line says what the run gave, also when its best was no better than the one shown.
     StatusLine.caption = std::string(cancelled ? "已取消進階最佳化：" : "進階最佳化完成：") +
                          (taken ? "採用新解，Efficacy:" + EfficacyText + "%" : std::string("未找到更好的解"));
+    if (taken && costTerms_ && HasRouting())
+        StatusLine.caption += "，成本 " + ShortDecimalText(CostOf(GroupingOfLists(BestCells, BestFamilies)));
     if (taken) SaveLogAfterTakenSolution();
 }
 
@@ -142,7 +150,9 @@ bool TFrm_Main::OfferByObjective(const optimize::Solution& solution,
     if (incumbentKeeps) {
         const FlowMeasures mine = MeasureFlow(*routing, offered);
         const FlowMeasures theirs = MeasureFlow(*routing, *incumbent);
-        const bool better = optimizeObjective_ == optimize::Objective::Moves
+        // Under the cost the purchase is the same for every design of the routing: fewer moves is
+        // the lower cost.
+        const bool better = optimize::CountsMoves(optimizeObjective_)
                                 ? Differ(mine.intercellMoves, theirs.intercellMoves) &&
                                       mine.intercellMoves < theirs.intercellMoves
                                 : Differ(mine.weightedEfficacyPercent, theirs.weightedEfficacyPercent) &&
@@ -150,7 +160,9 @@ bool TFrm_Main::OfferByObjective(const optimize::Solution& solution,
         if (!better) return false;
     }
     std::string method = std::string(kOptimizerMethod) + "：" +
-                         (optimizeObjective_ == optimize::Objective::Moves ? "搬運次數" : "加權效能");
+                         (optimizeObjective_ == optimize::Objective::Moves  ? "搬運次數"
+                          : optimizeObjective_ == optimize::Objective::Cost ? "成本"
+                                                                            : "加權效能");
     const std::string described = ConstraintSummary(constraints);
     if (!described.empty()) method += "、" + described;
     return Offer(optimize::CellsAsGroupList(solution), optimize::FamiliesAsGroupList(solution), method,
@@ -160,18 +172,28 @@ bool TFrm_Main::OfferByObjective(const optimize::Solution& solution,
 std::optional<OptimizeSettings> TFrm_Main::AskOptimizeSettings() {
     std::optional<OptimizeSettings> accepted;
     auto check = [&](const OptimizeSettingsFields& typed) {
-        SettingsCheck read = ReadOptimizeSettings(typed, MachineCount, PartCount, HasRouting());
+        SettingsCheck read =
+            ReadOptimizeSettings(typed, MachineCount, PartCount, HasRouting() ? &*routing : nullptr);
         accepted = std::move(read.settings);
         return read.message;
     };
     OptimizeSettingsFields fields = optimizeFields;
     // The objective is a choice only for a matrix from a routing sheet; a plain one has the efficacy.
     fields.objectiveOffered = HasRouting();
-    if (!fields.objectiveOffered)
+    if (!fields.objectiveOffered) {
         fields.objective = std::string(optimize::ObjectiveName(optimize::Objective::Efficacy));
+        // Nor does it have a purchase to limit.
+        fields.maxPurchaseCost.clear();
+    }
     if (!dialogs.EditOptimizeSettings(fields, check) || !accepted) return std::nullopt;
     optimizeFields = fields;
     return accepted;
+}
+
+double TFrm_Main::CostOf(const Grouping& design) const {
+    if (!costTerms_ || !HasRouting()) return 0.0;
+    return MeasureFlow(*routing, design).intercellMoves * costTerms_->moveCost +
+           optimize::PurchaseCostOf(*routing, costTerms_->targetUtilisation);
 }
 
 bool TFrm_Main::OfferConstrainedSolution(const optimize::Solution& solution,

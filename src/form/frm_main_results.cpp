@@ -11,8 +11,8 @@
 #include "io/solution_file.h"
 #include "io/spreadsheet_export.h"
 #include "model/capacity.h"
-#include "model/grouping_measures.h"
 #include "model/flow_measures.h"
+#include "model/grouping_measures.h"
 #include "model/layout.h"
 #include "render/design_sheets.h"
 #include "render/flow_picture.h"
@@ -56,7 +56,9 @@ bool TFrm_Main::ExportBestSolution(const std::string& path) {
         flow = MeasureFlow(*routing, design);
         sheets.flow = &*flow;
         if (routing->HasTimes()) {
-            capacity = MeasureCapacity(*routing, design, kDefaultTargetUtilisation);
+            sheets.targetUtilisation =
+                ReadTargetUtilisation(capacityTargetText).value_or(kDefaultTargetUtilisation);
+            capacity = MeasureCapacity(*routing, design, sheets.targetUtilisation);
             sheets.capacity = &*capacity;
         }
     }

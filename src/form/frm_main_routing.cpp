@@ -58,7 +58,7 @@ void TFrm_Main::LoadDesignWithCopies(const advice::DesignWithCopies& design) {
 
 void TFrm_Main::ShowFlowMeasures() {
     const auto show = [this](Control& label, FlowShown& shown, PictureChoice choice, bool panelShown,
-                             bool twoLines) {
+                             bool twoLines, const std::optional<CostTerms>& cost) {
         const std::optional<Grouping> grouping =
             HasRouting() && panelShown ? PictureGrouping(choice) : std::nullopt;
         if (!grouping) {
@@ -67,13 +67,16 @@ void TFrm_Main::ShowFlowMeasures() {
             return;
         }
         label.visible = true;
-        if (shown.routingVersion == routingVersion_ && shown.grouping == grouping) return;
+        if (shown.routingVersion == routingVersion_ && shown.grouping == grouping && shown.cost == cost)
+            return;
         label.caption = FlowCaption(MeasureFlow(*routing, *grouping), twoLines);
-        shown = {routingVersion_, grouping};
+        // Under the cost objective the design's cost leads the line, as the efficacy leads its own.
+        if (cost) label.caption = "成本 " + ShortDecimalText(CostOf(*grouping)) + "　" + label.caption;
+        shown = {routingVersion_, grouping, cost};
     };
-    show(Lbl_InitialFlow, initialFlowShown_, PictureChoice::Initial, Label3.visible, true);
+    show(Lbl_InitialFlow, initialFlowShown_, PictureChoice::Initial, Label3.visible, true, std::nullopt);
     // The proof's verdict takes the row under the best efficacy while it is shown.
-    show(Lbl_FinalFlow, finalFlowShown_, PictureChoice::Best, GroupFinal.visible, false);
+    show(Lbl_FinalFlow, finalFlowShown_, PictureChoice::Best, GroupFinal.visible, false, costTerms_);
     if (Lbl_Proof.visible) Lbl_FinalFlow.visible = false;
 }
 

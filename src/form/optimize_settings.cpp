@@ -5,8 +5,11 @@
 #include <tuple>
 
 #include "form/constraint_messages.h"
+#include "form/decimal_field.h"
+#include "model/number_text.h"
 #include "optimize/constraints/feasibility.h"
 #include "optimize/constraints/pair_text.h"
+#include "optimize/constraints/purchase_limit.h"
 #include "optimize/objective.h"
 
 namespace cellform {
@@ -55,7 +58,7 @@ std::optional<double> Seconds(std::string_view text) {
 }  // namespace
 
 SettingsCheck ReadOptimizeSettings(const OptimizeSettingsFields& f, int machines, int parts,
-                                   bool routingLoaded) {
+                                   const Routing* routing) {
     namespace field = optimize_field;
     SettingsCheck check;
     OptimizeSettings s;
@@ -114,28 +117,65 @@ SettingsCheck ReadOptimizeSettings(const OptimizeSettingsFields& f, int machines
     c.residual = f.residual;
     const std::optional<optimize::Objective> objective = optimize::ObjectiveFromName(f.objective);
     if (!objective) {
-        check.message = Field(field::kObjective) + "請選擇效能、加權效能或搬運次數";
+        check.message = Field(field::kObjective) + "請選擇效能、加權效能、搬運次數或成本";
         return check;
     }
     s.objective = *objective;
-    if (s.objective != optimize::Objective::Efficacy && !routingLoaded) {
-        check.message = Field(field::kObjective) +
-                        "加權效能與搬運次數需要途程表(開啟途程表…)：矩陣沒有零件數量與作業順序";
+    // The cost's fields, read in the command line's order and with its bounds.
+    const std::optional<double> moveCost = ReadDecimalField(f.moveCost);
+    if (!moveCost || *moveCost < 0 || *moveCost > optimize::kMaxMoveCost) {
+        check.message =
+            Field(field::kMoveCost) + "請輸入0到" + ShortDecimalText(optimize::kMaxMoveCost) + "的數";
         return check;
     }
-    if (s.objective == optimize::Objective::Moves && !optimize::BoundsCells(c, machines, parts)) {
+    s.moveCost = *moveCost;
+    const std::optional<double> target = ReadTargetUtilisation(f.targetUtilisation);
+    if (!target) {
+        check.message = TargetUtilisationRefusal();
+        return check;
+    }
+    s.targetUtilisation = *target;
+    if (FieldGiven(f.maxPurchaseCost)) {
+        const std::optional<double> limit = ReadDecimalField(f.maxPurchaseCost);
+        if (!limit || *limit < 0 || *limit > optimize::kMaxPurchaseCostLimit) {
+            check.message = Field(field::kMaxPurchaseCost) + "請輸入0到" +
+                            ShortDecimalText(optimize::kMaxPurchaseCostLimit) + "的數，或留空";
+            return check;
+        }
+        c.maxPurchaseCost = *limit;
+    }
+    if (s.objective != optimize::Objective::Efficacy && routing == nullptr) {
+        check.message = Field(field::kObjective) +
+                        "加權效能、搬運次數與成本需要途程表(開啟途程表…)：矩陣沒有零件數量與作業順序";
+        return check;
+    }
+    if (optimize::CountsMoves(s.objective) && !optimize::BoundsCells(c, machines, parts)) {
+        const char* what = s.objective == optimize::Objective::Moves ? "搬運次數" : "成本";
         // A size limit at or above the matrix's size lets one cell hold everything, as none does.
         if (c.maxMachines > 0 || c.maxParts > 0)
-            check.message = Field(field::kObjective) + "搬運次數需要小於機器數(" + std::to_string(machines) +
+            check.message = Field(field::kObjective) + what + "需要小於機器數(" + std::to_string(machines) +
                             ")的" + Field(field::kMaxMachines) + "、小於零件數(" + std::to_string(parts) +
                             ")的" + Field(field::kMaxParts) + "、" + Field(field::kCells) + "或至少2的" +
                             Field(field::kMinCells) + "：全部在一個Cell時沒有跨Cell搬運";
         else
-            check.message = Field(field::kObjective) + "搬運次數需要限制Cell大小或Cell數(" +
+            check.message = Field(field::kObjective) + what + "需要限制Cell大小或Cell數(" +
                             Field(field::kMaxMachines) + "、" + Field(field::kMaxParts) + "、" +
                             Field(field::kCells) + "或至少2的" + Field(field::kMinCells) +
                             ")：全部在一個Cell時沒有跨Cell搬運";
         return check;
+    }
+    if (c.maxPurchaseCost) {
+        if (routing == nullptr || !routing->HasTimes()) {
+            check.message = Field(field::kMaxPurchaseCost) +
+                            "需要有作業時間與機器工時的途程表(途程表的 time 欄與機器表的 hours 欄)";
+            return check;
+        }
+        // What a design must buy follows from the routing alone: a limit below it is kept by none.
+        const optimize::Feasibility purchase = optimize::CheckPurchaseLimit(c, *routing, s.targetUtilisation);
+        if (!purchase.Ok()) {
+            check.message = ConstraintRefusal(purchase.fault, cells > 0);
+            return check;
+        }
     }
     // Only a set proven impossible is refused here; one the check could not decide within its steps
     // goes to the run, whose time limit gives the search longer.

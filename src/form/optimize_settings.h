@@ -7,6 +7,9 @@
 #include <optional>
 #include <string>
 
+#include "form/capacity_table.h"
+#include "model/capacity.h"
+#include "model/routing.h"
 #include "optimize/constraints/constraints.h"
 #include "optimize/constraints/feasibility.h"
 #include "optimize/optimize.h"
@@ -27,10 +30,16 @@ struct OptimizeSettingsFields {
     std::string together{};  // "M1-M7, M3-M9" or "P2-P5"
     std::string apart{};
     bool residual = false;
-    // What the run maximises, by the engine's name ("efficacy", "weighted-efficacy", "moves"); the
-    // dialog offers the choice only when the matrix came from a routing sheet (objectiveOffered).
+    // What the run maximises, by the engine's name ("efficacy", "weighted-efficacy", "moves",
+    // "cost"); the dialog offers the choice only when the matrix came from a routing sheet
+    // (objectiveOffered), and with it the fields of the cost: what one intercell move costs, the
+    // most a design may cost to equip (blank: no bound) and the target utilisation machines are
+    // planned for.
     std::string objective = "efficacy";
     bool objectiveOffered = false;
+    std::string moveCost = "1";
+    std::string maxPurchaseCost{};
+    std::string targetUtilisation = kDefaultTargetUtilisationText;
     bool operator==(const OptimizeSettingsFields&) const = default;
 };
 
@@ -48,6 +57,9 @@ inline constexpr const char* kTogether = "同Cell(如 M1-M7, P2-P5)";
 inline constexpr const char* kApart = "不同Cell(如 M2-M9)";
 inline constexpr const char* kResidual = "允許殘餘Cell(只有機器或只有零件)";
 inline constexpr const char* kObjective = "最佳化目標";
+inline constexpr const char* kMoveCost = "每次跨Cell搬運成本";
+inline constexpr const char* kMaxPurchaseCost = "購置成本上限";
+inline constexpr const char* kTargetUtilisation = kTargetUtilisationField;
 }  // namespace optimize_field
 
 // The objectives as the dialog offers them, in its order, with their labels.
@@ -59,6 +71,7 @@ inline constexpr ObjectiveChoice kObjectiveChoices[] = {
     {optimize::Objective::Efficacy, "效能(Efficacy)"},
     {optimize::Objective::WeightedEfficacy, "加權效能(依零件數量)"},
     {optimize::Objective::Moves, "跨Cell搬運次數最少"},
+    {optimize::Objective::Cost, "成本最低(搬運成本+購置成本)"},
 };
 
 struct OptimizeSettings {
@@ -68,6 +81,10 @@ struct OptimizeSettings {
     // The constraints as the check compiled them for the matrix when it found a solution; the run
     // uses them rather than compiling them again.
     std::shared_ptr<const optimize::CompiledConstraints> compiled{};
+    // Cost: what one intercell move costs; and the utilisation machines are planned for (the
+    // purchase of Cost and of the constraints' purchase limit).
+    double moveCost = 1.0;
+    double targetUtilisation = kDefaultTargetUtilisation;
 };
 
 struct SettingsCheck {
@@ -75,10 +92,13 @@ struct SettingsCheck {
     std::string message;                       // else the one message, naming the field or constraint
 };
 
-// Reads the fields for a matrix of this size; the weighted objectives need a routing sheet, and
-// moves a size limit or a cell count (in one cell there are no intercell moves).
+// Reads the fields for a matrix of this size and the routing sheet it came from (none: a plain
+// matrix). The weighted objectives need a routing sheet, moves and cost a size limit or a cell count
+// (in one cell there are no intercell moves), a purchase limit a routing with operation times and
+// machines' hours whose purchase stays within it. The move cost and the target utilisation are read
+// whatever the objective, as the command line reads them.
 SettingsCheck ReadOptimizeSettings(const OptimizeSettingsFields& fields, int machines, int parts,
-                                   bool routingLoaded = false);
+                                   const Routing* routing = nullptr);
 
 // The fields that give these settings (the time limit as given, bounds blank when absent).
 OptimizeSettingsFields FieldsFor(double timeLimitSeconds);

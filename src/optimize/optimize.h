@@ -83,6 +83,10 @@ struct OptimizeOptions {
     std::function<void(const ProgressInfo&)> onProgress;
 };
 
+// The largest handling cost of one move (Cost) and the largest purchase cost limit taken.
+inline constexpr double kMaxMoveCost = 1e15;
+inline constexpr double kMaxPurchaseCostLimit = 1e18;
+
 struct OptimizeResult {
     Feasibility feasibility;  // not Ok: nothing ran, because no solution keeps the constraints or
                               // none was found before the run had to end (Undecided)

@@ -21,6 +21,7 @@
 #include <QTimer>
 
 #include "methods/method.h"
+#include "qt/capacity_dialog.h"
 #include "qt/compare_dialog.h"
 #include "qt/duplication_dialog.h"
 #include "qt/form_binder.h"
@@ -147,6 +148,7 @@ void MainWindow::BuildMenus() {
     item("N_Optimize", f.N_Optimize, QKeySequence(Qt::Key_F6), [this] { StartOptimizer(); });
     item("N_Prove", f.N_Prove, QKeySequence(Qt::Key_F7), [this] { StartProof(); });
     item("N_Suggest", f.N_Suggest, QKeySequence(Qt::Key_F8), [this] { StartThresholdSuggestion(); });
+    item("N_Capacity", f.N_Capacity, QKeySequence(), [this] { ShowCapacity(); });
     item("N_Duplicate", f.N_Duplicate, QKeySequence(Qt::CTRL | Qt::Key_D),
          [this] { ShowDuplicationAdvice(); });
     item("N_Layout", f.N_Layout, QKeySequence(), [this] { ShowMachineLines(); });
@@ -243,9 +245,10 @@ void MainWindow::SaveMatrix() {
 QString MainWindow::AskResultPath(QFileDialog::AcceptMode mode) {
     const bool open = mode == QFileDialog::AcceptOpen;
     // Saving offers the design as a spreadsheet too (the form exports a .xlsx or .csv name).
-    QFileDialog dialog(this, open ? QString("開啟結果") : QString("儲存結果"), resultFolder_,
-                       open ? QString("結果檔 (*.txt *.sol);;所有檔案 (*)")
-                            : QString("結果檔 (*.txt *.sol);;Excel 活頁簿 (*.xlsx);;CSV 表格 (*.csv);;所有檔案 (*)"));
+    QFileDialog dialog(
+        this, open ? QString("開啟結果") : QString("儲存結果"), resultFolder_,
+        open ? QString("結果檔 (*.txt *.sol);;所有檔案 (*)")
+             : QString("結果檔 (*.txt *.sol);;Excel 活頁簿 (*.xlsx);;CSV 表格 (*.csv);;所有檔案 (*)"));
     dialog.setObjectName(open ? "OpenResultDialog" : "SaveResultDialog");
     dialog.setAcceptMode(mode);
     dialog.setFileMode(open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
@@ -253,7 +256,9 @@ QString MainWindow::AskResultPath(QFileDialog::AcceptMode mode) {
         dialog.setDefaultSuffix("txt");
         dialog.selectFile(QFile::decodeName(form_->SuggestedResultFileName().c_str()));
         connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& filter) {
-            dialog.setDefaultSuffix(filter.contains("*.xlsx") ? "xlsx" : filter.contains("*.csv") ? "csv" : "txt");
+            dialog.setDefaultSuffix(filter.contains("*.xlsx")  ? "xlsx"
+                                    : filter.contains("*.csv") ? "csv"
+                                                               : "txt");
         });
     }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
@@ -307,6 +312,18 @@ bool MainWindow::OpenRoutingFile(const QString& path) {
 void MainWindow::ShowFlowPicture() {
     ShowPicture();
     pictureWindow_->Choose(PictureChoice::Flow);
+}
+
+void MainWindow::ShowCapacity() {
+    if (job_ || !form_->N_Capacity.enabled) return;
+    CapacityDialog dialog(
+        [this](const std::string& target) {
+            std::optional<CapacityTable> table;
+            Run([&table, &target](TFrm_Main& form) { table = form.CapacityOfBest(target); });
+            return table;
+        },
+        form_->capacityTargetText, this);
+    dialog.exec();
 }
 
 void MainWindow::ShowDuplicationAdvice() {

@@ -93,6 +93,8 @@ class MainWindow : public QMainWindow {
     // solution; the design with the chosen copies, when applied, becomes the matrix and best solution.
     void OpenRouting();
     void ShowFlowPicture();
+    // "產能表…": the capacity dialog of the best solution, asking the form for its table.
+    void ShowCapacity();
     void ShowDuplicationAdvice();
     void ShowMachineLines();
     void ShowComparison();

@@ -56,8 +56,22 @@ bool ExecOptimizeSettingsDialog(QWidget* parent, OptimizeSettingsFields& fields,
             objective->setCurrentIndex(objective->count() - 1);
     }
     objective->setEnabled(fields.objectiveOffered);
-    if (!fields.objectiveOffered) objective->setToolTip("加權效能與搬運次數需要途程表(開啟途程表…)");
+    if (!fields.objectiveOffered) objective->setToolTip("加權效能、搬運次數與成本需要途程表(開啟途程表…)");
     form->addRow(QString::fromUtf8(field::kObjective), objective);
+    // The cost's fields, for a matrix from a routing sheet.
+    const std::vector<Line> costLines = {
+        {"Edit_OptMoveCost", field::kMoveCost, &OptimizeSettingsFields::moveCost},
+        {"Edit_OptMaxPurchaseCost", field::kMaxPurchaseCost, &OptimizeSettingsFields::maxPurchaseCost},
+        {"Edit_OptTargetUtilisation", field::kTargetUtilisation, &OptimizeSettingsFields::targetUtilisation},
+    };
+    std::vector<QLineEdit*> costEdits;
+    for (const Line& line : costLines) {
+        auto* edit = new QLineEdit(QString::fromStdString(fields.*line.text), &dialog);
+        edit->setObjectName(line.objectName);
+        edit->setEnabled(fields.objectiveOffered);
+        form->addRow(QString::fromUtf8(line.label), edit);
+        costEdits.push_back(edit);
+    }
     auto* residual = new QCheckBox(QString::fromUtf8(field::kResidual), &dialog);
     residual->setObjectName("Chk_OptResidual");
     residual->setChecked(fields.residual);
@@ -70,6 +84,8 @@ bool ExecOptimizeSettingsDialog(QWidget* parent, OptimizeSettingsFields& fields,
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, [&] {
         for (std::size_t i = 0; i < lines.size(); ++i)
             typed.*lines[i].text = edits[i]->text().toStdString();
+        for (std::size_t i = 0; i < costLines.size(); ++i)
+            typed.*costLines[i].text = costEdits[i]->text().toStdString();
         typed.residual = residual->isChecked();
         typed.objective = objective->currentData().toString().toStdString();
         const std::string message = check(typed);

@@ -21,15 +21,15 @@ struct OptimizeRequestTexts {
     GivenValue seed = std::string("1");
     GivenValue threads = std::string("0");
     ConstraintOptions constraints;
-    std::string objective = "efficacy";  // "efficacy", "weighted-efficacy", "moves" or "cost"
-    GivenValue moveCost = std::string("1");           // cost: what one intercell move costs
-    std::optional<GivenValue> maxPurchaseCost{};      // none: no bound
+    std::string objective = "efficacy";           // "efficacy", "weighted-efficacy", "moves" or "cost"
+    GivenValue moveCost = std::string("1");       // cost: what one intercell move costs
+    std::optional<GivenValue> maxPurchaseCost{};  // none: no bound
     GivenValue targetUtilisation = std::string("0.85");
 };
 
-// The largest handling cost of a move and purchase cost limit taken.
-inline constexpr double kMaxMoveCost = 1e15;
-inline constexpr double kMaxPurchaseCostLimit = 1e18;
+// The largest handling cost of a move and purchase cost limit taken: the optimiser's bounds.
+using optimize::kMaxMoveCost;
+using optimize::kMaxPurchaseCostLimit;
 
 // The optimiser's settings, every value read as the option readers read it, in this order: the
 // iteration bound, the time limit, the seed, the threads and the constraints. An iteration bound

@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
@@ -11,6 +12,7 @@
 #include <functional>
 #include <utility>
 
+#include "qt/capacity_dialog.h"
 #include "qt/compare_dialog.h"
 #include "qt/duplication_dialog.h"
 #include "qt/lines_dialog.h"
@@ -92,9 +94,10 @@ class RoutingWindowTest : public WindowTestCase {
     Q_OBJECT
 
   private:
-    // The worked example through "開啟途程表…" and its three-cell design through "開啟結果…".
-    bool OpenWorkedExampleWithDesign() {
-        ChooseFile(*script_, RoutingPath("worked_example.csv"));
+    // The worked example (or its sheet with times) through "開啟途程表…" and its three-cell design
+    // through "開啟結果…".
+    bool OpenWorkedExampleWithDesign(const char* sheet = "worked_example.csv") {
+        ChooseFile(*script_, RoutingPath(sheet));
         if (!ClickMenuItem(*window_, "N1", "N_OpenRouting")) return false;
         if (!QTest::qWaitFor([this] { return script_->Done(); }, 5000)) return false;
         const std::string solution =
@@ -192,6 +195,9 @@ class RoutingWindowTest : public WindowTestCase {
         script_->Handle([](QWidget* w) {
             if (w->objectName() != "OptimizeSettings") return false;
             w->findChild<QLineEdit*>("Edit_OptMaxMachines")->setText("3");
+            // The cost's fields are offered with the objective, and read whatever it is.
+            if (!w->findChild<QLineEdit*>("Edit_OptMoveCost")->isEnabled()) return false;
+            w->findChild<QLineEdit*>("Edit_OptMoveCost")->setText("2");
             PressOk(w);
             return true;
         });
@@ -201,6 +207,7 @@ class RoutingWindowTest : public WindowTestCase {
         QCOMPARE(messages.size(), 1);
         QVERIFY(messages.front().contains("搬運次數需要"));
         QCOMPARE(window_->Form().optimizeFields.objective, std::string("moves"));
+        QCOMPARE(window_->Form().optimizeFields.moveCost, std::string("2"));
         // The run's best replaces the design only when it has fewer moves; either way the flow line
         // shows at most the design's 238 moves.
         const QString flow = Text("Lbl_FinalFlow");
@@ -214,7 +221,8 @@ class RoutingWindowTest : public WindowTestCase {
         script_->Handle([&](QWidget* w) {
             if (w->objectName() != "OptimizeSettings") return false;
             auto* objective = w->findChild<QComboBox*>("Cmb_OptObjective");
-            offered = objective->isEnabled();
+            offered = objective->isEnabled() || w->findChild<QLineEdit*>("Edit_OptMoveCost")->isEnabled() ||
+                      w->findChild<QLineEdit*>("Edit_OptMaxPurchaseCost")->isEnabled();
             shown = objective->currentData().toString();
             static_cast<QDialog*>(w)->reject();
             return true;
@@ -293,6 +301,39 @@ class RoutingWindowTest : public WindowTestCase {
         QVERIFY(svg.contains("跨Cell搬運 238/891，Cell內 73.3%"));
         QVERIFY(svg.contains(">跨Cell<"));
         pictures->close();
+    }
+
+    void capacityTableAtTheTargetTyped() {
+        QVERIFY(OpenWorkedExampleWithDesign("worked_example_times.csv"));
+        QCOMPARE(Get<QAction>("N_Capacity")->text(), QString("產能表…"));
+        QString totals, totalsAtFull, sawNeeded, sawNeededAtFull;
+        int rows = 0;
+        script_->Handle([&](QWidget* w) {
+            auto* dialog = qobject_cast<CapacityDialog*>(w);
+            if (!dialog) return false;
+            auto* table = dialog->findChild<QTableWidget*>("Tbl_Capacity");
+            auto* label = dialog->findChild<QLabel*>("Lbl_CapacityTotals");
+            rows = table->rowCount();
+            sawNeeded = table->item(0, 3)->text();
+            totals = label->text();
+            auto* target = dialog->findChild<QLineEdit*>("Edit_TargetUtilisation");
+            target->setText("1");
+            QTest::mouseClick(dialog->findChild<QPushButton*>("Btn_CapacityCompute"), Qt::LeftButton);
+            sawNeededAtFull = table->item(0, 3)->text();
+            target->setText("2");
+            QTest::keyClick(target, Qt::Key_Return);
+            totalsAtFull = label->text();
+            dialog->reject();
+            return true;
+        });
+        QVERIFY(ClickMenuItem(*window_, "N1", "N_Capacity"));
+        QVERIFY(QTest::qWaitFor([this] { return script_->Done(); }, 5000));
+        QCOMPARE(rows, 8);
+        QCOMPARE(sawNeeded, QString("2"));
+        QCOMPARE(totals, QString("需要台數合計 15　需購買 3　可釋出 1　購置成本 185000"));
+        QCOMPARE(sawNeededAtFull, QString("1"));
+        QVERIFY(totalsAtFull.startsWith("「目標使用率」"));
+        QCOMPARE(window_->Form().capacityTargetText, std::string("1"));
     }
 
     void machineLinesAndMethodsSideBySide() {

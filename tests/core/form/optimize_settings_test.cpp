@@ -7,6 +7,8 @@
 #include "form/optimize_settings.h"
 #include "form/scripted_dialogs.h"
 #include "io/matrix_file.h"
+#include "model/flow_measures.h"
+#include "model/number_text.h"
 #include "optimize/solution.h"
 #include "test_support.h"
 
@@ -45,6 +47,20 @@ const BadField kBadFields[] = {
     {"too_many_fixed_cells",
      {.cells = "11"},
      "「Cell數(固定)」為11，但最多只能有10個Cell（每個Cell至少要有一部機器和一個零件）"},
+    {"move_cost_negative", {.moveCost = "-1"}, "「每次跨Cell搬運成本」請輸入0到1000000000000000的數"},
+    {"move_cost_text", {.moveCost = "abc"}, "「每次跨Cell搬運成本」請輸入0到1000000000000000的數"},
+    {"move_cost_too_large", {.moveCost = "2e15"}, "「每次跨Cell搬運成本」請輸入0到1000000000000000的數"},
+    {"target_zero", {.targetUtilisation = "0"}, "「目標使用率」請輸入大於0、最多1的數(如 0.85)"},
+    {"target_above_one", {.targetUtilisation = "1.5"}, "「目標使用率」請輸入大於0、最多1的數(如 0.85)"},
+    {"purchase_limit_negative",
+     {.maxPurchaseCost = "-5"},
+     "「購置成本上限」請輸入0到1000000000000000000的數，或留空"},
+    {"purchase_limit_text",
+     {.maxPurchaseCost = "x"},
+     "「購置成本上限」請輸入0到1000000000000000000的數，或留空"},
+    {"purchase_limit_without_routing",
+     {.maxPurchaseCost = "1000"},
+     "「購置成本上限」需要有作業時間與機器工時的途程表(途程表的 time 欄與機器表的 hours 欄)"},
     {"machine_not_in_matrix",
      {.apart = "M2-M11"},
      "「不同Cell(如 M2-M9)」的M2-M11：矩陣沒有機器11（只有10部機器）"},
@@ -152,10 +168,16 @@ TEST(OfferConstrainedSolution, TakesOnlySolutionsThatKeepTheConstraints) {
     EXPECT_EQ(form.EfficacyText, kept);
 }
 
-// The objective: the weighted ones need a routing sheet, moves a size limit or a cell count.
+// The objective: the weighted ones need a routing sheet, moves and cost a size limit or a cell count.
 TEST(OptimizeSettings, ObjectiveNeedsARoutingAndMovesABound) {
+    Routing shop;
+    shop.machineNames.assign(8, "M");
+    shop.partNames.assign(20, "P");
     const std::string noRouting =
-        "「最佳化目標」加權效能與搬運次數需要途程表(開啟途程表…)：矩陣沒有零件數量與作業順序";
+        "「最佳化目標」加權效能、搬運次數與成本需要途程表(開啟途程表…)：矩陣沒有零件數量與作業順序";
+    const std::string costNoBound =
+        "「最佳化目標」成本需要限制Cell大小或Cell數(「每Cell最多機器數」、「每Family最多零件數」、"
+        "「Cell數(固定)」或至少2的「最少Cell數」)：全部在一個Cell時沒有跨Cell搬運";
     const std::string noBound =
         "「最佳化目標」搬運次數需要限制Cell大小或Cell數(「每Cell最多機器數」、「每Family最多零件數」、"
         "「Cell數(固定)」或至少2的「最少Cell數」)：全部在一個Cell時沒有跨Cell搬運";
@@ -182,15 +204,80 @@ TEST(OptimizeSettings, ObjectiveNeedsARoutingAndMovesABound) {
         {{.maxMachines = "9", .maxParts = "20", .objective = "moves"}, true, tooLarge},
         {{.maxMachines = "7", .maxParts = "20", .objective = "moves"}, true, ""},
         {{.maxMachines = "8", .maxParts = "19", .objective = "moves"}, true, ""},
+        {{.cells = "3", .objective = "cost"}, false, noRouting},
+        {{.objective = "cost"}, true, costNoBound},
+        {{.cells = "3", .objective = "cost", .moveCost = "2.5"}, true, ""},
     };
     for (const auto& c : cases) {
-        const SettingsCheck check = ReadOptimizeSettings(c.fields, 8, 20, c.routing);
+        const SettingsCheck check = ReadOptimizeSettings(c.fields, 8, 20, c.routing ? &shop : nullptr);
         EXPECT_EQ(check.message, c.message) << c.fields.objective << " " << c.routing;
         EXPECT_EQ(check.settings.has_value(), c.message.empty());
         if (check.settings) {
             EXPECT_EQ(optimize::ObjectiveName(check.settings->objective), c.fields.objective);
         }
     }
+}
+
+// The cost's fields with the worked example's times: the purchase limit is decided in the dialog
+// (every design needs machines costing 185000 to buy, by hand in the capacity tests), and a run under
+// the cost objective shows the best solution's cost before its flow and in the status line.
+TEST(OptimizeSettingsDialog, CostObjectiveAndPurchaseLimitOfARoutingWithTimes) {
+    const testing::ScratchDir scratch("optimize_cost_form");
+    ScriptedDialogs dialogs;
+    TFrm_Main form(dialogs);
+    form.logFilePath = (scratch / "Debug.txt").string();
+    ASSERT_TRUE(form.OpenRoutingFile(testing::kRoutings + "/worked_example_times.csv"));
+    ASSERT_TRUE(form.OpenResultFile(testing::kExampleSolution));
+    const std::string below =
+        "此途程表的任何設計都需購買185000的機器，超過購置成本上限184999."
+        "5（機器負荷與需購買的機器不隨Cell而變）";
+    dialogs.settingsAnswers = {
+        OptimizeSettingsFields{
+            .timeLimit = "0.2", .cells = "3", .objective = "cost", .maxPurchaseCost = "184999.5"},
+        OptimizeSettingsFields{.timeLimit = "0.2",
+                               .cells = "3",
+                               .objective = "cost",
+                               .moveCost = "5",
+                               .maxPurchaseCost = "185000",
+                               .targetUtilisation = "0.85"}};
+    const std::optional<OptimizeSettings> settings = form.AskOptimizeSettings();
+    ASSERT_TRUE(settings.has_value());
+    EXPECT_EQ(dialogs.messages, std::vector<std::string>{below});
+    EXPECT_TRUE(dialogs.settingsShown.at(0).objectiveOffered);
+    EXPECT_EQ(settings->objective, optimize::Objective::Cost);
+    EXPECT_EQ(settings->moveCost, 5.0);
+    EXPECT_EQ(settings->targetUtilisation, 0.85);
+    EXPECT_EQ(settings->constraints.maxPurchaseCost, 185000.0);
+
+    optimize::OptimizeOptions options = form.BeginOptimize(*settings);
+    EXPECT_EQ(options.objective, optimize::Objective::Cost);
+    EXPECT_EQ(options.moveCost, 5.0);
+    options.maxIterations = 200;
+    options.timeLimitSeconds = 0;
+    options.threads = 1;
+    const optimize::OptimizeResult result = optimize::Optimize(form.sourceBits, options);
+    ASSERT_TRUE(result.feasibility.Ok());
+    form.FinishOptimize(result, nullptr);
+    form.ShowFlowMeasures();
+    const std::optional<Grouping> best = form.PictureGrouping(PictureChoice::Best);
+    ASSERT_TRUE(best.has_value());
+    const double moves = MeasureFlow(*form.routing, *best).intercellMoves;
+    EXPECT_LE(moves, 238);  // the design's moves, or fewer
+    const std::string cost = ShortDecimalText(moves * 5 + 185000);
+    EXPECT_TRUE(form.Lbl_FinalFlow.caption.starts_with("成本 " + cost + "　跨Cell搬運 "))
+        << form.Lbl_FinalFlow.caption;
+    if (form.StatusLine.caption.starts_with("進階最佳化完成：採用新解")) {
+        EXPECT_TRUE(form.StatusLine.caption.ends_with("，成本 " + cost)) << form.StatusLine.caption;
+    }
+
+    // A plain matrix offers neither the objective nor a purchase limit.
+    form.CreateMatrix(3, 3);
+    dialogs.settingsAnswers = {std::nullopt};
+    EXPECT_FALSE(form.AskOptimizeSettings().has_value());
+    EXPECT_FALSE(dialogs.settingsShown.back().objectiveOffered);
+    EXPECT_EQ(dialogs.settingsShown.back().maxPurchaseCost, "");
+    form.ShowFlowMeasures();
+    EXPECT_FALSE(form.Lbl_FinalFlow.visible);
 }
 
 }  // namespace
