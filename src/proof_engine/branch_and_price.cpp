@@ -8,6 +8,7 @@
 #include <optional>
 #include <queue>
 #include <set>
+#include <utility>
 
 #include "proof_engine/decision_pricing.h"
 #include "proof_engine/lp_limits.h"
@@ -24,6 +25,10 @@ constexpr double kFractional = 1e-6;
 
 // Cells mended to keep a node's decisions, at most, from each cell that breaks one.
 constexpr int kMendedPerCell = 2;
+
+// How far, and how often, a node's penalties for rows it leaves uncovered rise.
+constexpr double kPenaltyRaise = 16.0;
+constexpr int kPenaltyRaises = 4;
 
 int CellsPerRound(int machines, int parts) {
     return std::max(10, (machines + parts) / 4);
@@ -47,64 +52,104 @@ struct NodeResult {
 
 class Search {
   public:
-    Search(const BitMatrix& matrix, bool residual, std::int64_t num, std::int64_t den,
-           const WorkLimits& limits)
-        : machines_(matrix.Machines()),
-          parts_(matrix.Parts()),
-          residual_(residual),
-          pricing_(matrix),
-          limits_(limits) {
+    Search(const CellPricing& pricing, double ones, std::int64_t num, std::int64_t den,
+           const WorkLimits& limits, TakesCells takes)
+        : machines_(pricing.Machines()),
+          parts_(pricing.Parts()),
+          residual_(pricing.Rules().Residual()),
+          pricing_(pricing),
+          limits_(limits),
+          takes_(std::move(takes)) {
         pricing_.SetRatio(num, den);
+        const CellRules& rules = pricing_.Rules();
+        // Without rules and weights the search under decisions reads the plain 0/1 matrix, which is
+        // faster than the pricing's own search under rules.
+        plain_ = !rules.Any() && !pricing_.Weighted();
+        countRow_ = rules.CountRowLower() > 0 || rules.CountRowUpper() > 0;
         floor_ = 1e-7 * std::max<double>(1.0, static_cast<double>(den));
-        fixedLoss_ = static_cast<double>(num) * static_cast<double>(matrix.CountOnes());
+        fixedLoss_ = static_cast<double>(num) * ones;
         // A row left uncovered (a column of its own) costs what its ones and a full line of zeros
         // could be worth: enough to keep the relaxation from it where cells can cover the row,
         // while keeping its price, which the column bounds from below, from growing without limit.
         // The node's bound holds whatever the prices.
+        const double inside = static_cast<double>(den);
+        const double voids = static_cast<double>(num);
+        double allParts = 0.0;
+        for (int j = 0; j < parts_; ++j)
+            allParts += pricing_.PartWeight(j);
         penalty_.resize(static_cast<std::size_t>(machines_ + parts_));
         for (int i = 0; i < machines_; ++i) {
-            int ones = 0;
+            double ones = 0.0;
             for (int j = 0; j < parts_; ++j)
-                ones += matrix.Get(i + 1, j + 1) ? 1 : 0;
-            penalty_[static_cast<std::size_t>(i)] =
-                static_cast<double>(den) * ones + static_cast<double>(num) * parts_ + 1.0;
+                ones += pricing_.One(i, j) ? pricing_.PartWeight(j) : 0.0;
+            penalty_[static_cast<std::size_t>(i)] = inside * ones + voids * allParts + 1.0;
         }
         for (int j = 0; j < parts_; ++j) {
             int ones = 0;
             for (int i = 0; i < machines_; ++i)
-                ones += matrix.Get(i + 1, j + 1) ? 1 : 0;
+                ones += pricing_.One(i, j) ? 1 : 0;
             penalty_[static_cast<std::size_t>(machines_ + j)] =
-                static_cast<double>(den) * ones + static_cast<double>(num) * machines_ + 1.0;
+                pricing_.PartWeight(j) * (inside * ones + voids * machines_) + 1.0;
         }
+        // A cell short of the count's lower bound costs as much as the dearest row.
+        countPenalty_ = *std::max_element(penalty_.begin(), penalty_.end());
     }
 
     void AddToPool(const CellColumn& cell) {
         if (present_.insert(cell).second) pool_.push_back(cell);
     }
 
+    // The side whose pairs the exact search joins into units: pairs of two members are decided on
+    // it only.
+    bool BranchesOnMachines() const {
+        if (plain_) return SearchesMachines(pricing_);
+        const CellRules& rules = pricing_.Rules();
+        if (rules.MachinePairs() != rules.PartPairs()) return rules.MachinePairs();
+        return machines_ <= parts_;
+    }
+
     NodeResult Solve(const Node& node) {
         const int rows = machines_ + parts_;
+        const CellRules& rules = pricing_.Rules();
+        // Under rules the node's pricing admits the cells that keep the rules and its decisions.
+        const std::optional<CellPricing> nodePricing =
+            plain_ ? std::nullopt
+                   : std::optional<CellPricing>(pricing_.Under(CellRules(
+                         WithDecisions(rules.Rules(), node.decisions), machines_, parts_, residual_)));
+        const auto admits = [&](const CellColumn& cell) {
+            return KeepsDecisions(cell, node.decisions) && rules.Admits(cell);
+        };
         ClpSimplex lp;
         lp.setLogLevel(0);
-        lp.resize(rows, 0);
+        lp.resize(rows + (countRow_ ? 1 : 0), 0);
         for (int r = 0; r < rows; ++r)
             lp.setRowBounds(r, residual_ ? -COIN_DBL_MAX : 1.0, 1.0);
+        if (countRow_)
+            lp.setRowBounds(rows, rules.CountRowLower() > 0 ? rules.CountRowLower() : -COIN_DBL_MAX,
+                            rules.CountRowUpper() > 0 ? rules.CountRowUpper() : COIN_DBL_MAX);
         lp.setOptimizationDirection(1.0);
         StopSimplexAt(lp, &limits_);
-        // The first columns: one per row, covering it at a cost no grouping's gain can pay.
+        // The first columns: one per row, covering it at a cost no grouping's gain can pay, and one
+        // that counts as a cell without covering any row.
         for (int r = 0; r < rows; ++r) {
             const double one = 1.0;
             lp.addColumn(1, &r, &one, 0.0, COIN_DBL_MAX, penalty_[static_cast<std::size_t>(r)]);
         }
+        const int artificial = rows + (countRow_ ? 1 : 0);
+        if (countRow_) {
+            const double one = 1.0;
+            lp.addColumn(1, &rows, &one, 0.0, COIN_DBL_MAX, countPenalty_);
+        }
         std::vector<CellColumn> cells;
         std::set<CellColumn> inLp;
         const auto add = [&](const CellColumn& cell) {
-            if (!inLp.insert(cell).second) return false;
+            if (!admits(cell) || !inLp.insert(cell).second) return false;
             std::vector<int> index;
             for (int i : cell.machines)
                 index.push_back(i);
             for (int j : cell.parts)
                 index.push_back(machines_ + j);
+            if (countRow_) index.push_back(rows);
             const std::vector<double> ones(index.size(), 1.0);
             lp.addColumn(static_cast<int>(index.size()), index.data(), ones.data(), 0.0, COIN_DBL_MAX,
                          -pricing_.Worth(cell));
@@ -123,7 +168,7 @@ class Search {
         result.bound = node.bound;
         CellPrices prices{std::vector<double>(static_cast<std::size_t>(machines_)),
                           std::vector<double>(static_cast<std::size_t>(parts_))};
-        const int maxCells = std::min(machines_, parts_);
+        int raises = 0;
         for (;;) {
             lp.primal();
             if (!lp.isProvenOptimal() || limits_.Reached()) return result;
@@ -136,6 +181,7 @@ class Search {
                                : prices.part[static_cast<std::size_t>(r - machines_)]) = price;
                 priceSum += price;
             }
+            prices.cell = countRow_ ? -dual[rows] : 0.0;
             // Cells the climbs find first; the exact search when they find none that is new, which
             // also gives the node's bound; the relaxation is solved when it finds none either.
             int added = 0;
@@ -145,40 +191,61 @@ class Search {
                     if (pricing_.ReducedValue(mended, prices) > floor_) added += add(mended) ? 1 : 0;
             if (added > 0) continue;
             if (limits_.Reached()) return result;
-            const ExactPricing exact = ExactUnderDecisions(pricing_, prices, node.decisions, floor_, limits_);
+            const ExactPricing exact =
+                plain_ ? ExactUnderDecisions(pricing_, prices, node.decisions, floor_, limits_)
+                       : nodePricing->Exact(prices, floor_, limits_);
             if (!exact.complete) return result;
+            // No cell keeping the rules and decisions is worth more than its row prices and perCell;
+            // a grouping has between the fewest and the most cells the rules allow.
+            const double perCell = exact.best + prices.cell;
             result.bound =
-                std::min(result.bound, priceSum + maxCells * std::max(0.0, exact.best) - fixedLoss_);
+                std::min(result.bound,
+                         priceSum + std::max(rules.FewestColumns() * perCell, rules.MostColumns() * perCell) -
+                             fixedLoss_);
             if (result.bound < kNoGain) {
                 result.kind = NodeResult::Kind::Pruned;
                 return result;
             }
             for (const CellColumn& cell : exact.found)
                 added += add(cell) ? 1 : 0;
-            if (added == 0) break;
+            if (added > 0) continue;
+            // Under rules covering a row may cost more than its penalty (a part kept apart from every
+            // cell that suits it), or cost everything (no grouping keeps the node's decisions): the
+            // penalties rise until the relaxation covers every row or its bound prunes the node.
+            const double* level = lp.primalColumnSolution();
+            bool penalised = false;
+            for (int r = 0; r < artificial; ++r)
+                penalised = penalised || level[r] > kFractional;
+            if (!penalised || raises == kPenaltyRaises) break;
+            ++raises;
+            for (int r = 0; r < artificial; ++r)
+                lp.setObjectiveCoefficient(r, lp.objective()[r] * kPenaltyRaise);
         }
         // The relaxation is solved and its bound leaves a gain open: a grouping when the solution is
         // one, otherwise the pair to decide next.
         const double* level = lp.primalColumnSolution();
         std::vector<std::pair<const CellColumn*, double>> used;
         bool integral = true;
-        for (int r = 0; r < rows; ++r)
+        for (int r = 0; r < artificial; ++r)
             if (level[r] > kFractional) integral = false;  // a row left to its penalty column
         for (std::size_t k = 0; k < cells.size(); ++k) {
-            const double x = level[static_cast<std::size_t>(rows) + k];
+            const double x = level[static_cast<std::size_t>(artificial) + k];
             if (x <= kFractional) continue;
             used.emplace_back(&cells[k], x);
             if (x < 1.0 - kFractional) integral = false;
         }
         if (integral) {
             double gain = -fixedLoss_;
-            for (const auto& [cell, x] : used)
+            for (const auto& [cell, x] : used) {
                 gain += pricing_.Worth(*cell);
-            // A grouping at the relaxation's optimum that does not gain while the bound leaves a
-            // gain open is the engine's rounding: the node stays open at its bound.
-            result.kind = gain >= kNoGain ? NodeResult::Kind::Better : NodeResult::Kind::Unsplit;
-            for (const auto& [cell, x] : used)
                 result.cells.push_back(*cell);
+            }
+            // A grouping at the relaxation's optimum that does not gain while the bound leaves a
+            // gain open is the engine's rounding, and one the proof cannot take (idle members that
+            // no split fits to the rules) is not a grouping under them: either way the node stays
+            // open at its bound.
+            const bool taken = gain >= kNoGain && (!takes_ || takes_(result.cells));
+            result.kind = taken ? NodeResult::Kind::Better : NodeResult::Kind::Unsplit;
             return result;
         }
         if (const std::optional<PairDecision> split = MostFractionalPair(used)) {
@@ -211,7 +278,7 @@ class Search {
                 }
             }
         if (best) return best;
-        const bool overMachines = SearchesMachines(pricing_);
+        const bool overMachines = BranchesOnMachines();
         const int side = overMachines ? machines_ : parts_;
         std::vector<double> same(static_cast<std::size_t>(side) * side, 0.0);
         for (const auto& [cell, x] : used) {
@@ -237,9 +304,13 @@ class Search {
     bool residual_;
     CellPricing pricing_;
     WorkLimits limits_;
+    TakesCells takes_;
+    bool plain_ = true;      // no rules, no weights
+    bool countRow_ = false;  // the rules bound the number of cells
     double floor_ = 0.0;
     double fixedLoss_ = 0.0;
     std::vector<double> penalty_;  // by row: machines, then parts
+    double countPenalty_ = 0.0;
     std::vector<CellColumn> pool_;
     std::set<CellColumn> present_;
 };
@@ -249,7 +320,14 @@ class Search {
 BranchAndPriceOutcome BranchAndPrice(const BitMatrix& matrix, bool residual, std::int64_t num,
                                      std::int64_t den, const std::vector<CellColumn>& start,
                                      const WorkLimits& limits) {
-    Search search(matrix, residual, num, den, limits);
+    return BranchAndPrice(CellPricing(matrix, CellRules(matrix.Machines(), matrix.Parts(), residual)),
+                          static_cast<double>(matrix.CountOnes()), num, den, start, limits);
+}
+
+BranchAndPriceOutcome BranchAndPrice(const CellPricing& pricing, double ones, std::int64_t num,
+                                     std::int64_t den, const std::vector<CellColumn>& start,
+                                     const WorkLimits& limits, const TakesCells& takes) {
+    Search search(pricing, ones, num, den, limits, takes);
     for (const CellColumn& cell : start)
         search.AddToPool(cell);
     BranchAndPriceOutcome outcome;

@@ -8,7 +8,12 @@
 // A node's bound holds whatever prices its relaxation stops at (as for the relaxation at the root):
 // the sum of the prices plus, for each cell a grouping can have, the highest reduced value of any
 // cell keeping the decisions, which the exact search under the decisions bounds.
+//
+// Under rules (a cell count, cell sizes, pairs together or apart) and with part weights the same
+// search runs over the cells the rules admit: a node's decisions are added to the rules, and the
+// cell count is one more row of every node's relaxation.
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "model/bit_matrix.h"
@@ -30,7 +35,19 @@ struct BranchAndPriceOutcome {
     long long nodes = 0;  // nodes whose relaxation was solved
 };
 
-// `start` as for ColumnBound: cells of a grouping of the variant, the first columns of the relaxation.
+// Whether the cells of a node's integral solution that gains form a grouping the proof can take
+// (with residual cells and rules, one whose idle members split into cells that keep them). A node
+// whose solution is refused stays open at its bound.
+using TakesCells = std::function<bool(const std::vector<CellColumn>&)>;
+
+// `pricing` holds the matrix, the rules and the part weights (its ratio is set here); `ones` is the
+// weighted number of ones. `start` as for ColumnBound: cells of a grouping under the rules, the first
+// columns of the relaxation. An empty `takes` takes every integral solution that gains.
+BranchAndPriceOutcome BranchAndPrice(const CellPricing& pricing, double ones, std::int64_t num,
+                                     std::int64_t den, const std::vector<CellColumn>& start,
+                                     const WorkLimits& limits, const TakesCells& takes = {});
+
+// The plain efficacy of the variant, without rules.
 BranchAndPriceOutcome BranchAndPrice(const BitMatrix& matrix, bool residual, std::int64_t num,
                                      std::int64_t den, const std::vector<CellColumn>& start,
                                      const WorkLimits& limits);

@@ -309,6 +309,7 @@ CellPricing::CellPricing(const BitMatrix& matrix, const CellRules& rules)
 
 void CellPricing::SetPartWeights(std::vector<double> weights) {
     if (weights.empty()) weights.assign(static_cast<std::size_t>(parts_), 1.0);
+    weighted_ = std::any_of(weights.begin(), weights.end(), [](double w) { return w != 1.0; });
     weight_ = std::move(weights);
     SetRatio(static_cast<std::int64_t>(void_), static_cast<std::int64_t>(inside_));
 }

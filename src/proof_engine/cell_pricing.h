@@ -41,6 +41,15 @@ class CellPricing {
     double Inside() const { return inside_; }
     double Void() const { return void_; }
     const CellRules& Rules() const { return rules_; }
+    // The same pricing (matrix, weights, ratio) over the cells `rules` admit.
+    CellPricing Under(const CellRules& rules) const {
+        CellPricing copy = *this;
+        copy.rules_ = rules;
+        return copy;
+    }
+    // Whether the part weights are other than 1 each.
+    bool Weighted() const { return weighted_; }
+    double PartWeight(int part) const { return weight_[static_cast<std::size_t>(part)]; }
 
     double Worth(const CellColumn& cell) const;
     double ReducedValue(const CellColumn& cell, const CellPrices& prices) const;
@@ -73,8 +82,9 @@ class CellPricing {
     int machines_ = 0;
     int parts_ = 0;
     CellRules rules_;
-    std::vector<std::uint8_t> ones_;   // machine-major: ones_[i * parts_ + j]
-    std::vector<double> weight_;       // per part
+    std::vector<std::uint8_t> ones_;  // machine-major: ones_[i * parts_ + j]
+    std::vector<double> weight_;      // per part
+    bool weighted_ = false;
     std::vector<double> coefficient_;  // machine-major: a one's worth or a zero's cost, weighted
     double inside_ = 1.0;              // worth of a one inside a cell (den)
     double void_ = 0.0;                // cost of a zero inside a cell (num)

@@ -35,6 +35,24 @@ bool KeepsDecisions(const CellColumn& cell, const std::vector<PairDecision>& dec
     return true;
 }
 
+proof::ProofRules WithDecisions(proof::ProofRules rules, const std::vector<PairDecision>& decisions) {
+    for (const PairDecision& d : decisions) {
+        const proof::MemberPair pair{d.first + 1, d.second + 1};
+        switch (d.kind) {
+            case PairDecision::Kind::MachinePart:
+                (d.together ? rules.machinePartTogether : rules.machinePartApart).push_back(pair);
+                break;
+            case PairDecision::Kind::Machines:
+                (d.together ? rules.machinesTogether : rules.machinesApart).push_back(pair);
+                break;
+            case PairDecision::Kind::Parts:
+                (d.together ? rules.partsTogether : rules.partsApart).push_back(pair);
+                break;
+        }
+    }
+    return rules;
+}
+
 namespace {
 
 void Insert(std::vector<int>& sorted, int index) {

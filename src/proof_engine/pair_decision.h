@@ -5,6 +5,7 @@
 // children together hold every grouping of the node.
 #include <vector>
 
+#include "proof_api/proof_rules.h"
 #include "proof_engine/cell_column.h"
 
 namespace cellform::proof_engine {
@@ -25,6 +26,10 @@ struct PairDecision {
 
 // Whether the cell keeps every decision.
 bool KeepsDecisions(const CellColumn& cell, const std::vector<PairDecision>& decisions);
+
+// The rules with the decisions added as pairs of the same kinds: the rules of a node of branch and
+// price, whose cells keep both.
+proof::ProofRules WithDecisions(proof::ProofRules rules, const std::vector<PairDecision>& decisions);
 
 // Cells near `cell` that keep every decision, at most `limit`: each broken decision mended by adding
 // the missing member or dropping the present one (together), or by dropping either member (apart);

@@ -299,19 +299,31 @@ proof::ProveResult Prove(const BitMatrix& matrix, const Grouping& incumbent,
         const CellRules cellRules(options.rules, matrix.Machines(), matrix.Parts(), options.residual);
         CellPricing pricing(matrix, cellRules);
         pricing.SetPartWeights(partWeights);
-        const ColumnBoundOutcome column = ColumnBound(std::move(pricing), ones, result.ratio.num,
-                                                      result.ratio.den, CellsOf(result.best), columnLimits);
+        const ColumnBoundOutcome column = ColumnBound(pricing, ones, result.ratio.num, result.ratio.den,
+                                                      CellsOf(result.best), columnLimits);
         if (column.bounded && column.gainBound < kNoGain) return finish(proof::ProofStatus::Optimal, 0.0);
         if (column.bounded) columnBound = BoundPercent(result.ratio, column.gainBound, ones);
         report(pairBound);
         if (cancelled()) return bounded();
 
-        // Where the relaxation converged with a gain of the plain efficacy left open, branch and
-        // price on pair decisions in the rest of the same time.
-        for (bool branch = column.bounded && !cellRules.Any() && weights.empty(); branch;) {
-            const BranchAndPriceOutcome branched =
-                BranchAndPrice(matrix, options.residual, result.ratio.num, result.ratio.den,
-                               CellsOf(result.best), columnLimits);
+        // The grouping that a solution of branch and price stands for, when it keeps the rules: with
+        // residual cells its idle members may need a split into cells that keep them.
+        const auto groupingOf = [&](const std::vector<CellColumn>& cells) -> std::optional<Grouping> {
+            Grouping grouping = GroupingOfCells(cells, matrix.Machines(), matrix.Parts());
+            if (proof::KeepsRules(options.rules, grouping)) return grouping;
+            if (!options.residual) return std::nullopt;
+            ResidualSplit split = SplitResidual(grouping, options.rules);
+            if (split.kind != ResidualSplit::Kind::Kept) return std::nullopt;
+            return std::move(split.grouping);
+        };
+        const TakesCells takes = [&](const std::vector<CellColumn>& cells) {
+            return groupingOf(cells).has_value();
+        };
+        // Where the relaxation converged with a gain left open, branch and price on pair decisions
+        // in the rest of the same time.
+        for (bool branch = column.bounded; branch;) {
+            const BranchAndPriceOutcome branched = BranchAndPrice(
+                pricing, ones, result.ratio.num, result.ratio.den, CellsOf(result.best), columnLimits, takes);
             result.nodes += branched.nodes;
             if (branched.kind == BranchAndPriceOutcome::Kind::NoBetter)
                 return finish(proof::ProofStatus::Optimal, 0.0);
@@ -323,14 +335,16 @@ proof::ProveResult Prove(const BitMatrix& matrix, const Grouping& incumbent,
                 branch = false;
                 continue;
             }
-            // A grouping that gains: checked as any grouping read from outside is, then the incumbent.
-            const Grouping better = GroupingOfCells(branched.cells, matrix.Machines(), matrix.Parts());
-            if (!FitsVariant(matrix, better, options.residual))
-                throw proof::EngineError("the engine returned cells that are not a grouping of the variant");
-            const Ratio ratio = RatioOf(matrix, better, weights);
+            // A grouping that gains: checked as any grouping read from outside is, and against the
+            // rules, then the incumbent.
+            const std::optional<Grouping> better = groupingOf(branched.cells);
+            if (!better || !FitsVariant(matrix, *better, options.residual) ||
+                !proof::KeepsRules(options.rules, *better))
+                throw proof::EngineError("the engine returned cells that are not a grouping under the rules");
+            const Ratio ratio = RatioOf(matrix, *better, weights);
             if (!(result.ratio < ratio))
                 throw proof::EngineError("the engine returned a grouping that is not better");
-            result.best = better;
+            result.best = *better;
             result.ratio = ratio;
             result.improved = true;
         }

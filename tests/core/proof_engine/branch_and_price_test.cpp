@@ -244,23 +244,34 @@ TEST(PairDecision, MendedCellsKeepEveryDecision) {
     }
 }
 
-// Cancel set from another thread while branch and price works on a matrix it cannot settle soon:
-// it stops without claiming a result. (How soon it stops is measured outside the tests: a test that
-// reads the clock fails on a loaded or instrumented build.)
+// Cancel set from another thread while branch and price works on a matrix it cannot settle soon,
+// without rules and under a cell count and a size limit: it stops without claiming a result. (How
+// soon it stops is measured outside the tests: a test that reads the clock fails on a loaded or
+// instrumented build.)
 TEST(BranchAndPrice, StopsSoonAfterCancelFromAnotherThread) {
     const BitMatrix matrix = testing::Bits(testing::ReadInstance("37x53_McCormick(1972).txt"));
-    std::atomic<bool> cancel{false};
-    proof_engine::WorkLimits limits;
-    limits.cancel = &cancel;
-    std::thread canceller([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        cancel = true;
-    });
-    // 60 %, just below the best known 60.64 %: groupings gain, and finding one takes long.
-    const BranchAndPriceOutcome outcome =
-        BranchAndPrice(matrix, false, 3, 5, testing::Columns(testing::OneCell(matrix)), limits);
-    canceller.join();
-    EXPECT_EQ(outcome.kind, BranchAndPriceOutcome::Kind::Stopped);
+    proof::ProofRules ruled;
+    ruled.minCells = ruled.maxCells = 6;
+    ruled.maxMachines = 9;
+    for (const proof::ProofRules& rules : {proof::ProofRules{}, ruled}) {
+        SCOPED_TRACE(rules.Any() ? "under rules" : "without rules");
+        std::atomic<bool> cancel{false};
+        proof_engine::WorkLimits limits;
+        limits.cancel = &cancel;
+        std::thread canceller([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            cancel = true;
+        });
+        // 60 %, just below the best known 60.64 % without rules: groupings gain, and finding one
+        // takes long.
+        const proof_engine::CellPricing pricing(
+            matrix, proof_engine::CellRules(rules, matrix.Machines(), matrix.Parts(), false));
+        const BranchAndPriceOutcome outcome =
+            BranchAndPrice(pricing, static_cast<double>(matrix.CountOnes()), 3, 5,
+                           testing::Columns(testing::OneCell(matrix)), limits);
+        canceller.join();
+        EXPECT_EQ(outcome.kind, BranchAndPriceOutcome::Kind::Stopped);
+    }
 }
 
 }  // namespace

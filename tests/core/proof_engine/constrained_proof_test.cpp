@@ -18,6 +18,7 @@
 #include "optimize/constraints/validity.h"
 #include "optimize/random.h"
 #include "optimize_support.h"
+#include "proof_engine/branch_and_price.h"
 #include "proof_engine/cell_pricing.h"
 #include "proof_engine/moves_proof.h"
 #include "proof_engine/prove.h"
@@ -202,10 +203,10 @@ TEST(ConstrainedProof, ProvenOptimumEqualsEnumerationUnderEveryRuleInBothVariant
                     if (result.status == proof::ProofStatus::Optimal) {
                         EXPECT_EQ(result.ratio, e->best);
                     }
-                    // Both models together, and the pair model alone without residual cells, always
-                    // finish on matrices this small.
-                    if (method == proof::ProofMethod::Both ||
-                        (method == proof::ProofMethod::Pairs && !residual)) {
+                    // Both models together, the pair model alone and the partitioning relaxation with
+                    // branch and price alone (without residual cells) always finish on matrices this
+                    // small.
+                    if (method == proof::ProofMethod::Both || !residual) {
                         EXPECT_EQ(result.status, proof::ProofStatus::Optimal);
                     }
                 }
@@ -311,6 +312,120 @@ TEST(ConstrainedProof, ExactPricingMatchesEveryAdmittedCellWrittenOut) {
             EXPECT_GT(pricing.ReducedValue(cell, prices), floor);
         }
     }
+}
+
+// The grouping that cells of branch and price stand for: the cells, then the idle machines in one
+// cell and the idle parts in one family.
+Grouping GroupingOfColumns(const std::vector<proof_engine::CellColumn>& columns, int machines, int parts) {
+    Grouping g;
+    std::vector<bool> machineIn(static_cast<std::size_t>(machines), false);
+    std::vector<bool> partIn(static_cast<std::size_t>(parts), false);
+    for (const proof_engine::CellColumn& c : columns) {
+        g.cells.emplace_back();
+        g.families.emplace_back();
+        for (int i : c.machines) {
+            g.cells.back().push_back(i + 1);
+            machineIn[static_cast<std::size_t>(i)] = true;
+        }
+        for (int j : c.parts) {
+            g.families.back().push_back(j + 1);
+            partIn[static_cast<std::size_t>(j)] = true;
+        }
+    }
+    std::vector<int> idleMachines;
+    std::vector<int> idleParts;
+    for (int i = 0; i < machines; ++i)
+        if (!machineIn[static_cast<std::size_t>(i)]) idleMachines.push_back(i + 1);
+    for (int j = 0; j < parts; ++j)
+        if (!partIn[static_cast<std::size_t>(j)]) idleParts.push_back(j + 1);
+    if (!idleMachines.empty()) {
+        g.cells.push_back(idleMachines);
+        g.families.emplace_back();
+    }
+    if (!idleParts.empty()) {
+        g.cells.emplace_back();
+        g.families.push_back(idleParts);
+    }
+    return g;
+}
+
+// Branch and price under every rule case, with and without part weights, in both variants: at the
+// enumeration's optimum nothing gains (and a search stopped by a deadline leaves a bound of at least
+// no gain); below it, the cells it returns are a grouping that keeps the rules and gains.
+TEST(ConstrainedProof, BranchAndPriceUnderRulesAgreesWithEnumeration) {
+    const struct {
+        int machines, parts;
+        double density;
+    } sizes[] = {{3, 4, 0.45}, {4, 4, 0.5}, {4, 5, 0.4}, {5, 4, 0.45}};
+    optimize::Rng rng(31);
+    std::uint64_t seed = 300;
+    int proven = 0;
+    int better = 0;
+    for (const auto& size : sizes)
+        for (const RuleCase& rc : RuleCases())
+            for (bool residual : {false, true}) {
+                ++seed;
+                const BitMatrix matrix =
+                    testing::Bits(testing::RandomMatrix(size.machines, size.parts, size.density, seed));
+                std::vector<double> volume;
+                if (seed % 3 == 0)
+                    for (int j = 0; j < size.parts; ++j)
+                        volume.push_back(1.0 + rng.Below(3));
+                const std::optional<Enumerated> e = Enumerate(matrix, rc.rules, residual, volume);
+                if (!e || matrix.CountOnes() == 0) continue;
+                SCOPED_TRACE(::testing::Message()
+                             << size.machines << "x" << size.parts << " seed " << seed << ", " << rc.name
+                             << (residual ? ", residual" : "") << (volume.empty() ? "" : ", weighted"));
+                proof_engine::CellPricing pricing(
+                    matrix, proof_engine::CellRules(rc.rules, size.machines, size.parts, residual));
+                pricing.SetPartWeights(volume);
+                double ones = 0.0;
+                for (int i = 1; i <= size.machines; ++i)
+                    for (int j = 1; j <= size.parts; ++j)
+                        if (matrix.Get(i, j))
+                            ones += volume.empty() ? 1.0 : volume[static_cast<std::size_t>(j - 1)];
+                const auto grouping = [&](const std::vector<proof_engine::CellColumn>& cells) {
+                    return GroupingOfColumns(cells, size.machines, size.parts);
+                };
+                const proof_engine::TakesCells takes =
+                    [&](const std::vector<proof_engine::CellColumn>& cells) {
+                        return Keeps(matrix, rc.rules, residual, grouping(cells));
+                    };
+                const std::vector<proof_engine::CellColumn> start = testing::Columns(e->poorest);
+                const proof_engine::BranchAndPriceOutcome atOptimum =
+                    proof_engine::BranchAndPrice(pricing, ones, e->best.num, e->best.den, start, {}, takes);
+                EXPECT_NE(atOptimum.kind, proof_engine::BranchAndPriceOutcome::Kind::Better);
+                if (atOptimum.kind == proof_engine::BranchAndPriceOutcome::Kind::Stopped) {
+                    EXPECT_GE(atOptimum.gainBound, 0.0);
+                }
+                // Without residual cells every integral solution is a grouping under the rules.
+                if (!residual) {
+                    EXPECT_EQ(atOptimum.kind, proof_engine::BranchAndPriceOutcome::Kind::NoBetter);
+                }
+                proven += atOptimum.kind == proof_engine::BranchAndPriceOutcome::Kind::NoBetter ? 1 : 0;
+                proof_engine::WorkLimits hurried;
+                hurried.deadline =
+                    std::chrono::steady_clock::now() + std::chrono::microseconds(40 * (seed % 7));
+                const proof_engine::BranchAndPriceOutcome stopped = proof_engine::BranchAndPrice(
+                    pricing, ones, e->best.num, e->best.den, start, hurried, takes);
+                EXPECT_NE(stopped.kind, proof_engine::BranchAndPriceOutcome::Kind::Better);
+                if (stopped.kind == proof_engine::BranchAndPriceOutcome::Kind::Stopped) {
+                    EXPECT_GE(stopped.gainBound, 0.0);
+                }
+                if (!(e->poorestRatio < e->best)) continue;
+                const proof_engine::BranchAndPriceOutcome below = proof_engine::BranchAndPrice(
+                    pricing, ones, e->poorestRatio.num, e->poorestRatio.den, start, {}, takes);
+                if (!residual) {
+                    ASSERT_EQ(below.kind, proof_engine::BranchAndPriceOutcome::Kind::Better);
+                }
+                if (below.kind != proof_engine::BranchAndPriceOutcome::Kind::Better) continue;
+                const Grouping g = grouping(below.cells);
+                EXPECT_TRUE(Keeps(matrix, rc.rules, residual, g));
+                EXPECT_TRUE(e->poorestRatio < WeightedRatio(matrix, g, volume));
+                ++better;
+            }
+    EXPECT_GT(proven, 40);
+    EXPECT_GT(better, 30);
 }
 
 // Moves: the fewest intercell moves of tiny routings under a size limit or a cell count.
