@@ -103,16 +103,17 @@ void TFrm_Main::CreateMatrix(int machines, int parts) {
     UpdateResultMenus();
 }
 
-void TFrm_Main::LoadMatrixBeyondTables(const MatrixData& matrix) {
+void TFrm_Main::LoadMatrixBeyondTables(MatrixData matrix) {
     ShowNewMatrix(matrix.machines, matrix.parts);
     // No similarity table: the Start that reads it refuses a matrix this large.
     GridFamily.visible = false;
     for (Table* table : {&GridSource, &GridFamily, &GridMachine, &GridFS, &GridFinal, &GridTemp})
         table->Resize(0, 0);
-    sourceBits = matrix.bits;
+    sourceBits = std::move(matrix.bits);
     if (matrix.machineNames.size() == static_cast<std::size_t>(matrix.machines))
-        machineNames = matrix.machineNames;
-    if (matrix.partNames.size() == static_cast<std::size_t>(matrix.parts)) partNames = matrix.partNames;
+        machineNames = std::move(matrix.machineNames);
+    if (matrix.partNames.size() == static_cast<std::size_t>(matrix.parts))
+        partNames = std::move(matrix.partNames);
     SourceGrid.ShowSource(sourceBits, machineNames, partNames);
     FinalGrid.Clear();
     ClearGroupList(InitialCells);

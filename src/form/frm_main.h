@@ -47,6 +47,7 @@ struct ProveJob {
 // A routing sheet as read for "開啟途程表…": the sheet, or the reader's message.
 struct RoutingRead {
     std::optional<Routing> sheet;
+    std::optional<MatrixData> matrix;  // the sheet's matrix (MatrixOfRouting)
     std::string error;
 };
 // The name the save dialog suggests for a matrix that came from no file.
@@ -347,7 +348,9 @@ class TFrm_Main : public FormState {
     // The effect of New matrix with these counts, without the tables.
     void ShowNewMatrix(int machines, int parts);
     // A matrix beyond the tables' bounds: held as bits, shown through SourceGrid.
-    void LoadMatrixBeyondTables(const MatrixData& matrix);
+    void LoadMatrixBeyondTables(MatrixData matrix);
+    // LoadRouting with the routing's matrix already made (by a worker, for a large sheet).
+    void LoadRoutingWithMatrix(Routing sheet, MatrixData matrix);
     // Why the Start (and the threshold suggestion that runs it) refuses the matrix; "" when it may run.
     std::string StartRefusal() const;
     // Cell editing on a matrix beyond the tables: refused with a message (returns true).

@@ -7,6 +7,7 @@
 #include "form/frm_main.h"
 #include "io/matrix_file.h"
 #include "io/routing_file.h"
+#include "io/routing_matrix.h"
 
 namespace cellform {
 
@@ -128,6 +129,8 @@ RoutingRead TFrm_Main::ReadRoutingSheet(const std::string& path) {
     RoutingRead read;
     try {
         read.sheet = ReadRoutingFile(path);
+        // The matrix is made here too, so that a window reading on a worker only takes it.
+        read.matrix = MatrixOfRouting(*read.sheet);
     } catch (const std::exception& e) {
         read.error = e.what();
     }
@@ -154,7 +157,11 @@ bool TFrm_Main::TakeRoutingSheet(const std::string& path, RoutingRead read) {
         dialogs.ShowMessage("無法開啟途程表：" + read.error);
         return false;
     }
-    LoadRouting(std::move(*read.sheet));
+    if (read.matrix) {
+        LoadRoutingWithMatrix(std::move(*read.sheet), std::move(*read.matrix));
+    } else {
+        LoadRouting(std::move(*read.sheet));
+    }
     ForgetResults();
     matrixFilePath = path;
     StatusLine.caption = "已開啟途程表：" + path + "（" + std::to_string(MachineCount) + " 台機器，" +

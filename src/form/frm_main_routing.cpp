@@ -24,7 +24,16 @@ std::string FlowCaption(const FlowMeasures& flow, bool twoLines) {
 }  // namespace
 
 void TFrm_Main::LoadRouting(Routing sheet) {
-    LoadMatrix(MatrixOfRouting(sheet));
+    MatrixData matrix = MatrixOfRouting(sheet);
+    LoadRoutingWithMatrix(std::move(sheet), std::move(matrix));
+}
+
+void TFrm_Main::LoadRoutingWithMatrix(Routing sheet, MatrixData matrix) {
+    if (matrix.machines > kMaxCount || matrix.parts > kMaxCount) {
+        LoadMatrixBeyondTables(std::move(matrix));
+    } else {
+        LoadMatrix(matrix);
+    }
     routing = std::move(sheet);
     ++routingVersion_;
     UpdateResultMenus();
