@@ -37,6 +37,7 @@ const RecordShape kAdviceShape{
         {"budget", "The budget asked for (None: no bound)."},
         {"max_copies", "The most copies asked for (None: no bound)."},
         {"time_limit", "Seconds the choice of the set could take (None: no limit)."},
+        {"target_utilisation", "The utilisation a copy's machines are planned for (with operation times)."},
         {"candidates",
          "Every candidate copy, by moves saved per cost: machine, machine_name, cell, cost, "
          "moves_saved, exceptional_removed, efficacy_after, saving_per_cost (None for a free copy)."},
@@ -99,13 +100,14 @@ py::object Maybe(const std::optional<T>& value) {
 
 DuplicationAdviceObject DuplicationAdvice(const py::handle& routing, const py::handle& solution,
                                           const py::object& budget, const py::object& maxCopies,
-                                          const py::object& timeLimit) {
+                                          const py::object& timeLimit, const py::object& targetUtilisation) {
     const Routing* shop = RoutingOf(routing);
     if (shop == nullptr) throw py::type_error("routing must be a cellform.Routing");
     session::DuplicationRequestTexts texts;
     if (!budget.is_none()) texts.budget = GivenNumber("budget", budget, false);
     if (!maxCopies.is_none()) texts.maxCopies = GivenNumber("max_copies", maxCopies, true);
     if (!timeLimit.is_none()) texts.timeLimit = GivenNumber("time_limit", timeLimit, false);
+    texts.targetUtilisation = GivenNumber("target_utilisation", targetUtilisation, false);
     advice::DuplicationOptions options = session::DuplicationOptionsFrom(texts, session::OptionNames::Python);
     const Grouping design = GroupingFromPython(solution);
     std::optional<advice::DuplicationAdvice> advice;
@@ -133,6 +135,7 @@ DuplicationAdviceObject DuplicationAdvice(const py::handle& routing, const py::h
     v["max_copies"] = Maybe(options.maxCopies);
     v["time_limit"] =
         options.timeLimitSeconds > 0 ? py::object(py::float_(options.timeLimitSeconds)) : py::none();
+    v["target_utilisation"] = options.targetUtilisation;
     v["candidates"] = Candidates(a, *shop);
     v["chosen"] = Chosen(a, *shop);
     v["cost"] = a.cost;
@@ -172,7 +175,8 @@ cell, cost, moves_saved, exceptional_removed, efficacy_after, saving_per_cost.
 )doc");
     m.def("duplication_advice", &DuplicationAdvice, py::arg("routing"), py::arg("solution"),
           py::arg("budget") = py::none(), py::arg("max_copies") = py::none(),
-          py::arg("time_limit") = py::none(), R"doc(
+          py::arg("time_limit") = py::none(), py::arg("target_utilisation") = kDefaultTargetUtilisation,
+          R"doc(
 Which machines to buy twice for a design of a Routing, as DuplicationAdvice.
 
 Every machine that parts of another cell use is a candidate copy in that cell, valued alone by the
@@ -188,8 +192,13 @@ duplication_advice returned before, with the keys of `cellform-cli duplicate --j
 time_limit: seconds the choice of the set may take, 0 to 86400 (None or 0: no limit); at the limit
 the result holds the best set found so far and status is 'time_limit' ('complete' otherwise).
 
+target_utilisation: where the routing has operation times and machines' hours, a copy is as many
+machines as the load it takes over needs at this utilisation (ceil(load / (hours x target)), at
+least one), and costs that many; above 0 and at most 1, default 0.85, as evaluate's.
+
 solution: a Solution or (cells, families) that is a partition of the routing's machines and parts
-(ValueError otherwise). A budget, max_copies or time_limit that cannot be read raises ValueError
+(ValueError otherwise). A budget, max_copies, time_limit or target_utilisation that cannot be read
+raises ValueError
 (TypeError for a wrong type).
 
 The GIL is released while the advice is computed; Ctrl-C stops it and raises KeyboardInterrupt.

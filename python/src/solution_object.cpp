@@ -3,6 +3,8 @@
 #include <pybind11/stl.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <utility>
 
 #include "io/matrix_file.h"
@@ -22,7 +24,6 @@ namespace {
 
 using Groups = std::vector<std::vector<int>>;
 
-// Constraints as plain values for pickling, and back.
 py::tuple PairsState(const std::vector<optimize::ElementPair>& pairs) {
     py::list list;
     for (const optimize::ElementPair& p : pairs)
@@ -39,17 +40,21 @@ std::vector<optimize::ElementPair> PairsFromState(const py::handle& state) {
     return pairs;
 }
 
+// Constraints as plain values for pickling, and back: the size bounds, the pairs and the residual
+// flag (eleven values), then the purchase limit (None: none). A Solution pickled before the purchase
+// limit was kept holds the first eleven only, and loads without one.
 py::object ConstraintsState(const std::optional<optimize::Constraints>& c) {
     if (!c) return py::none();
     return py::make_tuple(c->minCells, c->maxCells, c->minMachines, c->maxMachines, c->minParts, c->maxParts,
                           PairsState(c->machinesTogether), PairsState(c->machinesApart),
-                          PairsState(c->partsTogether), PairsState(c->partsApart), c->residual);
+                          PairsState(c->partsTogether), PairsState(c->partsApart), c->residual,
+                          c->maxPurchaseCost ? py::object(py::float_(*c->maxPurchaseCost)) : py::none());
 }
 
 std::optional<optimize::Constraints> ConstraintsFromState(const py::handle& state) {
     if (state.is_none()) return std::nullopt;
     const py::tuple t = state.cast<py::tuple>();
-    if (t.size() != 11) throw py::value_error("not a pickled Solution");
+    if (t.size() != 11 && t.size() != 12) throw py::value_error("not a pickled Solution");
     optimize::Constraints c;
     c.minCells = t[0].cast<int>();
     c.maxCells = t[1].cast<int>();
@@ -62,35 +67,78 @@ std::optional<optimize::Constraints> ConstraintsFromState(const py::handle& stat
     c.partsTogether = PairsFromState(t[8]);
     c.partsApart = PairsFromState(t[9]);
     c.residual = t[10].cast<bool>();
+    if (t.size() == 12 && !t[11].is_none()) {
+        const double limit = t[11].cast<double>();
+        if (!std::isfinite(limit) || limit < 0) throw py::value_error("not a pickled Solution");
+        c.maxPurchaseCost = limit;
+    }
     return c;
 }
 
-// The matrix as (machines, parts, its bits one byte per entry, parts by rows), and back.
+// The layout tag of a bit-packed matrix in a pickle.
+constexpr const char* kPackedRows = "bits";
+
+std::size_t PackedRowBytes(int machines) {
+    return (static_cast<std::size_t>(machines) + 7) / 8;
+}
+
+// The matrix as (machines, parts, its bits, "bits"): a row of ceil(machines / 8) bytes per part,
+// machine m in bit (m - 1) % 8 of byte (m - 1) / 8, so that a 100,000 x 5,000 design pickles to
+// about 62 MB rather than a byte per entry. And back, also from the layout pickled before it:
+// (machines, parts, one byte per entry, parts by rows).
 py::object MatrixState(const std::shared_ptr<const BitMatrix>& matrix) {
     if (matrix == nullptr) return py::none();
-    std::string entries(static_cast<std::size_t>(matrix->Machines()) * matrix->Parts(), '\0');
-    for (int part = 1; part <= matrix->Parts(); ++part)
-        for (int machine = 1; machine <= matrix->Machines(); ++machine)
-            if (matrix->Get(machine, part))
-                entries[static_cast<std::size_t>(part - 1) * matrix->Machines() + (machine - 1)] = 1;
-    return py::make_tuple(matrix->Machines(), matrix->Parts(), py::bytes(entries));
+    const std::size_t rowBytes = PackedRowBytes(matrix->Machines());
+    std::string packed(rowBytes * static_cast<std::size_t>(matrix->Parts()), '\0');
+    for (int part = 1; part <= matrix->Parts(); ++part) {
+        const std::uint64_t* row = matrix->Row(part);
+        char* out = packed.data() + static_cast<std::size_t>(part - 1) * rowBytes;
+        for (std::size_t b = 0; b < rowBytes; ++b)
+            out[b] = static_cast<char>((row[b / 8] >> (8 * (b % 8))) & 0xFFu);
+    }
+    return py::make_tuple(matrix->Machines(), matrix->Parts(), py::bytes(packed), kPackedRows);
 }
 
 std::shared_ptr<const BitMatrix> MatrixFromState(const py::handle& state) {
     if (state.is_none()) return nullptr;
     const py::tuple t = state.cast<py::tuple>();
-    if (t.size() != 3) throw py::value_error("not a pickled Solution");
+    const bool packed = t.size() == 4;
+    if (t.size() != 3 && !packed) throw py::value_error("not a pickled Solution");
+    if (packed && t[3].cast<std::string>() != kPackedRows) throw py::value_error("not a pickled Solution");
     const int machines = t[0].cast<int>();
     const int parts = t[1].cast<int>();
-    const std::string entries = t[2].cast<std::string>();
-    if (machines < kMinCount || machines > kMaxShopMachines || parts < kMinCount || parts > kMaxShopParts ||
-        entries.size() != static_cast<std::size_t>(machines) * static_cast<std::size_t>(parts))
+    if (machines < kMinCount || machines > kMaxShopMachines || parts < kMinCount || parts > kMaxShopParts)
         throw py::value_error("not a pickled Solution");
+    // Viewed in place: a pickled matrix of the largest shop is tens of megabytes.
+    char* buffer = nullptr;
+    Py_ssize_t length = 0;
+    if (!py::isinstance<py::bytes>(t[2]) || PyBytes_AsStringAndSize(t[2].ptr(), &buffer, &length) != 0)
+        throw py::value_error("not a pickled Solution");
+    const auto size = static_cast<std::size_t>(length);
+    const auto rows = static_cast<std::size_t>(parts);
     auto matrix = std::make_shared<BitMatrix>(machines, parts);
+    if (packed) {
+        const std::size_t rowBytes = PackedRowBytes(machines);
+        if (size != rowBytes * rows) throw py::value_error("not a pickled Solution");
+        // No bit beyond the last machine.
+        const unsigned spare = static_cast<unsigned>(rowBytes * 8 - static_cast<std::size_t>(machines));
+        const auto beyond = static_cast<unsigned char>(0xFFu << (8 - spare));
+        for (int part = 1; part <= parts; ++part) {
+            const auto* in = reinterpret_cast<const unsigned char*>(buffer) +
+                             static_cast<std::size_t>(part - 1) * rowBytes;
+            if (spare > 0 && (in[rowBytes - 1] & beyond) != 0)
+                throw py::value_error("not a pickled Solution");
+            std::uint64_t* row = matrix->Row(part);
+            for (std::size_t b = 0; b < rowBytes; ++b)
+                row[b / 8] |= static_cast<std::uint64_t>(in[b]) << (8 * (b % 8));
+        }
+        return matrix;
+    }
+    if (size != static_cast<std::size_t>(machines) * rows) throw py::value_error("not a pickled Solution");
     for (int part = 1; part <= parts; ++part)
         for (int machine = 1; machine <= machines; ++machine)
-            if (entries[static_cast<std::size_t>(part - 1) * static_cast<std::size_t>(machines) +
-                        static_cast<std::size_t>(machine - 1)] != 0)
+            if (buffer[static_cast<std::size_t>(part - 1) * static_cast<std::size_t>(machines) +
+                       static_cast<std::size_t>(machine - 1)] != 0)
                 matrix->Set(machine, part, true);
     return matrix;
 }

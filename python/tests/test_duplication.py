@@ -25,6 +25,24 @@ def test_advice_equals_the_command_line():
     assert advice.moves_after <= advice.moves_before == 238.0
 
 
+def test_target_utilisation_as_the_command_line():
+    """A copy's machines planned at the target utilisation given, as duplicate --target-utilisation
+    plans them; a target the command line refuses raises ValueError naming it."""
+    times = ROUTINGS / "worked_example_times.csv"
+    r = cellform.read_routing(times)
+    solution = cellform.read_solution(EXAMPLE_SOLUTION)
+    tight = cellform.duplication_advice(r, solution, target_utilisation=0.1)
+    assert tight.target_utilisation == 0.1
+    assert tight.to_dict() == cli_json("duplicate", times, EXAMPLE_SOLUTION, "--target-utilisation", "0.1", "--json")
+    assert cellform.duplication_advice(r, solution).to_dict() == cli_json("duplicate", times, EXAMPLE_SOLUTION,
+                                                                          "--json")
+    for bad in (0, 1.5, float("nan")):
+        with pytest.raises(ValueError, match="target_utilisation"):
+            cellform.duplication_advice(r, solution, target_utilisation=bad)
+    with pytest.raises(TypeError):
+        cellform.duplication_advice(r, solution, target_utilisation="0.5")
+
+
 def test_a_design_with_copies_reads_back_with_its_routing(tmp_path):
     """The design duplicate writes, copies named 'Saw (2)', reads back with read_design as the command
     line reads it: advice on it keeps the copy caps, and it writes and reads again unchanged."""

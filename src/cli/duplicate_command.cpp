@@ -26,6 +26,7 @@ struct DuplicateOptions {
     std::optional<std::string> budget;
     std::optional<std::string> maxCopies;
     std::optional<std::string> timeLimit;
+    std::optional<std::string> targetUtilisation;
     bool json = false;
     session::ResultFiles files;  // the design with the copies
     std::string format = "auto";
@@ -36,8 +37,9 @@ int RunDuplicate(const DuplicateOptions& options) {
     advice::DuplicationOptions limits;
     advice::DuplicationAdvice advice;
     try {
-        limits = session::DuplicationOptionsFrom({options.budget, options.maxCopies, options.timeLimit},
-                                                 session::OptionNames::CommandLine);
+        limits = session::DuplicationOptionsFrom(
+            {options.budget, options.maxCopies, options.timeLimit, options.targetUtilisation},
+            session::OptionNames::CommandLine);
         input = session::ReadShopInput(options.routingPath, session::FormatFromName(options.format));
         if (!input.routing)
             throw session::InputError(options.routingPath +
@@ -97,6 +99,9 @@ void AddDuplicateCommand(CLI::App& app, ExitStatus& status) {
                     "Seconds the choice of the set may take, 0 to " +
                         std::to_string(static_cast<int>(session::kMaxTimeLimitSeconds)) +
                         " (default 0: no limit); at the limit the best set found so far is given");
+    cmd->add_option("--target-utilisation", options->targetUtilisation,
+                    "With operation times: the utilisation a copy's machines are planned for, above 0 and at "
+                    "most 1 (default 0.85); a copy is as many machines as the load it takes over needs");
     cmd->add_flag("--json", options->json, "Print one JSON object instead of a summary");
     cmd->add_option(
         "--output", options->files.solutionPath,

@@ -50,6 +50,9 @@ advice::DuplicationOptions DuplicationOptionsFrom(const DuplicationRequestTexts&
     if (texts.timeLimit)
         options.timeLimitSeconds =
             DecimalOption(OptionName("time_limit", names), *texts.timeLimit, 0.0, kMaxTimeLimitSeconds);
+    if (texts.targetUtilisation)
+        options.targetUtilisation =
+            PositiveDecimalOption(OptionName("target_utilisation", names), *texts.targetUtilisation, 1.0);
     return options;
 }
 
@@ -93,6 +96,7 @@ nlohmann::ordered_json DuplicationJson(const advice::DuplicationAdvice& advice, 
          options.maxCopies ? nlohmann::ordered_json(*options.maxCopies) : nlohmann::ordered_json(nullptr)},
         {"time_limit", options.timeLimitSeconds > 0 ? nlohmann::ordered_json(options.timeLimitSeconds)
                                                     : nlohmann::ordered_json(nullptr)},
+        {"target_utilisation", options.targetUtilisation},
         {"status", ChoiceEndName(advice.end)},
         {"costs", advice.costsGiven ? "machine sheet" : "1 per copy"},
         {"set_choice", SetChoiceName(advice.choice)},

@@ -21,6 +21,8 @@ struct DuplicationRequestTexts {
     std::optional<GivenValue> budget;       // a decimal >= 0; none: no bound
     std::optional<GivenValue> maxCopies;    // a whole number >= 0; none: no bound
     std::optional<GivenValue> timeLimit{};  // seconds, 0 to kMaxTimeLimitSeconds; none or 0: no limit
+    // Above 0 and at most 1, as evaluate's and optimize's; none: kDefaultTargetUtilisation.
+    std::optional<GivenValue> targetUtilisation{};
 };
 
 // The options; InputError naming the option for a value that cannot be read.
@@ -33,9 +35,9 @@ advice::DuplicationAdvice AdviseDuplicationFor(const Routing& routing, const Gro
                                                const advice::DuplicationOptions& options,
                                                const std::vector<int>& cellLines = {});
 
-// Keys: budget, max_copies, time_limit (null for none), status ("complete", "time_limit" or
-// "cancelled": the choice of the set stopped early with the best set found so far), costs ("machine sheet" or
-// "1 per copy"), set_choice ("exact" or "heuristic"), candidates (each machine, machine_name, cell, cost,
+// Keys: budget, max_copies, time_limit (null for none), target_utilisation, status ("complete", "time_limit"
+// or "cancelled": the choice of the set stopped early with the best set found so far), costs ("machine sheet"
+// or "1 per copy"), set_choice ("exact" or "heuristic"), candidates (each machine, machine_name, cell, cost,
 // moves_saved, exceptional_removed, efficacy_after, saving_per_cost: null for a free copy), chosen (machine,
 // machine_name, cell, copy: the copy's name, copy_machine: its number in the new design), cost,
 // moves_before, moves_after, exceptional_before, exceptional_after, efficacy_before,

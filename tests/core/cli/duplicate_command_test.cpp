@@ -4,7 +4,9 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cli_runner.h"
@@ -189,6 +191,50 @@ TEST(DuplicateCli, TimeLimitGivesTheBestSetSoFar) {
     const CliResult bad = cli.Run({"duplicate", kExample, kExampleSolution, "--time-limit", "-1"});
     EXPECT_EQ(bad.status, 2);
     EXPECT_NE(bad.err.find("--time-limit"), std::string::npos) << bad.err;
+}
+
+// --target-utilisation plans a copy's machines as evaluate and optimize plan theirs: at a tenth of
+// the hours a copy of the worked example needs more machines, and costs that many; the same bound
+// and message as evaluate's.
+TEST(DuplicateCli, TargetUtilisationPlansTheCopiesMachines) {
+    const CliRunner cli;
+    const std::string times = kRoutings + "/worked_example_times.csv";
+    // Each candidate (machine, cell) with its machines and cost.
+    using Candidates = std::map<std::pair<int, int>, std::pair<long long, double>>;
+    const auto advise = [&](const char* target) {
+        const CliResult r =
+            cli.Run({"duplicate", times, kExampleSolution, "--target-utilisation", target, "--json"});
+        EXPECT_EQ(r.status, 0) << r.err;
+        const auto j = nlohmann::json::parse(r.out);
+        EXPECT_EQ(j["target_utilisation"], std::stod(target));
+        Candidates candidates;
+        for (const auto& c : j["candidates"])
+            candidates[{c["machine"].get<int>(), c["cell"].get<int>()}] = {c["machines"].get<long long>(),
+                                                                           c["cost"].get<double>()};
+        return candidates;
+    };
+    const Candidates planned = advise("0.85");
+    const Candidates tight = advise("0.1");
+    ASSERT_EQ(planned.size(), tight.size());
+    long long more = 0;
+    for (const auto& [key, value] : planned) {
+        ASSERT_TRUE(tight.contains(key));
+        const auto& [machines, cost] = tight.at(key);
+        EXPECT_GE(machines, value.first);
+        more += machines - value.first;
+        // Each machine of a copy costs what the machine sheet says one costs.
+        EXPECT_DOUBLE_EQ(cost / static_cast<double>(machines),
+                         value.second / static_cast<double>(value.first));
+    }
+    EXPECT_GT(more, 0);
+    for (const char* bad : {"0", "1.5", "x"}) {
+        const CliResult r = cli.Run({"duplicate", times, kExampleSolution, "--target-utilisation", bad});
+        const CliResult evaluate =
+            cli.Run({"evaluate", times, kExampleSolution, "--target-utilisation", bad});
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.err, evaluate.err);
+        EXPECT_NE(r.err.find("--target-utilisation"), std::string::npos) << r.err;
+    }
 }
 
 TEST(DuplicateCli, RefusesAMatrixAndABadBudget) {
