@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "form/controls.h"
+#include "form/matrix_grid.h"
 #include "model/program_state.h"
 #include "model/routing.h"
 #include "search/search_window.h"
@@ -112,6 +113,14 @@ struct FormState : ProgramState, SearchWindow {
     bool HasRouting() const {
         return routing && routing->Machines() == MachineCount && routing->Parts() == PartCount;
     }
+
+    // A matrix beyond the working tables' bounds (a planning system's routing sheet): it is held as
+    // sourceBits only, the tables stay empty, and GridSource and GridFinal are shown through these
+    // grids over the bits. The Start, whose similarity table is parts x parts, and cell editing refuse
+    // such a matrix; the optimiser, the result files, the pictures and the export take it.
+    bool BeyondTables() const { return MachineCount > kMaxCount || PartCount > kMaxCount; }
+    MatrixGrid SourceGrid;
+    MatrixGrid FinalGrid;
 
     // A best solution is shown: the final panel with its cells and families.
     bool HasBestSolution() const;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "io/matrix_file.h"
 #include "model/limits.h"
 #include "model/number_text.h"
 #include "model/similarity.h"
@@ -75,6 +76,68 @@ void TFrm_Main::N3Click() {
 }
 
 void TFrm_Main::CreateMatrix(int machines, int parts) {
+    ShowNewMatrix(machines, parts);
+    SourceGrid.Clear();
+    FinalGrid.Clear();
+    GridSource.Resize(MachineCount + 1, PartCount + 1);
+    GridFamily.Resize(PartCount + 1, PartCount + 1);
+    TextPool& p = *pool;
+    for (int m = 1; m <= MachineCount; ++m)
+        GridSource.SetCells(m, 0, "M" + std::to_string(m));
+    for (int q = 1; q <= PartCount; ++q) {
+        const TextId label = p.Intern("P" + std::to_string(q));
+        GridSource.SetCellId(0, q, label);
+        GridFamily.SetCellId(0, q, label);
+        GridFamily.SetCellId(q, 0, label);
+    }
+    const TextId zero = p.Intern("0");
+    for (int m = 1; m <= MachineCount; ++m)
+        std::fill_n(GridSource.ColumnIds(m) + 1, PartCount, zero);
+    const TextId zeroSimilarity = p.Intern("0.00");
+    for (int i = 1; i <= PartCount; ++i)
+        std::fill_n(GridFamily.ColumnIds(i) + 1, PartCount, zeroSimilarity);
+    sourceBits.Reset(MachineCount, PartCount);
+    // The solutions of an earlier matrix are gone with it.
+    ClearGroupList(InitialCells);
+    ClearGroupList(InitialFamilies);
+    UpdateResultMenus();
+}
+
+void TFrm_Main::LoadMatrixBeyondTables(const MatrixData& matrix) {
+    ShowNewMatrix(matrix.machines, matrix.parts);
+    // No similarity table: the Start that reads it refuses a matrix this large.
+    GridFamily.visible = false;
+    for (Table* table : {&GridSource, &GridFamily, &GridMachine, &GridFS, &GridFinal, &GridTemp})
+        table->Resize(0, 0);
+    sourceBits = matrix.bits;
+    if (matrix.machineNames.size() == static_cast<std::size_t>(matrix.machines))
+        machineNames = matrix.machineNames;
+    if (matrix.partNames.size() == static_cast<std::size_t>(matrix.parts)) partNames = matrix.partNames;
+    SourceGrid.ShowSource(sourceBits, machineNames, partNames);
+    FinalGrid.Clear();
+    ClearGroupList(InitialCells);
+    ClearGroupList(InitialFamilies);
+    UpdateResultMenus();
+}
+
+std::string TFrm_Main::StartRefusal() const {
+    if (PartCount > kMaxCount)
+        return "開始會比較每兩個零件（零件×零件相似度表），最多 " + std::to_string(kMaxCount) +
+               " 個零件；此矩陣有 " + std::to_string(PartCount) + " 個零件：請用「進階最佳化…」分群";
+    if (MachineCount > kMaxCount)
+        return "開始在視窗中最多處理 " + std::to_string(kMaxCount) + " 台機器；此矩陣有 " +
+               std::to_string(MachineCount) + " 台機器：請用「進階最佳化…」分群";
+    return {};
+}
+
+bool TFrm_Main::RefuseEditBeyondTables() {
+    if (!BeyondTables()) return false;
+    dialogs.ShowMessage("此矩陣超過 " + std::to_string(kMaxCount) + " 台機器或 " + std::to_string(kMaxCount) +
+                        " 個零件，視窗不能逐格編輯；請修改途程表後重新開啟");
+    return true;
+}
+
+void TFrm_Main::ShowNewMatrix(int machines, int parts) {
     MachineCount = machines;
     PartCount = parts;
     Lbl_Source.caption = "Source Matrix(Machines = " + std::to_string(MachineCount) +
@@ -104,29 +167,6 @@ void TFrm_Main::CreateMatrix(int machines, int parts) {
         ++routingVersion_;
     }
     StatusLine.caption.clear();
-
-    GridSource.Resize(MachineCount + 1, PartCount + 1);
-    GridFamily.Resize(PartCount + 1, PartCount + 1);
-    TextPool& p = *pool;
-    for (int m = 1; m <= MachineCount; ++m)
-        GridSource.SetCells(m, 0, "M" + std::to_string(m));
-    for (int q = 1; q <= PartCount; ++q) {
-        const TextId label = p.Intern("P" + std::to_string(q));
-        GridSource.SetCellId(0, q, label);
-        GridFamily.SetCellId(0, q, label);
-        GridFamily.SetCellId(q, 0, label);
-    }
-    const TextId zero = p.Intern("0");
-    for (int m = 1; m <= MachineCount; ++m)
-        std::fill_n(GridSource.ColumnIds(m) + 1, PartCount, zero);
-    const TextId zeroSimilarity = p.Intern("0.00");
-    for (int i = 1; i <= PartCount; ++i)
-        std::fill_n(GridFamily.ColumnIds(i) + 1, PartCount, zeroSimilarity);
-    sourceBits.Reset(MachineCount, PartCount);
-    // The solutions of an earlier matrix are gone with it.
-    ClearGroupList(InitialCells);
-    ClearGroupList(InitialFamilies);
-    UpdateResultMenus();
 }
 
 void TFrm_Main::N2Click() {
@@ -143,7 +183,7 @@ void TFrm_Main::RecomputeSimilarity() {
 }
 
 void TFrm_Main::GridSourceDblClick() {
-    if (!HasMatrix(*this)) return;
+    if (!HasMatrix(*this) || RefuseEditBeyondTables()) return;
     const int m = GridSource.Col();
     const int p = GridSource.Row();
     SetSourceEntry(m, p, GridSource.Cells(m, p) == "0");
@@ -152,20 +192,21 @@ void TFrm_Main::GridSourceDblClick() {
 }
 
 void TFrm_Main::Assign1Click() {
-    if (!HasMatrix(*this)) return;
+    if (!HasMatrix(*this) || RefuseEditBeyondTables()) return;
     SetSourceEntry(GridSource.Col(), GridSource.Row(), false);
     DropRoutingAfterEdit();
     RecomputeSimilarity();
 }
 
 void TFrm_Main::Assignto11Click() {
-    if (!HasMatrix(*this)) return;
+    if (!HasMatrix(*this) || RefuseEditBeyondTables()) return;
     SetSourceEntry(GridSource.Col(), GridSource.Row(), true);
     DropRoutingAfterEdit();
     RecomputeSimilarity();
 }
 
 void TFrm_Main::Clear1Click() {
+    if (RefuseEditBeyondTables()) return;
     const TextId zero = pool->Intern("0");
     for (int m = 1; m <= MachineCount; ++m)
         std::fill_n(GridSource.ColumnIds(m) + 1, PartCount, zero);

@@ -44,6 +44,11 @@ struct ProveJob {
     optimize::Constraints constraints;
     proof::ProveOptions options;
 };
+// A routing sheet as read for "開啟途程表…": the sheet, or the reader's message.
+struct RoutingRead {
+    std::optional<Routing> sheet;
+    std::string error;
+};
 // The name the save dialog suggests for a matrix that came from no file.
 inline constexpr const char* kDefaultMatrixFileName = "matrix.txt";
 
@@ -133,7 +138,9 @@ class TFrm_Main : public FormState {
     // The name the picture's save dialog suggests: the matrix file's name with "_best", "_initial"
     // or "_flow" for the picture and ".png" ("cells_best.png" and so on when it came from no file).
     std::string SuggestedPictureFileName(PictureChoice choice) const;
-    // Replaces the matrix by this one (New matrix with its counts, its entries, one recompute).
+    // Replaces the matrix by this one (New matrix with its counts, its entries, one recompute). A
+    // matrix beyond the tables' bounds is held as bits and shown through SourceGrid instead, with no
+    // similarity table.
     void LoadMatrix(const MatrixData& matrix);
     // The incidence matrix on screen.
     MatrixData CurrentMatrix() const;
@@ -144,8 +151,15 @@ class TFrm_Main : public FormState {
     // measures, the weighted objectives and the duplication advice. A sheet that cannot be read or is
     // malformed gives one message box with the reader's message, and nothing changes.
     bool OpenRoutingFile(const std::string& path);
+    // The same split for a window that reads the sheet on a worker. ReadRoutingSheet touches nothing
+    // of the form; BeginOpenRouting (window thread) locks what a Start locks, FinishOpenRouting gives
+    // it back and takes what was read as OpenRoutingFile does (a cancelled open changes nothing but
+    // the status line). Returns whether the sheet was taken.
+    static RoutingRead ReadRoutingSheet(const std::string& path);
+    void BeginOpenRouting();
+    bool FinishOpenRouting(const std::string& path, RoutingRead read, bool cancelled = false);
     // Replaces the matrix by the routing's 0/1 matrix with its names, and keeps the routing.
-    void LoadRouting(const Routing& sheet);
+    void LoadRouting(Routing sheet);
     // Puts a design with bought copies of machines into the window: its routing (each copy a machine
     // "NAME (2)" of its own) as the matrix, and its design as the best solution, with one log line.
     void LoadDesignWithCopies(const advice::DesignWithCopies& design);
@@ -323,6 +337,24 @@ class TFrm_Main : public FormState {
     // The constraints a proof of the best solution holds under: those it was optimised with, while
     // it is still the best; none otherwise.
     optimize::Constraints BestSolutionConstraints() const;
+    // A candidate measured as the search measures one and listed in the final list boxes: laid out
+    // in GridTemp, or for a matrix beyond the tables counted on the bits (the lines name at most a few
+    // hundred members each). Returns its efficacy text.
+    std::string MeasureCandidate(const GroupList& cells, const GroupList& families);
+    // The measured candidate taken as the incumbent (AcceptSolution; beyond the tables the same with
+    // GridFinal shown through FinalGrid), its log line written and the final panel shown.
+    void TakeCandidate(const GroupList& cells, const GroupList& families, const std::string& text,
+                       std::string logLine);
+    // The effect of New matrix with these counts, without the tables.
+    void ShowNewMatrix(int machines, int parts);
+    // A matrix beyond the tables' bounds: held as bits, shown through SourceGrid.
+    void LoadMatrixBeyondTables(const MatrixData& matrix);
+    // Why the Start (and the threshold suggestion that runs it) refuses the matrix; "" when it may run.
+    std::string StartRefusal() const;
+    // Cell editing on a matrix beyond the tables: refused with a message (returns true).
+    bool RefuseEditBeyondTables();
+    // Takes a sheet as read (its reader's message in a message box when there is none).
+    bool TakeRoutingSheet(const std::string& path, RoutingRead read);
     // OfferSolution, optionally taking the solution even when it is not better.
     bool Offer(const GroupList& cells, const GroupList& families, const std::string& method,
                bool onlyIfBetter, const char* command = "進階最佳化");

@@ -11,6 +11,10 @@
 namespace cellform {
 
 void TFrm_Main::LoadMatrix(const MatrixData& matrix) {
+    if (matrix.machines > kMaxCount || matrix.parts > kMaxCount) {
+        LoadMatrixBeyondTables(matrix);
+        return;
+    }
     CreateMatrix(matrix.machines, matrix.parts);
     for (int p = 1; p <= matrix.parts; ++p)
         for (int m = 1; m <= matrix.machines; ++m)
@@ -46,6 +50,7 @@ void TFrm_Main::ForgetResults() {
     GridFS.Resize(0, 0);
     GridFinal.Resize(0, 0);
     GridTemp.Resize(0, 0);
+    FinalGrid.Clear();
     Label2.caption.clear();
     Lbl_Final.caption.clear();
     Lbl_Proof.caption.clear();
@@ -64,10 +69,15 @@ MatrixData TFrm_Main::CurrentMatrix() const {
     MatrixData matrix;
     matrix.machines = MachineCount;
     matrix.parts = PartCount;
-    matrix.bits.Reset(MachineCount, PartCount);
-    for (int p = 1; p <= PartCount; ++p)
-        for (int m = 1; m <= MachineCount; ++m)
-            if (GridSource.Cells(m, p) == "1") matrix.bits.Set(m, p, true);
+    // A matrix beyond the tables is held as bits only.
+    if (BeyondTables()) {
+        matrix.bits = sourceBits;
+    } else {
+        matrix.bits.Reset(MachineCount, PartCount);
+        for (int p = 1; p <= PartCount; ++p)
+            for (int m = 1; m <= MachineCount; ++m)
+                if (GridSource.Cells(m, p) == "1") matrix.bits.Set(m, p, true);
+    }
     // The names the matrix came with go with it into the file it is saved to.
     if (machineNames.size() == static_cast<std::size_t>(MachineCount)) matrix.machineNames = machineNames;
     if (partNames.size() == static_cast<std::size_t>(PartCount)) matrix.partNames = partNames;
@@ -111,28 +121,48 @@ bool TFrm_Main::OpenMatrixFile(const std::string& path) {
 }
 
 bool TFrm_Main::OpenRoutingFile(const std::string& path) {
-    matrixFolder = FolderOf(path);
-    Routing sheet;
+    return TakeRoutingSheet(path, ReadRoutingSheet(path));
+}
+
+RoutingRead TFrm_Main::ReadRoutingSheet(const std::string& path) {
+    RoutingRead read;
     try {
-        sheet = ReadRoutingFile(path);
+        read.sheet = ReadRoutingFile(path);
     } catch (const std::exception& e) {
+        read.error = e.what();
+    }
+    return read;
+}
+
+void TFrm_Main::BeginOpenRouting() {
+    LockRunControlsForWorker();
+}
+
+bool TFrm_Main::FinishOpenRouting(const std::string& path, RoutingRead read, bool cancelled) {
+    UnlockRunControlsAfterWorker();
+    if (cancelled) {
+        StatusLine.caption = "已取消開啟途程表：目前的矩陣未變更";
+        return false;
+    }
+    return TakeRoutingSheet(path, std::move(read));
+}
+
+bool TFrm_Main::TakeRoutingSheet(const std::string& path, RoutingRead read) {
+    matrixFolder = FolderOf(path);
+    if (!read.sheet) {
         // Read fully before anything changes, so a bad sheet leaves the window as it was.
-        dialogs.ShowMessage(std::string("無法開啟途程表：") + e.what());
+        dialogs.ShowMessage("無法開啟途程表：" + read.error);
         return false;
     }
-    // The window's tables hold a text cell for every entry and every two parts.
-    if (sheet.Parts() > kMaxCount || sheet.Machines() > kMaxCount) {
-        dialogs.ShowMessage("無法開啟途程表：" + path + " 有 " + std::to_string(sheet.Machines()) +
-                            " 台機器、" + std::to_string(sheet.Parts()) + " 個零件，視窗最多顯示 " +
-                            std::to_string(kMaxCount) + " 台機器與 " + std::to_string(kMaxCount) +
-                            " 個零件；請用 cellform-cli optimize");
-        return false;
-    }
-    LoadRouting(sheet);
+    LoadRouting(std::move(*read.sheet));
     ForgetResults();
     matrixFilePath = path;
     StatusLine.caption = "已開啟途程表：" + path + "（" + std::to_string(MachineCount) + " 台機器，" +
                          std::to_string(PartCount) + " 個零件）";
+    // A sheet beyond the tables is shown from its bits; what that leaves out is said at once.
+    if (BeyondTables())
+        StatusLine.caption +=
+            "；超過 " + std::to_string(kMaxCount) + " 的矩陣不顯示相似度表，請用「進階最佳化…」分群";
     return true;
 }
 
@@ -140,6 +170,14 @@ bool TFrm_Main::SaveMatrixFile(const std::string& path) {
     matrixFolder = FolderOf(path);
     if (MachineCount < kMinMatrixCount || PartCount < kMinMatrixCount) {
         dialogs.ShowMessage("無法儲存矩陣檔案：尚未建立矩陣");
+        return false;
+    }
+    // A matrix file holds at most the tables' bounds; such a matrix stays in its routing sheet.
+    if (BeyondTables()) {
+        dialogs.ShowMessage("無法儲存矩陣檔案：矩陣檔最多 " + std::to_string(kMaxMatrixCount) + " 台機器與 " +
+                            std::to_string(kMaxMatrixCount) + " 個零件，此矩陣有 " +
+                            std::to_string(MachineCount) + " 台機器、" + std::to_string(PartCount) +
+                            " 個零件；它的途程表即是它的檔案");
         return false;
     }
     const std::string comment = "cellform matrix: " + std::to_string(MachineCount) + " machines, " +

@@ -1,11 +1,15 @@
 // Solutions found by the optimiser (or any other method) offered to the window's incumbent.
+#include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <exception>
+#include <optional>
 #include <vector>
 
 #include "form/constraint_messages.h"
 #include "form/frm_main.h"
 #include "model/flow_measures.h"
+#include "model/group_text.h"
 #include "model/layout.h"
 #include "model/number_text.h"
 #include "optimize/constraints/purchase_limit.h"
@@ -33,36 +37,96 @@ bool TFrm_Main::Offer(const GroupList& cells, const GroupList& families, const s
 
     // Laid out and measured exactly as the search measures a candidate; GridTemp and the final list
     // boxes are put back as they were when the solution is not taken.
-    const Table savedTemp = GridTemp;
+    std::optional<Table> savedTemp;
+    if (!BeyondTables()) {
+        savedTemp = GridTemp;
+        if (GridTemp.ColCount() != MachineCount + 1 || GridTemp.RowCount() != PartCount + 1)
+            GridTemp.Resize(MachineCount + 1, PartCount + 1);
+        // The corner a Start gives the layouts, also when no Start completed before.
+        GridTemp.SetCells(0, 0, kLayoutCorner);
+    }
     const std::vector<std::string> savedCells = List_FinalCell.items;
     const std::vector<std::string> savedParts = List_FinalPart.items;
-    // The efficacy reads the whole table, so it must hold exactly this matrix's layout.
-    if (GridTemp.ColCount() != MachineCount + 1 || GridTemp.RowCount() != PartCount + 1)
-        GridTemp.Resize(MachineCount + 1, PartCount + 1);
-    // The corner a Start gives the layouts, also when no Start completed before.
-    GridTemp.SetCells(0, 0, kLayoutCorner);
-    RenderCandidate(*this, cells, families);
-    const std::string text =
-        ComputeEfficacy(GridTemp, GroupOfMembers(families, PartCount), GroupOfMembers(cells, MachineCount));
+    const std::string text = MeasureCandidate(cells, families);
 
     // With no incumbent of this matrix shown (none held, as before the first Start, or one of the
     // matrix before a New matrix) any solution is taken.
     const bool haveIncumbent = HasBestSolution() && !BestCells.groups.empty() &&
                                !BestFamilies.groups.empty() && !EfficacyText.empty();
     if (onlyIfBetter && haveIncumbent && !(StrToFloat(text) > StrToFloat(EfficacyText))) {
-        GridTemp = savedTemp;
+        if (savedTemp) GridTemp = std::move(*savedTemp);
         List_FinalCell.items = savedCells;
         List_FinalPart.items = savedParts;
         return false;
     }
 
     HeadLogOfFirstSolution();
-    std::string line = std::string(command) + "(" + method + ")，Eff=" + text + "%";
-    AcceptSolution(*this, cells, families, text, std::move(line));
+    TakeCandidate(cells, families, text, std::string(command) + "(" + method + ")，Eff=" + text + "%");
+    return true;
+}
+
+namespace {
+
+// The most members a list box line names for a matrix beyond the tables: a family of thousands of
+// parts would give a line no one reads and the list box would draw slowly; the saved result and the
+// export hold every member.
+constexpr std::size_t kListedMembers = 200;
+
+// The list box lines of a group list, as WriteGroupLines writes them, each naming at most
+// kListedMembers members and then how many there are: "1 : (3,5,…共 1234 個)".
+void WriteShortGroupLines(std::vector<std::string>& lines, const GroupList& list) {
+    lines.resize(list.groups.size());
+    for (std::size_t g = 0; g < list.groups.size(); ++g) {
+        const Group& group = list.groups[g];
+        std::string& line = lines[g];
+        line.clear();
+        AppendDecimal(line, group.id);
+        line += " : (";
+        const std::size_t shown = std::min(group.members.size(), kListedMembers);
+        for (std::size_t i = 0; i < shown; ++i) {
+            if (i > 0) line += ',';
+            AppendDecimal(line, group.members[i]);
+        }
+        if (shown < group.members.size()) line += ",…共 " + std::to_string(group.members.size()) + " 個";
+        line += ')';
+    }
+}
+
+}  // namespace
+
+std::string TFrm_Main::MeasureCandidate(const GroupList& cells, const GroupList& families) {
+    if (BeyondTables()) {
+        // Counted on the bit matrix, which gives the efficacy the layout would give.
+        WriteShortGroupLines(List_FinalCell.items, cells);
+        WriteShortGroupLines(List_FinalPart.items, families);
+        std::vector<std::uint64_t> scratch;
+        return BlockEfficacy(sourceBits, GroupOfMembers(families, PartCount),
+                             GroupOfMembers(cells, MachineCount), scratch);
+    }
+    // The efficacy reads the whole table, so it must hold exactly this matrix's layout.
+    if (GridTemp.ColCount() != MachineCount + 1 || GridTemp.RowCount() != PartCount + 1)
+        GridTemp.Resize(MachineCount + 1, PartCount + 1);
+    RenderCandidate(*this, cells, families);
+    return ComputeEfficacy(GridTemp, GroupOfMembers(families, PartCount),
+                           GroupOfMembers(cells, MachineCount));
+}
+
+void TFrm_Main::TakeCandidate(const GroupList& cells, const GroupList& families, const std::string& text,
+                              std::string logLine) {
+    if (BeyondTables()) {
+        // What AcceptSolution does, with the layout shown from the bits instead of copied from GridTemp.
+        EfficacyText = text;
+        ShowBestEfficacy(EfficacyText);
+        BestCells = cells;
+        BestFamilies = families;
+        FinalGrid.ShowLayout(sourceBits, cells, families);
+        AppendLog(*this, std::move(logLine));
+    } else {
+        AcceptSolution(*this, cells, families, text, std::move(logLine));
+    }
     GroupFinal.visible = true;
     GridFinal.visible = true;
     UpdateResultMenus();
-    return true;
 }
 
 void TFrm_Main::HeadLogOfFirstSolution() {

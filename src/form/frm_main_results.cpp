@@ -101,17 +101,10 @@ bool TFrm_Main::OpenResultFile(const std::string& path) {
     // Laid out, measured and taken as every accepted solution is.
     const GroupList cells = GroupListOf(file.grouping.cells);
     const GroupList families = GroupListOf(file.grouping.families);
-    if (GridTemp.ColCount() != MachineCount + 1 || GridTemp.RowCount() != PartCount + 1)
-        GridTemp.Resize(MachineCount + 1, PartCount + 1);
-    RenderCandidate(*this, cells, families);
-    const std::string text =
-        ComputeEfficacy(GridTemp, GroupOfMembers(families, PartCount), GroupOfMembers(cells, MachineCount));
+    const std::string text = MeasureCandidate(cells, families);
     const std::string name = std::filesystem::path(path).filename().string();
     HeadLogOfFirstSolution();
-    AcceptSolution(*this, cells, families, text, "開啟結果(" + name + ")，Eff=" + text + "%");
-    GroupFinal.visible = true;
-    GridFinal.visible = true;
-    UpdateResultMenus();
+    TakeCandidate(cells, families, text, "開啟結果(" + name + ")，Eff=" + text + "%");
     StatusLine.caption = "已開啟結果：" + path;
     return true;
 }

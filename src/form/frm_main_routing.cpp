@@ -23,9 +23,9 @@ std::string FlowCaption(const FlowMeasures& flow, bool twoLines) {
 
 }  // namespace
 
-void TFrm_Main::LoadRouting(const Routing& sheet) {
+void TFrm_Main::LoadRouting(Routing sheet) {
     LoadMatrix(MatrixOfRouting(sheet));
-    routing = sheet;
+    routing = std::move(sheet);
     ++routingVersion_;
     UpdateResultMenus();
 }

@@ -24,12 +24,24 @@ const char* StopMessage(RunStatus status) {
 }
 
 RunOutcome TFrm_Main::Start(const RunControl& control) {
+    if (const std::string refusal = StartRefusal(); !refusal.empty()) {
+        // Nothing is built or changed; the message says why and what to use instead.
+        dialogs.ShowMessage(refusal);
+        RunOutcome refused;
+        refused.status = RunStatus::Failed;
+        refused.error = refusal;
+        return refused;
+    }
     RunOutcome outcome = RunStart(control);
     ShowStartOutcome(outcome);
     return outcome;
 }
 
 std::unique_ptr<StartJob> TFrm_Main::BeginStart() {
+    if (const std::string refusal = StartRefusal(); !refusal.empty()) {
+        dialogs.ShowMessage(refusal);
+        return nullptr;
+    }
     LockRunControlsForWorker();
     return std::make_unique<StartJob>(*this, static_cast<std::uint32_t>(clocks.calendarSeconds()),
                                       clocks.tickCount);
@@ -95,6 +107,10 @@ void TFrm_Main::SaveLogAfterTakenSolution() {
 }
 
 void TFrm_Main::Btn_FirstSolClick() {
+    if (const std::string refusal = StartRefusal(); !refusal.empty()) {
+        dialogs.ShowMessage(refusal);
+        return;
+    }
     const RunOutcome outcome = Start();
     if (outcome.status == RunStatus::Failed) throw std::runtime_error(outcome.error);
 }

@@ -8,6 +8,11 @@ namespace cellform {
 
 bool TFrm_Main::BeginThresholdSuggestion() {
     if (MachineCount < 1 || PartCount < 1) return false;
+    // The sweep runs Starts: a matrix the Start refuses is refused here with the same message.
+    if (const std::string refusal = StartRefusal(); !refusal.empty()) {
+        dialogs.ShowMessage(refusal);
+        return false;
+    }
     // The sweep's Starts use the parameters a Start here would use; the Start button is enabled
     // exactly while they are valid.
     if (!Btn_FirstSol.enabled) {

@@ -89,8 +89,8 @@ QAction* FormBinder::Action(QMenu* menu, const char* name, const Control& contro
 }
 
 GridView* FormBinder::Grid(QWidget* parent, const char* name, Table& table, QRect at, QColor header,
-                           QColor body, int columnWidth, bool rangeSelect) {
-    auto* grid = Place(new GridView(table, header, body, columnWidth, rangeSelect, parent), name, at);
+                           QColor body, int columnWidth, bool rangeSelect, const MatrixGrid* matrix) {
+    auto* grid = Place(new GridView(table, matrix, header, body, columnWidth, rangeSelect, parent), name, at);
     SetLook(grid, 11, true, colors::kBlack);
     // While a worker owns the form no cell is selected.
     grid->selectCell = [this, &table](int col, int row) { return table.Select(col, row); };

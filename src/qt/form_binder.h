@@ -69,8 +69,9 @@ class FormBinder : public QObject {
                     Handler handler);
     QPlainTextEdit* Memo(QWidget* parent, const char* name, const cellform::Memo& memo, QRect at, int px);
     QListWidget* List(QWidget* parent, const char* name, const ListBox& box, QRect at);
+    // `matrix`: read instead of the table while it shows something (a matrix beyond the tables).
     GridView* Grid(QWidget* parent, const char* name, Table& table, QRect at, QColor header, QColor body,
-                   int columnWidth, bool rangeSelect);
+                   int columnWidth, bool rangeSelect, const MatrixGrid* matrix = nullptr);
     QAction* Action(QMenu* menu, const char* name, const Control& control, Handler handler);
 
     // The grids made so far.

@@ -10,15 +10,27 @@
 
 namespace cellform::qt {
 
-GridModel::GridModel(const Table& table, QColor header, QColor body, QObject* parent)
+GridModel::GridModel(const Table& table, const MatrixGrid* matrix, QColor header, QColor body,
+                     QObject* parent)
     : QAbstractTableModel(parent),
       table_(table),
+      matrix_(matrix),
       header_(header),
       body_(body),
       highlightText_(colors::kWhite),
       highlight_(colors::kNavy),
-      cols_(table.ColCount()),
-      rows_(table.RowCount()) {}
+      cols_(SourceCols()),
+      rows_(SourceRows()) {}
+
+int GridModel::SourceCols() const {
+    const MatrixGrid* matrix = ShownMatrix();
+    return matrix ? matrix->ColCount() : table_.ColCount();
+}
+
+int GridModel::SourceRows() const {
+    const MatrixGrid* matrix = ShownMatrix();
+    return matrix ? matrix->RowCount() : table_.RowCount();
+}
 
 int GridModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : rows_;
@@ -32,7 +44,7 @@ Qt::ItemFlags GridModel::flags(const QModelIndex&) const {
 }
 
 bool GridModel::Highlighted(int col, int row) const {
-    if (col < 1 || row < 1) return false;
+    if (col < 1 || row < 1 || ShownMatrix()) return false;
     const int c = table_.Col();
     const int r = table_.Row();
     return col >= std::min(c, anchorCol_) && col <= std::max(c, anchorCol_) &&
@@ -46,7 +58,9 @@ void GridModel::ShowHeaderNames(const std::vector<std::string>* machines,
 }
 
 QString GridModel::Shown(int col, int row) const {
-    const std::string& text = table_.Cells(col, row);
+    const MatrixGrid* matrix = ShownMatrix();
+    const std::string made = matrix ? matrix->Cells(col, row) : std::string();
+    const std::string& text = matrix ? made : table_.Cells(col, row);
     if ((col == 0) == (row == 0)) return QString::fromStdString(text);
     const std::vector<std::string>* names = row == 0 ? machineNames_ : partNames_;
     if (names == nullptr || names->empty()) return QString::fromStdString(text);
@@ -63,7 +77,7 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
     const int row = index.row();
     // A handler may resize the table and then open a modal box before the window syncs the model;
     // cells the view still believes in but the table no longer has read as empty.
-    if (!index.isValid() || col >= table_.ColCount() || row >= table_.RowCount()) return {};
+    if (!index.isValid() || col >= SourceCols() || row >= SourceRows()) return {};
     switch (role) {
         case Qt::DisplayRole:
             return Shown(col, row);
@@ -84,10 +98,10 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
 }
 
 void GridModel::Sync() {
-    if (cols_ != table_.ColCount() || rows_ != table_.RowCount()) {
+    if (cols_ != SourceCols() || rows_ != SourceRows()) {
         beginResetModel();
-        cols_ = table_.ColCount();
-        rows_ = table_.RowCount();
+        cols_ = SourceCols();
+        rows_ = SourceRows();
         anchorCol_ = table_.Col();
         anchorRow_ = table_.Row();
         endResetModel();
@@ -109,9 +123,9 @@ void GridModel::SetHighlight(QColor text, QColor background) {
     highlight_ = background;
 }
 
-GridView::GridView(const Table& table, QColor header, QColor body, int columnWidth, bool rangeSelect,
-                   QWidget* parent)
-    : QTableView(parent), table_(table), model_(table, header, body), rangeSelect_(rangeSelect) {
+GridView::GridView(const Table& table, const MatrixGrid* matrix, QColor header, QColor body, int columnWidth,
+                   bool rangeSelect, QWidget* parent)
+    : QTableView(parent), table_(table), model_(table, matrix, header, body), rangeSelect_(rangeSelect) {
     model_.SetHighlight(palette().color(QPalette::HighlightedText), palette().color(QPalette::Highlight));
     setModel(&model_);
     horizontalHeader()->hide();

@@ -1,9 +1,11 @@
 #pragma once
 // A working table on screen: a QTableView over a model that reads the form's Table directly, so a
-// refresh costs the visible cells only, whatever the size of the table. Row 0 and column 0 are
-// ordinary cells drawn in the header colour; the view's own headers are hidden. The view selects
-// nothing by itself: a left press asks the window to make a body cell current, a drag widens the
-// highlighted range, a double-click and a right click are reported as signals. No cell can be typed in.
+// refresh costs the visible cells only, whatever the size of the table. A table that has a
+// MatrixGrid (a matrix beyond the tables' bounds) is read from that grid while it shows something:
+// its cells are made from the bit matrix as the view reads them, and none can be selected. Row 0 and column 0
+// are ordinary cells drawn in the header colour; the view's own headers are hidden. The view selects nothing
+// by itself: a left press asks the window to make a body cell current, a drag widens the highlighted range, a
+// double-click and a right click are reported as signals. No cell can be typed in.
 #include <QAbstractTableModel>
 #include <QColor>
 #include <QTableView>
@@ -11,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "form/matrix_grid.h"
 #include "model/table.h"
 
 namespace cellform::qt {
@@ -18,7 +21,8 @@ namespace cellform::qt {
 class GridModel : public QAbstractTableModel {
     Q_OBJECT
   public:
-    GridModel(const Table& table, QColor header, QColor body, QObject* parent = nullptr);
+    GridModel(const Table& table, const MatrixGrid* matrix, QColor header, QColor body,
+              QObject* parent = nullptr);
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -37,11 +41,19 @@ class GridModel : public QAbstractTableModel {
     void ShowHeaderNames(const std::vector<std::string>* machines, const std::vector<std::string>* parts);
 
   private:
-    // The text a cell shows: the table's, or for a header number the name it stands for.
+    // The text a cell shows: the table's (or the matrix grid's), or for a header number the name it
+    // stands for.
     QString Shown(int col, int row) const;
     bool Highlighted(int col, int row) const;
+    // The matrix grid when it shows something, else nullptr (the table is shown).
+    const MatrixGrid* ShownMatrix() const {
+        return matrix_ != nullptr && matrix_->Shown() ? matrix_ : nullptr;
+    }
+    int SourceCols() const;
+    int SourceRows() const;
 
     const Table& table_;
+    const MatrixGrid* matrix_;
     QColor header_;
     QColor body_;
     QColor highlightText_;
@@ -59,8 +71,9 @@ class GridView : public QTableView {
   public:
     // columnWidth applies to every column, the header column included; rows are 24 pixels high.
     // With rangeSelect a drag with the left button highlights a range of body cells.
-    GridView(const Table& table, QColor header, QColor body, int columnWidth, bool rangeSelect,
-             QWidget* parent = nullptr);
+    // `matrix`, when given, is read instead of the table while it shows something.
+    GridView(const Table& table, const MatrixGrid* matrix, QColor header, QColor body, int columnWidth,
+             bool rangeSelect, QWidget* parent = nullptr);
 
     GridModel& Model() { return model_; }
     void Sync() { model_.Sync(); }

@@ -20,6 +20,7 @@
 #include <QStatusBar>
 #include <QTimer>
 
+#include "io/routing_file.h"
 #include "methods/method.h"
 #include "qt/capacity_dialog.h"
 #include "qt/compare_dialog.h"
@@ -302,13 +303,6 @@ void MainWindow::OpenRouting() {
     OpenRoutingFile(dialog.selectedFiles().constFirst());
 }
 
-bool MainWindow::OpenRoutingFile(const QString& path) {
-    const std::string file = QFile::encodeName(path).toStdString();
-    bool opened = false;
-    Run([&file, &opened](TFrm_Main& form) { opened = form.OpenRoutingFile(file); });
-    return opened;
-}
-
 void MainWindow::ShowFlowPicture() {
     ShowPicture();
     pictureWindow_->Choose(PictureChoice::Flow);
@@ -372,8 +366,11 @@ void MainWindow::FitNameColumns() {
     const QFontMetrics metrics(panels_.source->font());
     const auto fit = [&metrics](const std::vector<std::string>& names, int limit) {
         int width = kHeaderColumnWidth;
-        for (const std::string& name : names)
-            width = std::max(width, metrics.horizontalAdvance(Q(name)) + 8);
+        // A planning system's sheet has up to 100000 names: the first few thousand stand for them
+        // (a longer name further on is cut, and its tool tip shows it).
+        const std::size_t measured = std::min<std::size_t>(names.size(), kMaxMeasuredNames);
+        for (std::size_t i = 0; i < measured && width < limit; ++i)
+            width = std::max(width, metrics.horizontalAdvance(Q(names[i])) + 8);
         return std::min(width, limit);
     };
     if (f.partNames != fittedNames_) {
@@ -405,6 +402,8 @@ void MainWindow::FitNameColumns() {
 
 bool MainWindow::OpenMatrixFile(const QString& path) {
     const std::string file = QFile::encodeName(path).toStdString();
+    // A routing sheet is read on a worker, as "開啟途程表…" reads it.
+    if (IsRoutingPath(file)) return OpenRoutingFile(path);
     bool opened = false;
     Run([&file, &opened](TFrm_Main& form) { opened = form.OpenMatrixFile(file); });
     return opened;

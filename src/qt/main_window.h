@@ -47,7 +47,9 @@ class MainWindow : public QMainWindow {
 
     // Opens a matrix file as "開啟矩陣…" does once a file is chosen; returns whether it was opened.
     bool OpenMatrixFile(const QString& path);
-    // Opens a routing sheet as "開啟途程表…" does once a file is chosen; returns whether it was opened.
+    // Opens a routing sheet as "開啟途程表…" does once a file is chosen: read on a worker (a progress
+    // dialog with Cancel shows when it takes a while) while the window answers; returns whether it
+    // was opened.
     bool OpenRoutingFile(const QString& path);
     // The picture window once "檢視分群圖…" has opened it, else nullptr.
     PictureWindow* Pictures() { return pictureWindow_.get(); }
@@ -72,7 +74,7 @@ class MainWindow : public QMainWindow {
     void closeEvent(QCloseEvent* event) override;
 
   private:
-    enum class Job { None, Start, Optimize, Prove, Suggest };
+    enum class Job { None, Start, Optimize, Prove, Suggest, Open };
     bool RunningJob(Job job) const { return job_ != nullptr && jobKind_ == job; }
 
     void BuildMenus();
@@ -146,6 +148,7 @@ class MainWindow : public QMainWindow {
     WorkProgressDialog* optimizeProgress_ = nullptr;
     WorkProgressDialog* proofProgress_ = nullptr;
     WorkProgressDialog* sweepProgress_ = nullptr;
+    WorkProgressDialog* openProgress_ = nullptr;
     std::optional<OverrideCursor> busy_;
     // The part names the header columns were last fitted for, and the width they gave.
     std::vector<std::string> fittedNames_;
@@ -156,6 +159,8 @@ class MainWindow : public QMainWindow {
     static constexpr int kHeaderColumnWidth = 30;
     static constexpr int kMaxNameColumnWidth = 120;
     static constexpr int kMaxMachineColumnWidth = 72;
+    // The most names measured for the header column's width.
+    static constexpr std::size_t kMaxMeasuredNames = 2000;
 };
 
 }  // namespace cellform::qt

@@ -3,6 +3,8 @@
 // runner's progress signal and hands the result to the form on `finished`.
 #include <malloc.h>
 #include <QApplication>
+#include <QEventLoop>
+#include <QFile>
 #include <algorithm>
 #include <atomic>
 #include <memory>
@@ -22,6 +24,8 @@ namespace {
 
 // How long a Start runs before its progress dialog shows: a short run ends before it would.
 constexpr int kStartDialogDelayMs = 300;
+// The same for reading a routing sheet: a shop's sheet of a few hundred parts reads at once.
+constexpr int kOpenDialogDelayMs = 300;
 
 // What a Start's worker hands back: the job with what the run left, and how the run ended.
 struct StartResult {
@@ -53,6 +57,10 @@ WorkProgressDialog& MainWindow::ProgressDialog(Job job) {
         case Job::Prove:
             slot = &proofProgress_;
             if (!*slot) *slot = new WorkProgressDialog("ProveProgress", "證明最佳性", this);
+            break;
+        case Job::Open:
+            slot = &openProgress_;
+            if (!*slot) *slot = new WorkProgressDialog("OpenRoutingProgress", "開啟途程表", this);
             break;
         case Job::Suggest:
         case Job::None:
@@ -104,6 +112,47 @@ void MainWindow::RunJob(Job job, typename JobRunner<P, R>::Work work, WorkProgre
     draw(std::nullopt);
     dialog.Begin(showAfterMs);
     typed->Start(std::move(work));
+}
+
+bool MainWindow::OpenRoutingFile(const QString& path) {
+    if (job_) return false;
+    const std::string file = QFile::encodeName(path).toStdString();
+    if (!Run([](TFrm_Main& form) { form.BeginOpenRouting(); })) return false;
+    // A planning system's sheet takes a second or more to read: the worker reads it while the window
+    // answers, and the caller waits here for the window to take it.
+    bool opened = false;
+    bool done = false;
+    QEventLoop wait;
+    using Runner = JobRunner<int, RoutingRead>;
+    RunJob<int, RoutingRead>(
+        Job::Open, [file](Runner::Context&) { return TFrm_Main::ReadRoutingSheet(file); },
+        ProgressDialog(Job::Open), kOpenDialogDelayMs,
+        [this](const std::optional<int>&) {
+            ProgressDialog(Job::Open).SetProgress(
+                JobCancelled() ? QString("正在取消…") : QString("正在讀取途程表…"), 0, 0);
+        },
+        [this, &file, &opened, &done, &wait](std::optional<RoutingRead> read, std::exception_ptr error,
+                                             bool cancelled) {
+            Run([&](TFrm_Main& form) {
+                RoutingRead taken = read ? std::move(*read) : RoutingRead{};
+                // The reader reports its faults in the result; anything else it threw (out of memory)
+                // is said as the reader's message is.
+                if (error && !taken.sheet) {
+                    try {
+                        std::rethrow_exception(error);
+                    } catch (const std::exception& e) {
+                        taken.error = e.what();
+                    } catch (...) {
+                        taken.error = "Unknown error";
+                    }
+                }
+                opened = form.FinishOpenRouting(file, std::move(taken), cancelled);
+            });
+            done = true;
+            wait.quit();
+        });
+    if (!done) wait.exec();
+    return opened;
 }
 
 void MainWindow::StartSearch() {

@@ -103,9 +103,10 @@ QLabel* FlowLabel(FormBinder& b, QWidget* parent, const char* name, const Contro
 GridView* BuildProblemPanels(FormBinder& b, QWidget* body) {
     TFrm_Main& f = b.Form();
     using namespace colors;
-    b.Label(body, "Lbl_Source", f.Lbl_Source, {16, 16, 353, 25}, 16, kBlue);
-    GridView* source =
-        b.Grid(body, "GridSource", f.GridSource, {16, 40, 265, 161}, kMedGray, kSilver, 30, true);
+    // Wide enough for the counts of a planning system's sheet ("Products = 100000").
+    b.Label(body, "Lbl_Source", f.Lbl_Source, {16, 16, 481, 25}, 16, kBlue);
+    GridView* source = b.Grid(body, "GridSource", f.GridSource, {16, 40, 265, 161}, kMedGray, kSilver, 30,
+                              true, &f.SourceGrid);
     b.SetStretch(source, {0, 0, kHalf, kThird});
     b.SetStretch(b.Grid(body, "GridFamily", f.GridFamily, {296, 40, 201, 161}, kMedGray, kMenu, 30, true),
                  {kHalf, 0, kHalf, kThird});
@@ -165,7 +166,8 @@ void BuildFinalPanel(FormBinder& b, QWidget* body) {
     using namespace colors;
     QGroupBox* final = b.GroupBox(body, "GroupFinal", f.GroupFinal, {16, 424, 617, 257}, 16);
     b.SetStretch(final, {0, 2 * kThird, kHalf, kThird});
-    auto* grid = b.Grid(final, "GridFinal", f.GridFinal, {8, 24, 329, 217}, kSkyBlue, kWhite, 40, false);
+    auto* grid =
+        b.Grid(final, "GridFinal", f.GridFinal, {8, 24, 329, 217}, kSkyBlue, kWhite, 40, false, &f.FinalGrid);
     grid->setFocusPolicy(Qt::ClickFocus);
     grid->ShowHeaderNames(&f.machineNames, &f.partNames);
     b.SetStretch(grid, {0, 0, kQuarter, kThird});

@@ -165,6 +165,40 @@ class RoutingWindowTest : public WindowTestCase {
         QVERIFY(!Get<QAction>("N_FlowPicture")->isEnabled());
     }
 
+    // A sheet beyond the tables (2500 parts): the grids show it from the bits, the design opened for
+    // it is shown as the best solution with the names in its headers, and Start says why it refuses.
+    void sheetBeyondTheTablesIsShownFromItsBits() {
+        const PlantedShop shop = WritePlantedShop(dir_, "plant", 2500, 5, 4, 3);
+        QVERIFY(OpenWithDesign(shop));
+        const cellform::TFrm_Main& form = window_->Form();
+        QVERIFY(form.BeyondTables());
+        QCOMPARE(Text("Lbl_Source"), QString("Source Matrix(Machines = 20,Products = 2500)"));
+        QVERIFY(!Shown("GridFamily"));
+        auto* source = Get<GridView>("GridSource");
+        QCOMPARE(source->model()->rowCount(), 2501);
+        QCOMPARE(source->model()->columnCount(), 21);
+        QCOMPARE(CellText(*source, 0, 2500), QString("P2500"));
+        for (const auto& [m, p] : {std::pair{1, 1}, {7, 2}, {20, 2500}})
+            QCOMPARE(CellText(*source, m, p), QString(form.sourceBits.Get(m, p) ? "1" : "0"));
+        auto* final = Get<GridView>("GridFinal");
+        QCOMPARE(final->model()->rowCount(), 2501);
+        QCOMPARE(CellText(*final, 0, 0), QString("P＼M"));
+        const int machine = std::stoi(form.FinalGrid.Cells(1, 0));
+        const int part = std::stoi(form.FinalGrid.Cells(0, 2500));
+        QCOMPARE(CellText(*final, 1, 0), QString::fromStdString(form.machineNames[machine - 1]));
+        QCOMPARE(CellText(*final, 0, 2500), QString::fromStdString(form.partNames[part - 1]));
+        QCOMPARE(CellText(*final, 1, 2500), QString(form.sourceBits.Get(machine, part) ? "1" : "0"));
+        QCOMPARE(Text("Lbl_Final"), QString("Efficacy:") + QString::fromStdString(form.EfficacyText) + "%");
+        QVERIFY(Shown("Lbl_FinalFlow"));
+
+        script_->Ok();
+        QTest::mouseClick(Get<QPushButton>("Btn_FirstSol"), Qt::LeftButton);
+        QVERIFY(QTest::qWaitFor([this] { return script_->Done(); }, 5000));
+        QCOMPARE(script_->Messages().size(), 1);
+        QVERIFY(script_->Messages().front().startsWith("開始會比較每兩個零件"));
+        QVERIFY(!window_->StartRunning());
+    }
+
     void badSheetShowsTheReadersMessage() {
         const QString path = dir_.filePath("bad.csv");
         {

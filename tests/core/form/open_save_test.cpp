@@ -122,21 +122,43 @@ TEST_F(OpenSave, OpenSaveOpenKeepsTheStandardMatrix) {
     EXPECT_TRUE(dialogs.messages.empty());
 }
 
-// A sheet larger than the window's tables hold is refused with one message, and the matrix on
-// screen stays as it was.
-TEST_F(OpenSave, RoutingSheetBeyondTheWindowsTablesIsRefused) {
+// A sheet beyond the window's tables opens without them: no text cell per entry and no similarity
+// table; GridSource is shown through the grid over the bits, with the sheet's names in its headers.
+TEST_F(OpenSave, RoutingSheetBeyondTheWindowsTablesOpensOverItsBits) {
     ASSERT_TRUE(form.OpenRoutingFile(testing::kExample));
-    const Snapshot before(form);
     std::string text = "part,route\n";
     for (int p = 1; p <= 2001; ++p)
-        text += "P" + std::to_string(p) + ",A>B\n";
+        text += "P" + std::to_string(p) + (p % 2 == 1 ? ",A>B\n" : ",B>C\n");
     const fs::path sheet = dir.Write("plant.csv", text);
-    EXPECT_FALSE(form.OpenRoutingFile(sheet.string()));
-    ASSERT_EQ(dialogs.messages.size(), 1u);
-    EXPECT_EQ(dialogs.messages.front(), "無法開啟途程表：" + sheet.string() +
-                                            " 有 2 台機器、2001 個零件，視窗最多顯示 2000 台機器與 2000 "
-                                            "個零件；請用 cellform-cli optimize");
-    EXPECT_TRUE(Snapshot(form) == before);
+    ASSERT_TRUE(form.OpenRoutingFile(sheet.string()));
+    EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_EQ(form.MachineCount, 3);
+    EXPECT_EQ(form.PartCount, 2001);
+    EXPECT_TRUE(form.BeyondTables() && form.HasRouting());
+    EXPECT_EQ(form.Lbl_Source.caption, "Source Matrix(Machines = 3,Products = 2001)");
+    EXPECT_TRUE(form.StatusLine.caption.starts_with("已開啟途程表：" + sheet.string() +
+                                                    "（3 台機器，2001 個零件）；"));
+    for (const Table* table :
+         {&form.GridSource, &form.GridFamily, &form.GridFS, &form.GridFinal, &form.GridTemp})
+        EXPECT_EQ(table->ColCount() * table->RowCount(), 1);
+    EXPECT_TRUE(form.GridSource.visible);
+    EXPECT_FALSE(form.GridFamily.visible);
+    EXPECT_TRUE(form.Btn_FirstSol.visible && form.N_Optimize.enabled && form.N_OpenResult.enabled);
+    EXPECT_EQ(form.sourceBits.CountOnes(), 4002);
+    ASSERT_TRUE(form.SourceGrid.Shown());
+    EXPECT_EQ(form.SourceGrid.ColCount(), 4);
+    EXPECT_EQ(form.SourceGrid.RowCount(), 2002);
+    EXPECT_EQ(form.SourceGrid.Cells(2, 0), "B");
+    EXPECT_EQ(form.SourceGrid.Cells(0, 2001), "P2001");
+    EXPECT_EQ(form.SourceGrid.Cells(3, 2000), "1");
+    EXPECT_EQ(form.SourceGrid.Cells(3, 2001), "0");
+    EXPECT_EQ(form.CurrentMatrix().bits, form.sourceBits);
+
+    // Opening a sheet within the tables gives them back.
+    ASSERT_TRUE(form.OpenRoutingFile(testing::kExample));
+    EXPECT_FALSE(form.BeyondTables() || form.SourceGrid.Shown());
+    EXPECT_TRUE(form.GridFamily.visible);
+    EXPECT_EQ(form.GridSource.ColCount(), form.MachineCount + 1);
 }
 
 // A routing sheet's matrix saved from the window keeps its machine and part names.
