@@ -114,7 +114,7 @@ def constrained_section(args, rows, optima):
                   f"{result['upper_bound']:.4f} in {result['elapsed_ms'] / 1000:.2f} s", file=sys.stderr, flush=True)
         name = r["file"].removesuffix(".txt")
         lines.append(f"| {r['id']} | {name} | {k - 1 if k > 1 else '—'} | {cells[0]} | {limit} | {cells[1]} |")
-    lines[3:3] = [
+    lines[2:2] = [
         f"- `--cells K-1`: **{counts['cells'][0]} of {counts['cells'][1]}** proven optimal within {args.time_limit} s.",
         f"- `--max-machines L`: **{counts['max'][0]} of {counts['max'][1]}** proven optimal within {args.time_limit} s.",
         "",

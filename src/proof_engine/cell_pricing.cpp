@@ -74,6 +74,9 @@ class SideSearch {
 
     void Run() { Visit(0); }
     bool Stopped() const { return stopped_; }
+    // Whether the search stopped on its own, `budget` nodes after its first cell above the floor.
+    bool CutShort() const { return cutShort_; }
+    void StopAfterFound(long long budget) { budgetAfterFound_ = budget; }
     double Best() const { return best_; }
     // The units of each cell found, and its columns (with rules; empty without them).
     const std::vector<std::pair<std::vector<int>, std::vector<int>>>& Found() const { return found_; }
@@ -202,6 +205,10 @@ class SideSearch {
             stopped_ = true;
             return;
         }
+        if (budgetAfterFound_ >= 0 && firstFoundAt_ >= 0 && nodes_ - firstFoundAt_ > budgetAfterFound_) {
+            stopped_ = cutShort_ = true;
+            return;
+        }
         double positive = 0.0;
         double top = kMinusInfinity;
         double boundA = 0.0;
@@ -217,6 +224,7 @@ class SideSearch {
             if (value > best_) {
                 best_ = value;
                 found_.emplace_back(chosen_, columns_chosen_);
+                if (firstFoundAt_ < 0) firstFoundAt_ = nodes_;
             }
         }
         if (p == rows_) return;
@@ -256,6 +264,9 @@ class SideSearch {
     WorkLimits limits_;
     long long nodes_ = 0;
     bool stopped_ = false;
+    long long budgetAfterFound_ = -1;
+    long long firstFoundAt_ = -1;
+    bool cutShort_ = false;
 };
 
 // The indices with the best scores within [fewest, most] of them: those above zero, or as many of
@@ -410,7 +421,8 @@ std::vector<CellColumn> CellPricing::Improving(const CellPrices& prices, const s
     return cells;
 }
 
-ExactPricing CellPricing::Exact(const CellPrices& prices, double floor, const WorkLimits& limits) const {
+ExactPricing CellPricing::Exact(const CellPrices& prices, double floor, const WorkLimits& limits,
+                                long long budgetAfterFound) const {
     // The side searched: the one whose own pairs the rules restrict, else the smaller one.
     bool overMachines = machines_ <= parts_;
     if (rules_.MachinePairs() != rules_.PartPairs()) overMachines = rules_.MachinePairs();
@@ -563,9 +575,11 @@ ExactPricing CellPricing::Exact(const CellPrices& prices, double floor, const Wo
     // The cell's own price is paid by every cell: the search looks above the floor raised by it.
     SideSearch search(columns, std::move(coefficients), std::move(orderedPrice), columnPrice, std::move(side),
                       floor + prices.cell, limits);
+    search.StopAfterFound(budgetAfterFound);
     search.Run();
     ExactPricing result;
     result.complete = !search.Stopped();
+    result.cutShort = search.CutShort();
     result.best = search.Best() - prices.cell;
     for (const auto& [positions, chosenColumns] : search.Found()) {
         std::vector<int> chosen;

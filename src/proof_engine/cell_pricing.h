@@ -20,6 +20,7 @@ namespace cellform::proof_engine {
 
 struct ExactPricing {
     bool complete = false;          // the whole space was searched; otherwise the limits ended it
+    bool cutShort = false;          // not complete: stopped on its own once it had found cells
     double best = 0.0;              // no admitted cell has a higher reduced value (at least the floor)
     std::vector<CellColumn> found;  // admitted cells above the floor, best last
 };
@@ -67,7 +68,10 @@ class CellPricing {
     // For each set the other side's best members follow: those the machine-part pairs decide, then
     // every admitted choice of the members its own pairs name (few), each completed by the rest best
     // first within the sizes.
-    ExactPricing Exact(const CellPrices& prices, double floor, const WorkLimits& limits) const;
+    // With `budgetAfterFound` of 0 or more it also stops that many search nodes after its first cell
+    // above the floor (the result is then cut short, its cells still above the floor).
+    ExactPricing Exact(const CellPrices& prices, double floor, const WorkLimits& limits,
+                       long long budgetAfterFound = -1) const;
 
   private:
     // The best parts for a set of machines, and the best machines for a set of parts, within the

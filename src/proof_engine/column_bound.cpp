@@ -18,6 +18,10 @@ int CellsPerRound(int machines, int parts) {
     return std::max(10, (machines + parts) / 4);
 }
 constexpr double kSmoothing = 0.5;
+// Once a bound is certified, the exact search stops this many nodes after its first cell that pays
+// (a fraction of a second): on large degenerate relaxations a full search takes seconds to minutes,
+// and only the last one, which finds no cell, must be complete to certify the relaxation solved.
+constexpr long long kBudgetAfterFound = 1000000;
 
 }  // namespace
 
@@ -115,19 +119,25 @@ ColumnBoundOutcome ColumnBound(CellPricing pricing, double ones, std::int64_t nu
         // paid.
         if (better.empty() && limits.Reached()) break;
         if (better.empty()) {
-            const ExactPricing exact = pricing.Exact(prices, floor, limits);
-            if (!exact.complete) break;
-            // No admitted cell is worth more than its row prices and exact.best + prices.cell: a
-            // grouping of K cells gains at most K times that beyond the row prices.
-            const double perCell = exact.best + prices.cell;
-            const double bound = priceSum +
-                                 std::max(rules.FewestColumns() * perCell, rules.MostColumns() * perCell) -
-                                 fixedLoss;
-            bestBound = std::min(bestBound, bound);
-            outcome.bounded = true;
-            outcome.gainBound = bestBound;
-            if (exact.found.empty()) break;  // the relaxation is solved
-            better = exact.found;
+            const ExactPricing exact =
+                pricing.Exact(prices, floor, limits, outcome.bounded ? kBudgetAfterFound : -1);
+            if (exact.cutShort) {
+                better = exact.found;
+            } else if (!exact.complete) {
+                break;
+            } else {
+                // No admitted cell is worth more than its row prices and exact.best + prices.cell: a
+                // grouping of K cells gains at most K times that beyond the row prices.
+                const double perCell = exact.best + prices.cell;
+                const double bound =
+                    priceSum + std::max(rules.FewestColumns() * perCell, rules.MostColumns() * perCell) -
+                    fixedLoss;
+                bestBound = std::min(bestBound, bound);
+                outcome.bounded = true;
+                outcome.gainBound = bestBound;
+                if (exact.found.empty()) break;  // the relaxation is solved
+                better = exact.found;
+            }
         }
         int added = 0;
         for (const CellColumn& cell : better)

@@ -307,6 +307,15 @@ TEST(ConstrainedProof, ExactPricingMatchesEveryAdmittedCellWrittenOut) {
         }
         for (const proof_engine::CellColumn& cell : exact.found)
             EXPECT_TRUE(rules.Admits(cell));
+        // Cut short right after its first cell that pays: the cells found still pay and are admitted;
+        // with none that pays the search is complete.
+        const proof_engine::ExactPricing quick = pricing.Exact(prices, floor, {}, 0);
+        EXPECT_EQ(quick.complete, !quick.cutShort);
+        EXPECT_EQ(quick.found.empty(), best <= floor);
+        for (const proof_engine::CellColumn& cell : quick.found) {
+            EXPECT_TRUE(rules.Admits(cell));
+            EXPECT_GT(pricing.ReducedValue(cell, prices), floor);
+        }
         for (const proof_engine::CellColumn& cell : pricing.Improving(prices, {}, floor, 100)) {
             EXPECT_TRUE(rules.Admits(cell));
             EXPECT_GT(pricing.ReducedValue(cell, prices), floor);
