@@ -181,7 +181,8 @@ class TFrm_Main : public FormState {
     // spreadsheet export plans with it). A target that cannot be read, or a routing without operation
     // times, gives the table's message instead of rows. Nothing without a best solution of a routing.
     std::optional<CapacityTable> CapacityOfBest(const std::string& targetText);
-    // The target utilisation last accepted by "產能表…" (as typed).
+    // The target utilisation last accepted by "產能表…" (as typed), or of the last run under the cost
+    // objective.
     std::string capacityTargetText = kDefaultTargetUtilisationText;
     // Opens a solution file for the current matrix and shows it as the best solution, whatever its
     // efficacy, with one log line naming the file. A file that cannot be read, is malformed or is not

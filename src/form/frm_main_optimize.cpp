@@ -1,5 +1,6 @@
 // Solutions found by the optimiser (or any other method) offered to the window's incumbent.
 #include <algorithm>
+#include <charconv>
 #include <cstdint>
 #include <exception>
 #include <optional>
@@ -151,8 +152,13 @@ optimize::OptimizeOptions TFrm_Main::BeginOptimize(const OptimizeSettings& setti
     options.moveCost = settings.moveCost;
     options.targetUtilisation = settings.targetUtilisation;
     costTerms_.reset();
-    if (optimizeObjective_ == optimize::Objective::Cost)
+    if (optimizeObjective_ == optimize::Objective::Cost) {
         costTerms_ = CostTerms{settings.moveCost, settings.targetUtilisation};
+        // The design is then planned at this target: "產能表…" and the export start from it.
+        char text[32];
+        const auto [end, error] = std::to_chars(text, text + sizeof text, settings.targetUtilisation);
+        if (error == std::errc()) capacityTargetText.assign(text, end);
+    }
     if (HasRouting()) options.routing = *routing;
     options.seed = static_cast<std::uint64_t>(clocks.calendarSeconds());
     if (HasBestSolution() && !BestCells.groups.empty() && !BestFamilies.groups.empty())

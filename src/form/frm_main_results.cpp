@@ -62,6 +62,12 @@ bool TFrm_Main::ExportBestSolution(const std::string& path) {
             sheets.capacity = &*capacity;
         }
     }
+    // After a run under the cost objective the summary says so, with the design's cost.
+    if (costTerms_ && HasRouting()) {
+        sheets.moreSummary.emplace_back("objective", SheetCell::Of(std::string("cost")));
+        sheets.moreSummary.emplace_back("move cost", SheetCell::Of(costTerms_->moveCost));
+        sheets.moreSummary.emplace_back("cost", SheetCell::Of(CostOf(design)));
+    }
     try {
         render::WriteDesignExport(path, sheets);
     } catch (const std::exception& e) {

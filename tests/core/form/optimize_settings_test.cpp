@@ -249,7 +249,10 @@ TEST(OptimizeSettingsDialog, CostObjectiveAndPurchaseLimitOfARoutingWithTimes) {
     EXPECT_EQ(settings->targetUtilisation, 0.85);
     EXPECT_EQ(settings->constraints.maxPurchaseCost, 185000.0);
 
+    ASSERT_TRUE(form.CapacityOfBest("1"));
     optimize::OptimizeOptions options = form.BeginOptimize(*settings);
+    // The design is now planned at the run's target.
+    EXPECT_EQ(form.capacityTargetText, "0.85");
     EXPECT_EQ(options.objective, optimize::Objective::Cost);
     EXPECT_EQ(options.moveCost, 5.0);
     options.maxIterations = 200;
@@ -269,6 +272,12 @@ TEST(OptimizeSettingsDialog, CostObjectiveAndPurchaseLimitOfARoutingWithTimes) {
     if (form.StatusLine.caption.starts_with("進階最佳化完成：採用新解")) {
         EXPECT_TRUE(form.StatusLine.caption.ends_with("，成本 " + cost)) << form.StatusLine.caption;
     }
+    // The export's summary names the objective and the cost.
+    const std::string exported = (scratch / "design.csv").string();
+    ASSERT_TRUE(form.SaveResultFile(exported));
+    const std::string table = testing::ReadBytes(exported);
+    EXPECT_NE(table.find(",measure,objective\n"), std::string::npos);
+    EXPECT_NE(table.find(",value," + cost + "\n"), std::string::npos) << table.substr(table.find("summary,"));
 
     // A plain matrix offers neither the objective nor a purchase limit.
     form.CreateMatrix(3, 3);
