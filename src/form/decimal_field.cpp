@@ -5,19 +5,15 @@
 
 namespace cellform {
 
-namespace {
-
-std::string_view Trim(std::string_view text) {
+std::string_view TrimField(std::string_view text) {
     const std::size_t first = text.find_first_not_of(" \t");
     if (first == std::string_view::npos) return {};
     const std::size_t last = text.find_last_not_of(" \t");
     return text.substr(first, last - first + 1);
 }
 
-}  // namespace
-
 std::optional<double> ReadDecimalField(std::string_view text) {
-    text = Trim(text);
+    text = TrimField(text);
     // Long enough for any number a person types; longer texts are refused rather than read in part.
     constexpr std::size_t kLongest = 40;
     if (text.empty() || text.size() > kLongest) return std::nullopt;
@@ -29,7 +25,7 @@ std::optional<double> ReadDecimalField(std::string_view text) {
 }
 
 bool FieldGiven(std::string_view text) {
-    return !Trim(text).empty();
+    return !TrimField(text).empty();
 }
 
 }  // namespace cellform

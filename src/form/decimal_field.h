@@ -6,6 +6,9 @@
 
 namespace cellform {
 
+// The text without the blanks (spaces, tabs) around it.
+std::string_view TrimField(std::string_view text);
+
 std::optional<double> ReadDecimalField(std::string_view text);
 
 // Whether the field holds anything but blanks.

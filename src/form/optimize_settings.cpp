@@ -16,20 +16,13 @@ namespace cellform {
 
 namespace {
 
-std::string_view Trim(std::string_view text) {
-    const std::size_t first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos) return {};
-    const std::size_t last = text.find_last_not_of(" \t");
-    return text.substr(first, last - first + 1);
-}
-
 std::string Field(const char* name) {
     return std::string("「") + name + "」";
 }
 
 // A whole number of at least 1, or blank (0: no bound). nullopt when neither.
 std::optional<int> Bound(std::string_view text) {
-    text = Trim(text);
+    text = TrimField(text);
     if (text.empty()) return 0;
     int value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -39,7 +32,7 @@ std::optional<int> Bound(std::string_view text) {
 
 // Seconds: digits with at most one ".", from 0 to kMaxOptimizeSeconds.
 std::optional<double> Seconds(std::string_view text) {
-    text = Trim(text);
+    text = TrimField(text);
     if (text.empty() || text.size() > 12) return std::nullopt;
     double whole = 0, scale = 0;
     for (char c : text) {

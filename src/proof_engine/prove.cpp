@@ -12,6 +12,7 @@
 #include "proof_engine/branch_and_price.h"
 #include "proof_engine/column_bound.h"
 #include "proof_engine/grouping_from_pairs.h"
+#include "proof_engine/grouping_of_cells.h"
 #include "proof_engine/moves_proof.h"
 #include "proof_engine/proof_model.h"
 #include "proof_engine/residual_split.h"
@@ -107,41 +108,6 @@ std::vector<CellColumn> CellsOf(const Grouping& grouping) {
         cells.push_back(std::move(cell));
     }
     return cells;
-}
-
-// The grouping of cells with machines and parts: machines and parts outside them form one cell of
-// machines only and one family of parts only (numbers from 1).
-Grouping GroupingOfCells(const std::vector<CellColumn>& cells, int machines, int parts) {
-    Grouping grouping;
-    std::vector<bool> machineIn(static_cast<std::size_t>(machines), false);
-    std::vector<bool> partIn(static_cast<std::size_t>(parts), false);
-    for (const CellColumn& cell : cells) {
-        grouping.cells.emplace_back();
-        grouping.families.emplace_back();
-        for (int i : cell.machines) {
-            grouping.cells.back().push_back(i + 1);
-            machineIn[static_cast<std::size_t>(i)] = true;
-        }
-        for (int j : cell.parts) {
-            grouping.families.back().push_back(j + 1);
-            partIn[static_cast<std::size_t>(j)] = true;
-        }
-    }
-    std::vector<int> idleMachines;
-    std::vector<int> idleParts;
-    for (int i = 0; i < machines; ++i)
-        if (!machineIn[static_cast<std::size_t>(i)]) idleMachines.push_back(i + 1);
-    for (int j = 0; j < parts; ++j)
-        if (!partIn[static_cast<std::size_t>(j)]) idleParts.push_back(j + 1);
-    if (!idleMachines.empty()) {
-        grouping.cells.push_back(idleMachines);
-        grouping.families.emplace_back();
-    }
-    if (!idleParts.empty()) {
-        grouping.cells.emplace_back();
-        grouping.families.push_back(idleParts);
-    }
-    return grouping;
 }
 
 // The share of the time limit the partitioning relaxation may take before the pair model's search

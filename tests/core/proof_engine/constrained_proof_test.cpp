@@ -20,6 +20,7 @@
 #include "optimize_support.h"
 #include "proof_engine/branch_and_price.h"
 #include "proof_engine/cell_pricing.h"
+#include "proof_engine/grouping_of_cells.h"
 #include "proof_engine/moves_proof.h"
 #include "proof_engine/prove.h"
 
@@ -323,41 +324,6 @@ TEST(ConstrainedProof, ExactPricingMatchesEveryAdmittedCellWrittenOut) {
     }
 }
 
-// The grouping that cells of branch and price stand for: the cells, then the idle machines in one
-// cell and the idle parts in one family.
-Grouping GroupingOfColumns(const std::vector<proof_engine::CellColumn>& columns, int machines, int parts) {
-    Grouping g;
-    std::vector<bool> machineIn(static_cast<std::size_t>(machines), false);
-    std::vector<bool> partIn(static_cast<std::size_t>(parts), false);
-    for (const proof_engine::CellColumn& c : columns) {
-        g.cells.emplace_back();
-        g.families.emplace_back();
-        for (int i : c.machines) {
-            g.cells.back().push_back(i + 1);
-            machineIn[static_cast<std::size_t>(i)] = true;
-        }
-        for (int j : c.parts) {
-            g.families.back().push_back(j + 1);
-            partIn[static_cast<std::size_t>(j)] = true;
-        }
-    }
-    std::vector<int> idleMachines;
-    std::vector<int> idleParts;
-    for (int i = 0; i < machines; ++i)
-        if (!machineIn[static_cast<std::size_t>(i)]) idleMachines.push_back(i + 1);
-    for (int j = 0; j < parts; ++j)
-        if (!partIn[static_cast<std::size_t>(j)]) idleParts.push_back(j + 1);
-    if (!idleMachines.empty()) {
-        g.cells.push_back(idleMachines);
-        g.families.emplace_back();
-    }
-    if (!idleParts.empty()) {
-        g.cells.emplace_back();
-        g.families.push_back(idleParts);
-    }
-    return g;
-}
-
 // Branch and price under every rule case, with and without part weights, in both variants: at the
 // enumeration's optimum nothing gains (and a search stopped by a deadline leaves a bound of at least
 // no gain); below it, the cells it returns are a grouping that keeps the rules and gains.
@@ -394,7 +360,7 @@ TEST(ConstrainedProof, BranchAndPriceUnderRulesAgreesWithEnumeration) {
                         if (matrix.Get(i, j))
                             ones += volume.empty() ? 1.0 : volume[static_cast<std::size_t>(j - 1)];
                 const auto grouping = [&](const std::vector<proof_engine::CellColumn>& cells) {
-                    return GroupingOfColumns(cells, size.machines, size.parts);
+                    return proof_engine::GroupingOfCells(cells, size.machines, size.parts);
                 };
                 const proof_engine::TakesCells takes =
                     [&](const std::vector<proof_engine::CellColumn>& cells) {

@@ -1,0 +1,40 @@
+#include "proof_engine/grouping_of_cells.h"
+
+#include <cstddef>
+
+namespace cellform::proof_engine {
+
+Grouping GroupingOfCells(const std::vector<CellColumn>& cells, int machines, int parts) {
+    Grouping grouping;
+    std::vector<bool> machineIn(static_cast<std::size_t>(machines), false);
+    std::vector<bool> partIn(static_cast<std::size_t>(parts), false);
+    for (const CellColumn& cell : cells) {
+        grouping.cells.emplace_back();
+        grouping.families.emplace_back();
+        for (int i : cell.machines) {
+            grouping.cells.back().push_back(i + 1);
+            machineIn[static_cast<std::size_t>(i)] = true;
+        }
+        for (int j : cell.parts) {
+            grouping.families.back().push_back(j + 1);
+            partIn[static_cast<std::size_t>(j)] = true;
+        }
+    }
+    std::vector<int> idleMachines;
+    std::vector<int> idleParts;
+    for (int i = 0; i < machines; ++i)
+        if (!machineIn[static_cast<std::size_t>(i)]) idleMachines.push_back(i + 1);
+    for (int j = 0; j < parts; ++j)
+        if (!partIn[static_cast<std::size_t>(j)]) idleParts.push_back(j + 1);
+    if (!idleMachines.empty()) {
+        grouping.cells.push_back(idleMachines);
+        grouping.families.emplace_back();
+    }
+    if (!idleParts.empty()) {
+        grouping.cells.emplace_back();
+        grouping.families.push_back(idleParts);
+    }
+    return grouping;
+}
+
+}  // namespace cellform::proof_engine
