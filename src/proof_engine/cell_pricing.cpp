@@ -76,6 +76,7 @@ class SideSearch {
     bool Stopped() const { return stopped_; }
     // Whether the search stopped on its own, `budget` nodes after its first cell above the floor.
     bool CutShort() const { return cutShort_; }
+    long long Nodes() const { return nodes_; }
     void StopAfterFound(long long budget) { budgetAfterFound_ = budget; }
     double Best() const { return best_; }
     // The units of each cell found, and its columns (with rules; empty without them).
@@ -580,6 +581,7 @@ ExactPricing CellPricing::Exact(const CellPrices& prices, double floor, const Wo
     ExactPricing result;
     result.complete = !search.Stopped();
     result.cutShort = search.CutShort();
+    result.nodes = search.Nodes();
     result.best = search.Best() - prices.cell;
     for (const auto& [positions, chosenColumns] : search.Found()) {
         std::vector<int> chosen;

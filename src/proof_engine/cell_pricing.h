@@ -22,6 +22,7 @@ struct ExactPricing {
     bool complete = false;          // the whole space was searched; otherwise the limits ended it
     bool cutShort = false;          // not complete: stopped on its own once it had found cells
     double best = 0.0;              // no admitted cell has a higher reduced value (at least the floor)
+    long long nodes = 0;            // search nodes visited
     std::vector<CellColumn> found;  // admitted cells above the floor, best last
 };
 
