@@ -239,45 +239,77 @@ TEST(ColumnBound, NeverBelowTheBestGainOfAnyGrouping) {
 }
 
 // The exact pricing finds the cell of highest reduced value that a plain search of every pair of a
-// machine set and a part set finds, and reports none when no cell is above the floor.
+// machine set and a part set finds, and reports none when no cell is above the floor: in both
+// variants, with and without a price on the cell, with and without part weights, at prices of small
+// and large scale (many reduced values tie at zero, and rows and columns of negative price pay to
+// join). Cut short after its first cell that pays, the cells it returns still pay.
 TEST(CellPricing, ExactSearchMatchesEveryCellWrittenOut) {
+    struct PricingCase {
+        const char* name;
+        bool residual;
+        bool cellPrice;
+        bool weighted;
+    };
+    const PricingCase cases[] = {
+        {"plain", false, false, false},
+        {"residual", true, false, false},
+        {"cell price", false, true, false},
+        {"residual, cell price, weights", true, true, true},
+    };
     optimize::Rng rng(5);
-    for (int trial = 0; trial < 40; ++trial) {
-        const int machines = 1 + rng.Below(5);
-        const int parts = 1 + rng.Below(6);
-        const BitMatrix matrix = testing::Bits(testing::RandomMatrix(machines, parts, 0.5, 500 + trial));
-        proof_engine::CellPricing pricing(matrix);
-        pricing.SetRatio(1 + rng.Below(3), 4);
-        proof_engine::CellPrices prices{std::vector<double>(static_cast<std::size_t>(machines)),
-                                        std::vector<double>(static_cast<std::size_t>(parts))};
-        for (double& p : prices.machine)
-            p = 0.5 * (rng.Below(9) - 3.0);
-        for (double& p : prices.part)
-            p = 0.5 * (rng.Below(9) - 3.0);
-        double best = -1e18;
-        for (int ms = 1; ms < (1 << machines); ++ms)
-            for (int ps = 1; ps < (1 << parts); ++ps) {
-                proof_engine::CellColumn cell;
-                for (int i = 0; i < machines; ++i)
-                    if (ms >> i & 1) cell.machines.push_back(i);
-                for (int j = 0; j < parts; ++j)
-                    if (ps >> j & 1) cell.parts.push_back(j);
-                best = std::max(best, pricing.ReducedValue(cell, prices));
+    for (const PricingCase& pc : cases)
+        for (int trial = 0; trial < 60; ++trial) {
+            const int machines = 1 + rng.Below(6);
+            const int parts = 1 + rng.Below(7);
+            const double density = 0.3 + 0.1 * rng.Below(5);
+            const BitMatrix matrix =
+                testing::Bits(testing::RandomMatrix(machines, parts, density, 500 + trial));
+            proof_engine::CellPricing pricing(matrix, proof_engine::CellRules(machines, parts, pc.residual));
+            if (pc.weighted) {
+                std::vector<double> weights(static_cast<std::size_t>(parts));
+                for (double& w : weights)
+                    w = 1.0 + rng.Below(3);
+                pricing.SetPartWeights(weights);
             }
-        SCOPED_TRACE(::testing::Message() << "trial " << trial);
-        const double floor = 1e-7;
-        const proof_engine::ExactPricing exact = pricing.Exact(prices, floor, {});
-        ASSERT_TRUE(exact.complete);
-        if (best > floor) {
-            ASSERT_FALSE(exact.found.empty());
-            EXPECT_NEAR(exact.best, best, 1e-9);
-            EXPECT_NEAR(pricing.ReducedValue(exact.found.back(), prices), best, 1e-9);
-        } else {
-            EXPECT_TRUE(exact.found.empty());
+            pricing.SetRatio(1 + rng.Below(3), 4);
+            const double scale = trial % 3 == 0 ? 0.5 : trial % 3 == 1 ? 2.0 : 6.0;
+            proof_engine::CellPrices prices{std::vector<double>(static_cast<std::size_t>(machines)),
+                                            std::vector<double>(static_cast<std::size_t>(parts)),
+                                            pc.cellPrice ? 0.5 * (rng.Below(9) - 4.0) : 0.0};
+            for (double& p : prices.machine)
+                p = scale * (rng.Below(9) - 3.0);
+            for (double& p : prices.part)
+                p = scale * (rng.Below(9) - 3.0);
+            double best = -1e18;
+            for (int ms = 1; ms < (1 << machines); ++ms)
+                for (int ps = 1; ps < (1 << parts); ++ps) {
+                    proof_engine::CellColumn cell;
+                    for (int i = 0; i < machines; ++i)
+                        if (ms >> i & 1) cell.machines.push_back(i);
+                    for (int j = 0; j < parts; ++j)
+                        if (ps >> j & 1) cell.parts.push_back(j);
+                    best = std::max(best, pricing.ReducedValue(cell, prices));
+                }
+            SCOPED_TRACE(::testing::Message() << pc.name << ", trial " << trial);
+            const double floor = 1e-7;
+            const proof_engine::ExactPricing exact = pricing.Exact(prices, floor, {});
+            ASSERT_TRUE(exact.complete);
+            EXPECT_GE(exact.best + 1e-9, best);
+            if (best > floor) {
+                ASSERT_FALSE(exact.found.empty());
+                EXPECT_NEAR(exact.best, best, 1e-9);
+                EXPECT_NEAR(pricing.ReducedValue(exact.found.back(), prices), best, 1e-9);
+            } else {
+                EXPECT_TRUE(exact.found.empty());
+            }
+            const proof_engine::ExactPricing quick = pricing.Exact(prices, floor, {}, 0);
+            EXPECT_EQ(quick.complete, !quick.cutShort);
+            EXPECT_EQ(quick.found.empty(), best <= floor);
+            for (const proof_engine::CellColumn& cell : quick.found)
+                EXPECT_GT(pricing.ReducedValue(cell, prices), floor);
+            for (const proof_engine::CellColumn& cell : pricing.Improving(prices, {}, floor, 100))
+                EXPECT_GT(pricing.ReducedValue(cell, prices), floor);
         }
-        for (const proof_engine::CellColumn& cell : pricing.Improving(prices, {}, floor, 100))
-            EXPECT_GT(pricing.ReducedValue(cell, prices), floor);
-    }
 }
 
 TEST(BicliqueCuts, FindTheBrokenPathAndNothingInAGrouping) {
