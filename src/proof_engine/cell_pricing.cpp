@@ -49,22 +49,51 @@ class SideSearch {
           rules_(std::move(rules)),
           best_(floor),
           limits_(limits) {
-        sufPositive_.assign(static_cast<std::size_t>(rows_ + 1) * columns_, 0.0);
-        sufNegativePrice_.assign(rows_ + 1, 0.0);
-        sufRowGain_.assign(rows_ + 1, 0.0);
-        for (int r = rows_ - 1; r >= 0; --r) {
+        // Every row is left to decide at the root.
+        active_.resize(static_cast<std::size_t>(rows_));
+        std::iota(active_.begin(), active_.end(), 0);
+        remaining_ = rows_;
+        restPositive_.assign(columns_, 0.0);
+        restNegative_.assign(columns_, 0.0);
+        rowGain_.assign(static_cast<std::size_t>(rows_), 0.0);
+        for (int r = 0; r < rows_; ++r) {
             double positive = 0.0;
             for (int k = 0; k < columns_; ++k) {
-                const double v = std::max(0.0, C(r, k));
-                positive += v;
-                sufPositive_[Index(r, k)] = sufPositive_[Index(r + 1, k)] + v;
+                positive += std::max(0.0, C(r, k));
+                restPositive_[k] += std::max(0.0, C(r, k));
+                restNegative_[k] += std::min(0.0, C(r, k));
             }
-            sufNegativePrice_[r] = sufNegativePrice_[r + 1] + std::max(0.0, -rowPrice_[r]);
-            sufRowGain_[r] = sufRowGain_[r + 1] + std::max(0.0, positive - rowPrice_[r]);
+            rowGain_[static_cast<std::size_t>(r)] = std::max(0.0, positive - rowPrice_[r]);
+            restNegativePrice_ += std::max(0.0, -rowPrice_[r]);
+            restRowGain_ += rowGain_[static_cast<std::size_t>(r)];
         }
         base_.resize(columns_);
         for (int k = 0; k < columns_; ++k)
             base_[k] = -columnPrice[k];
+        slope_.resize(columns_);
+        floorAt_.resize(columns_);
+        // Columns whose rows' coefficients take one positive and one other value each (no rules,
+        // or weights only on the columns) let the linear bound add each row's weights over its
+        // positive entries alone.
+        cOne_.assign(columns_, 0.0);
+        cZero_.assign(columns_, 0.0);
+        std::vector<bool> seenOne(columns_, false), seenZero(columns_, false);
+        onesOf_.assign(static_cast<std::size_t>(rows_), {});
+        twoValued_ = true;
+        for (int r = 0; r < rows_ && twoValued_; ++r)
+            for (int k = 0; k < columns_; ++k) {
+                const double c = C(r, k);
+                const bool one = c > 0.0;
+                std::vector<bool>& seen = one ? seenOne : seenZero;
+                double& value = one ? cOne_[k] : cZero_[k];
+                if (!seen[k]) {
+                    seen[k] = true;
+                    value = c;
+                }
+                twoValued_ = twoValued_ && value == c;
+                if (one) onesOf_[static_cast<std::size_t>(r)].push_back(k);
+            }
+        mOneLessZero_.resize(columns_);
         if (!rules_.plain) {
             conflicts_.assign(rows_, 0);
             chosenTies_.assign(columns_, 0);
@@ -72,7 +101,7 @@ class SideSearch {
         }
     }
 
-    void Run() { Visit(0); }
+    void Run() { Visit(); }
     bool Stopped() const { return stopped_; }
     // Whether the search stopped on its own, `budget` nodes after its first cell above the floor.
     bool CutShort() const { return cutShort_; }
@@ -199,7 +228,10 @@ class SideSearch {
                rowCount_ + rules_.unitSize[static_cast<std::size_t>(p)] <= rules_.mostRows;
     }
 
-    void Visit(int p) {
+    // A node: the chosen rows, and the rows still to decide (the first `remaining_` of `active_`).
+    // Each node branches on the undecided row of the highest weight in the linear bound: leaving
+    // it out lowers the bound the most, and taking it in first finds good cells early.
+    void Visit() {
         if (stopped_) return;
         // The limits at the first node and every 4096th after it.
         if ((nodes_++ & 4095) == 0 && limits_.Reached()) {
@@ -213,11 +245,10 @@ class SideSearch {
         double positive = 0.0;
         double top = kMinusInfinity;
         double boundA = 0.0;
-        const double* suffix = sufPositive_.data() + Index(p, 0);
         for (int k = 0; k < columns_; ++k) {
             positive += std::max(0.0, base_[k]);
             top = std::max(top, base_[k]);
-            boundA += std::max(0.0, base_[k] + suffix[k]);
+            boundA += std::max(0.0, base_[k] + restPositive_[k]);
         }
         if (!chosen_.empty()) {
             const double value =
@@ -228,20 +259,103 @@ class SideSearch {
                 if (firstFoundAt_ < 0) firstFoundAt_ = nodes_;
             }
         }
-        if (p == rows_) return;
-        // Bound A lets every later row add its ones to each column; bound B lets every later row
-        // add what its positive coefficients give less its price. Rules only take cells away, so
-        // both still bound what is left.
-        const double bound = std::min(boundA + sufNegativePrice_[p], positive + sufRowGain_[p]) - price_;
+        if (remaining_ == 0) return;
+        // Bound A lets every undecided row add its ones to each column; bound B lets every one add
+        // what its positive coefficients give less its price. Rules only take cells away, so both
+        // still bound what is left.
+        const double bound = std::min(boundA + restNegativePrice_, positive + restRowGain_) - price_;
         if (bound <= best_) return;
-        if (MayChoose(p)) {
-            chosen_.push_back(p);
-            Choose(p, 1);
-            Visit(p + 1);
-            Choose(p, -1);
+        int at = 0;
+        if (LinearBound(at) <= best_) return;
+        const int r = active_[static_cast<std::size_t>(at)];
+        // The row leaves the undecided ones: moved behind them, it stays there while the branches
+        // below reorder only those before it.
+        std::swap(active_[static_cast<std::size_t>(at)], active_[static_cast<std::size_t>(remaining_ - 1)]);
+        --remaining_;
+        const double negativePrice = restNegativePrice_;
+        const double rowGain = restRowGain_;
+        restNegativePrice_ -= std::max(0.0, -rowPrice_[r]);
+        restRowGain_ -= rowGain_[static_cast<std::size_t>(r)];
+        for (int k = 0; k < columns_; ++k) {
+            restPositive_[k] -= std::max(0.0, C(r, k));
+            restNegative_[k] -= std::min(0.0, C(r, k));
+        }
+        if (MayChoose(r)) {
+            chosen_.push_back(r);
+            Choose(r, 1);
+            Visit();
+            Choose(r, -1);
             chosen_.pop_back();
         }
-        Visit(p + 1);
+        Visit();
+        for (int k = 0; k < columns_; ++k) {
+            restPositive_[k] += std::max(0.0, C(r, k));
+            restNegative_[k] += std::min(0.0, C(r, k));
+        }
+        restNegativePrice_ = negativePrice;
+        restRowGain_ = rowGain;
+        ++remaining_;
+    }
+
+    // A bound on every set below this node (the chosen rows and any set T of the undecided ones),
+    // tighter than bounds A and B; `pick` is set to the place in `active_` of the undecided row of
+    // the highest weight. A set's value is at most the sum over the columns of h_k = max(0, b_k),
+    // b_k = base_k + x_k with x_k the sum of T's coefficients on column k, less the prices (without
+    // rules the best single column joins only when that sum is 0, and with rules the columns chosen
+    // under them give no more). Each column's h_k is bounded by its value now plus a sum over T of
+    // a weight m_rk per row:
+    //  - base_k >= 0: adding rows one by one, a row's change of h_k is at most c_rk where c_rk > 0;
+    //    where c_rk <= 0 it is -min(-c_rk, max(0, b')), b' the column's value before, at least
+    //    base_k plus every negative coefficient of the undecided rows but the row's own;
+    //  - base_k < 0 < base_k + X_k (X_k: the positive coefficients of the undecided rows): x_k is
+    //    at most y = the positive coefficients of T, and the convex max(0, base_k + y) over y in
+    //    [0, X_k] lies below its chord y (base_k + X_k) / X_k: m_rk = max(0, c_rk) times that slope;
+    //  - base_k + X_k <= 0: h_k stays 0.
+    // The sum is then the columns' values now plus, for each row of T, its weights less its price:
+    // at most the sum over the undecided rows of the positive ones.
+    double LinearBound(int& pick) {
+        double bound = -price_;
+        double zeros = 0.0;  // two-valued columns: the weights of every row's non-positive entries
+        for (int k = 0; k < columns_; ++k) {
+            const double b = base_[k];
+            if (b >= 0.0) {
+                bound += b;
+                slope_[k] = 1.0;
+                floorAt_[k] = b + restNegative_[k];
+            } else {
+                slope_[k] = b + restPositive_[k] > 0.0 ? (b + restPositive_[k]) / restPositive_[k] : 0.0;
+                floorAt_[k] = -1.0;  // no row's non-positive entry moves h_k
+            }
+            if (twoValued_) {
+                const double zero = cZero_[k];
+                const double mZero =
+                    floorAt_[k] < 0.0 ? 0.0 : -std::min(-zero, std::max(0.0, floorAt_[k] - zero));
+                mOneLessZero_[k] = slope_[k] * cOne_[k] - mZero;
+                zeros += mZero;
+            }
+        }
+        double highest = kMinusInfinity;
+        for (int at = 0; at < remaining_; ++at) {
+            const int r = active_[static_cast<std::size_t>(at)];
+            double score = -rowPrice_[r];
+            if (twoValued_) {
+                score += zeros;
+                for (int k : onesOf_[static_cast<std::size_t>(r)])
+                    score += mOneLessZero_[k];
+            } else {
+                const double* c = c_.data() + Index(r, 0);
+                for (int k = 0; k < columns_; ++k)
+                    score += c[k] > 0.0          ? slope_[k] * c[k]
+                             : floorAt_[k] < 0.0 ? 0.0
+                                                 : -std::min(-c[k], std::max(0.0, floorAt_[k] - c[k]));
+            }
+            bound += std::max(0.0, score);
+            if (score > highest) {
+                highest = score;
+                pick = at;
+            }
+        }
+        return bound;
     }
 
     int rows_;
@@ -249,9 +363,22 @@ class SideSearch {
     std::vector<double> c_;
     std::vector<double> rowPrice_;
     SideRules rules_;
-    std::vector<double> sufPositive_;
-    std::vector<double> sufNegativePrice_;
-    std::vector<double> sufRowGain_;
+    std::vector<int> active_;  // the rows, the undecided ones first
+    int remaining_ = 0;
+    // Over the undecided rows: per column the sums of the positive and of the negative
+    // coefficients; the sum of the negative prices, and of each row's positive coefficients less
+    // its price where above zero (rowGain_).
+    std::vector<double> restPositive_, restNegative_;
+    double restNegativePrice_ = 0.0;
+    double restRowGain_ = 0.0;
+    std::vector<double> rowGain_;
+    // The linear bound's slopes and lowest column values, and for two-valued columns each
+    // column's values and each row's positive entries.
+    std::vector<double> slope_, floorAt_;
+    bool twoValued_ = false;
+    std::vector<double> cOne_, cZero_;
+    std::vector<std::vector<int>> onesOf_;
+    std::vector<double> mOneLessZero_;
     std::vector<double> base_;
     std::vector<int> chosen_;
     std::vector<int> columns_chosen_;
