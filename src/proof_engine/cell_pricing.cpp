@@ -32,10 +32,10 @@ struct SideRules {
     std::vector<bool> unitBanned;
 };
 
-// The branch and bound over one side of the matrix: sets of units of "rows" (the side searched) in
-// an order that puts the promising ones first; the best "columns" (the other side) follow from each
-// set. Without rules a column k joins when the rows' coefficients on it, less its price, sum above
-// zero, and when none does the best single one joins (a cell needs one); with rules the columns the
+// The branch and bound over one side of the matrix: sets of units of "rows" (the side searched),
+// each node deciding the row that weighs most in its bound; the best "columns" (the other side)
+// follow from each set. Without rules a column k joins when the rows' coefficients on it, less its price, sum
+// above zero, and when none does the best single one joins (a cell needs one); with rules the columns the
 // units tie join, those they bar do not, and the rest join best first within the sizes.
 class SideSearch {
   public:
@@ -589,7 +589,7 @@ ExactPricing CellPricing::Exact(const CellPrices& prices, double floor, const Wo
     };
     const int units = static_cast<int>(unitMembers.size());
 
-    // The units in the order of what each could give at most.
+    // The units in the order of what each could give at most (the search's first ties).
     std::vector<double> unitPrice(static_cast<std::size_t>(units), 0.0);
     std::vector<double> promise(static_cast<std::size_t>(units), 0.0);
     for (int u = 0; u < units; ++u)
