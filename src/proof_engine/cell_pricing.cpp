@@ -47,6 +47,7 @@ class SideSearch {
           c_(std::move(coefficients)),
           rowPrice_(std::move(rowPrice)),
           rules_(std::move(rules)),
+          floor_(floor),
           best_(floor),
           limits_(limits) {
         // Every row is left to decide at the root.
@@ -94,6 +95,13 @@ class SideSearch {
                 if (one) onesOf_[static_cast<std::size_t>(r)].push_back(k);
             }
         mOneLessZero_.resize(columns_);
+        restOnes_.assign(columns_, 0);
+        for (int r = 0; r < rows_; ++r)
+            for (int k : onesOf_[static_cast<std::size_t>(r)])
+                ++restOnes_[k];
+        inverse_.assign(static_cast<std::size_t>(rows_ + 1), 0.0);
+        for (int n = 1; n <= rows_; ++n)
+            inverse_[static_cast<std::size_t>(n)] = 1.0 / n;
         if (!rules_.plain) {
             conflicts_.assign(rows_, 0);
             chosenTies_.assign(columns_, 0);
@@ -107,11 +115,18 @@ class SideSearch {
     bool CutShort() const { return cutShort_; }
     long long Nodes() const { return nodes_; }
     void StopAfterFound(long long budget) { budgetAfterFound_ = budget; }
+    // Gathers every set above the floor, at most `most` (0: only sets above the best so far).
+    void Collect(int most) { collect_ = most; }
     double Best() const { return best_; }
-    // The units of each cell found, and its columns (with rules; empty without them).
+    // The units of each cell found, and its columns (with rules; empty without them), and its
+    // value.
     const std::vector<std::pair<std::vector<int>, std::vector<int>>>& Found() const { return found_; }
+    const std::vector<double>& FoundValue() const { return foundValue_; }
 
   private:
+    // What a set must beat to be found and a node's bound to be searched.
+    double Threshold() const { return collect_ > 0 ? floor_ : best_; }
+
     std::size_t Index(int r, int k) const { return static_cast<std::size_t>(r) * columns_ + k; }
     double C(int r, int k) const { return c_[Index(r, k)]; }
 
@@ -253,10 +268,15 @@ class SideSearch {
         if (!chosen_.empty()) {
             const double value =
                 rules_.plain ? (positive > 0.0 ? positive : top) - price_ : Evaluate(columns_chosen_);
-            if (value > best_) {
-                best_ = value;
+            if (value > Threshold()) {
+                best_ = std::max(best_, value);
                 found_.emplace_back(chosen_, columns_chosen_);
+                foundValue_.push_back(value);
                 if (firstFoundAt_ < 0) firstFoundAt_ = nodes_;
+                if (collect_ > 0 && static_cast<int>(found_.size()) >= collect_) {
+                    stopped_ = cutShort_ = true;
+                    return;
+                }
             }
         }
         if (remaining_ == 0) return;
@@ -264,9 +284,9 @@ class SideSearch {
         // what its positive coefficients give less its price. Rules only take cells away, so both
         // still bound what is left.
         const double bound = std::min(boundA + restNegativePrice_, positive + restRowGain_) - price_;
-        if (bound <= best_) return;
+        if (bound <= Threshold()) return;
         int at = 0;
-        if (LinearBound(at) <= best_) return;
+        if (LinearBound(at) <= Threshold()) return;
         const int r = active_[static_cast<std::size_t>(at)];
         // The row leaves the undecided ones: moved behind them, it stays there while the branches
         // below reorder only those before it.
@@ -276,10 +296,7 @@ class SideSearch {
         const double rowGain = restRowGain_;
         restNegativePrice_ -= std::max(0.0, -rowPrice_[r]);
         restRowGain_ -= rowGain_[static_cast<std::size_t>(r)];
-        for (int k = 0; k < columns_; ++k) {
-            restPositive_[k] -= std::max(0.0, C(r, k));
-            restNegative_[k] -= std::min(0.0, C(r, k));
-        }
+        Undecide(r, -1);
         if (MayChoose(r)) {
             chosen_.push_back(r);
             Choose(r, 1);
@@ -288,10 +305,7 @@ class SideSearch {
             chosen_.pop_back();
         }
         Visit();
-        for (int k = 0; k < columns_; ++k) {
-            restPositive_[k] += std::max(0.0, C(r, k));
-            restNegative_[k] += std::min(0.0, C(r, k));
-        }
+        Undecide(r, 1);
         restNegativePrice_ = negativePrice;
         restRowGain_ = rowGain;
         ++remaining_;
@@ -310,28 +324,58 @@ class SideSearch {
     //  - base_k < 0 < base_k + X_k (X_k: the positive coefficients of the undecided rows): x_k is
     //    at most y = the positive coefficients of T, and the convex max(0, base_k + y) over y in
     //    [0, X_k] lies below its chord y (base_k + X_k) / X_k: m_rk = max(0, c_rk) times that slope;
+    // Takes row r out of the undecided rows' sums (sign -1) or back into them (sign 1). Two-valued
+    // columns keep only the positive sums and the counts of the positive entries, which change
+    // where the row's coefficient is positive alone; the negative sums follow from the counts.
+    void Undecide(int r, int sign) {
+        if (twoValued_) {
+            for (int k : onesOf_[static_cast<std::size_t>(r)]) {
+                restPositive_[k] += sign * cOne_[k];
+                restOnes_[k] += sign;
+            }
+            return;
+        }
+        for (int k = 0; k < columns_; ++k) {
+            restPositive_[k] += sign * std::max(0.0, C(r, k));
+            restNegative_[k] += sign * std::min(0.0, C(r, k));
+        }
+    }
+
     //  - base_k + X_k <= 0: h_k stays 0.
     // The sum is then the columns' values now plus, for each row of T, its weights less its price:
     // at most the sum over the undecided rows of the positive ones.
     double LinearBound(int& pick) {
         double bound = -price_;
         double zeros = 0.0;  // two-valued columns: the weights of every row's non-positive entries
-        for (int k = 0; k < columns_; ++k) {
-            const double b = base_[k];
-            if (b >= 0.0) {
-                bound += b;
-                slope_[k] = 1.0;
-                floorAt_[k] = b + restNegative_[k];
-            } else {
-                slope_[k] = b + restPositive_[k] > 0.0 ? (b + restPositive_[k]) / restPositive_[k] : 0.0;
-                floorAt_[k] = -1.0;  // no row's non-positive entry moves h_k
+        if (twoValued_) {
+            // X_k = cOne_k times the count of positive entries, so the chord's weight of a
+            // positive entry, cOne_k (base_k + X_k) / X_k, is (base_k + X_k) / that count.
+            for (int k = 0; k < columns_; ++k) {
+                const double b = base_[k];
+                const int ones = restOnes_[k];
+                double one = 0.0, zero = 0.0;
+                if (b >= 0.0) {
+                    bound += b;
+                    one = cOne_[k];
+                    const double lowest = b + cZero_[k] * (remaining_ - ones);
+                    if (lowest >= 0.0) zero = -std::min(-cZero_[k], lowest - cZero_[k]);
+                } else if (b + restPositive_[k] > 0.0) {
+                    one = (b + restPositive_[k]) * inverse_[static_cast<std::size_t>(ones)];
+                }
+                mOneLessZero_[k] = one - zero;
+                zeros += zero;
             }
-            if (twoValued_) {
-                const double zero = cZero_[k];
-                const double mZero =
-                    floorAt_[k] < 0.0 ? 0.0 : -std::min(-zero, std::max(0.0, floorAt_[k] - zero));
-                mOneLessZero_[k] = slope_[k] * cOne_[k] - mZero;
-                zeros += mZero;
+        } else {
+            for (int k = 0; k < columns_; ++k) {
+                const double b = base_[k];
+                if (b >= 0.0) {
+                    bound += b;
+                    slope_[k] = 1.0;
+                    floorAt_[k] = b + restNegative_[k];
+                } else {
+                    slope_[k] = b + restPositive_[k] > 0.0 ? (b + restPositive_[k]) / restPositive_[k] : 0.0;
+                    floorAt_[k] = -1.0;  // no row's non-positive entry moves h_k
+                }
             }
         }
         double highest = kMinusInfinity;
@@ -379,6 +423,8 @@ class SideSearch {
     std::vector<double> cOne_, cZero_;
     std::vector<std::vector<int>> onesOf_;
     std::vector<double> mOneLessZero_;
+    std::vector<int> restOnes_;    // two-valued columns: positive entries of the undecided rows
+    std::vector<double> inverse_;  // 1 / n
     std::vector<double> base_;
     std::vector<int> chosen_;
     std::vector<int> columns_chosen_;
@@ -387,7 +433,10 @@ class SideSearch {
     std::vector<bool> mustIn_, mustOut_, unitIn_;
     int rowCount_ = 0;
     double price_ = 0.0;
+    double floor_;
     double best_;
+    std::vector<double> foundValue_;
+    int collect_ = 0;
     std::vector<std::pair<std::vector<int>, std::vector<int>>> found_;
     WorkLimits limits_;
     long long nodes_ = 0;
@@ -550,7 +599,7 @@ std::vector<CellColumn> CellPricing::Improving(const CellPrices& prices, const s
 }
 
 ExactPricing CellPricing::Exact(const CellPrices& prices, double floor, const WorkLimits& limits,
-                                long long budgetAfterFound) const {
+                                long long budgetAfterFound, int collect) const {
     // The side searched: the one whose own pairs the rules restrict, else the smaller one.
     bool overMachines = machines_ <= parts_;
     if (rules_.MachinePairs() != rules_.PartPairs()) overMachines = rules_.MachinePairs();
@@ -704,13 +753,21 @@ ExactPricing CellPricing::Exact(const CellPrices& prices, double floor, const Wo
     SideSearch search(columns, std::move(coefficients), std::move(orderedPrice), columnPrice, std::move(side),
                       floor + prices.cell, limits);
     search.StopAfterFound(budgetAfterFound);
+    search.Collect(collect);
     search.Run();
     ExactPricing result;
     result.complete = !search.Stopped();
     result.cutShort = search.CutShort();
     result.nodes = search.Nodes();
     result.best = search.Best() - prices.cell;
-    for (const auto& [positions, chosenColumns] : search.Found()) {
+    // Best last.
+    std::vector<std::size_t> byValue(search.Found().size());
+    std::iota(byValue.begin(), byValue.end(), std::size_t{0});
+    std::stable_sort(byValue.begin(), byValue.end(), [&](std::size_t a, std::size_t b) {
+        return search.FoundValue()[a] < search.FoundValue()[b];
+    });
+    for (std::size_t f : byValue) {
+        const auto& [positions, chosenColumns] = search.Found()[f];
         std::vector<int> chosen;
         for (int p : positions)
             for (int r : unitMembers[static_cast<std::size_t>(order[p])])

@@ -70,9 +70,12 @@ class CellPricing {
     // every admitted choice of the members its own pairs name (few), each completed by the rest best
     // first within the sizes.
     // With `budgetAfterFound` of 0 or more it also stops that many search nodes after its first cell
-    // above the floor (the result is then cut short, its cells still above the floor).
+    // above the floor (the result is then cut short, its cells still above the floor). With
+    // `collect` above 0 it gathers every cell above the floor that it meets, not only those above
+    // the best so far, and also stops once it holds `collect` of them: many cells that pay for one
+    // search.
     ExactPricing Exact(const CellPrices& prices, double floor, const WorkLimits& limits,
-                       long long budgetAfterFound = -1) const;
+                       long long budgetAfterFound = -1, int collect = 0) const;
 
   private:
     // The best parts for a set of machines, and the best machines for a set of parts, within the

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "proof_engine/lp_limits.h"
+#include "proof_engine/step_gain.h"
 
 namespace cellform::proof_engine {
 
@@ -18,15 +19,28 @@ int CellsPerRound(int machines, int parts) {
     return std::max(10, (machines + parts) / 4);
 }
 constexpr double kSmoothing = 0.5;
-// Once a bound is certified, the exact search stops this many nodes after its first cell that pays
-// (a fraction of a second): on large degenerate relaxations a full search takes seconds to minutes,
-// and only the last one, which finds no cell, must be complete to certify the relaxation solved.
+// Once a bound is certified, the exact search gathers the cells that pay as it meets them, a
+// round's worth at most, and stops this many nodes after its first one (a fraction of a second): on
+// large degenerate relaxations a full search takes seconds to minutes, and only the last one, which
+// finds no cell, must be complete to certify the relaxation solved.
 constexpr long long kBudgetAfterFound = 1000000;
+
+double PriceSum(const CellPrices& prices) {
+    double sum = 0.0;
+    for (double price : prices.machine)
+        sum += price;
+    for (double price : prices.part)
+        sum += price;
+    return sum;
+}
 
 }  // namespace
 
 ColumnBoundOutcome ColumnBound(CellPricing pricing, double ones, std::int64_t num, std::int64_t den,
-                               const std::vector<CellColumn>& start, const WorkLimits& limits) {
+                               const std::vector<CellColumn>& start, const WorkLimits& outerLimits,
+                               const WorkLimits* whileNoGain) {
+    // The limits in force: `outerLimits`, or `whileNoGain` while the relaxation has no gain.
+    WorkLimits limits = outerLimits;
     const int machines = pricing.Machines();
     const int parts = pricing.Parts();
     const int rows = machines + parts;
@@ -82,19 +96,43 @@ ColumnBoundOutcome ColumnBound(CellPricing pricing, double ones, std::int64_t nu
     double bestBound = std::numeric_limits<double>::infinity();
     CellPrices prices{std::vector<double>(machines), std::vector<double>(parts)};
     CellPrices smoothed;
+    // A complete exact search at `at` that found no cell above exact.best bounds the gain: no
+    // admitted cell is worth more than its row prices and exact.best + at.cell, so a grouping of K
+    // cells gains at most K times that beyond the row prices.
+    const auto certify = [&](const CellPrices& at, const ExactPricing& exact) {
+        const double perCell = exact.best + at.cell;
+        const double bound = PriceSum(at) +
+                             std::max(rules.FewestColumns() * perCell, rules.MostColumns() * perCell) -
+                             fixedLoss;
+        bestBound = std::min(bestBound, bound);
+        outcome.bounded = true;
+        outcome.gainBound = bestBound;
+    };
+    // The floor of a search at `at`: the engine's rounding, or higher where the row prices sum to
+    // less than the incumbent's loss plus half a gain: a cell that pays less than q - at.cell, q =
+    // (kNoGain / 2 - (row prices - loss)) / K at most cells, cannot lift the bound to kNoGain /
+    // 2 (with perCell = best + at.cell <= q, K * perCell <= Kmax * q where perCell >= 0, and
+    // both ends of K give at most 0 where it is below), so a complete search that finds none
+    // above it proves the incumbent, and cells that pay less do not matter to the bound.
+    const auto floorAt = [&](const CellPrices& at) {
+        const int most = rules.MostColumns();
+        if (most < 1) return floor;
+        const double q = (0.5 * kNoGain - (PriceSum(at) - fixedLoss)) / most;
+        return std::max(floor, q - at.cell);
+    };
     for (;;) {
         lp.primal();
         if (!lp.isProvenOptimal()) break;
+        if (whileNoGain != nullptr)
+            limits = -lp.objectiveValue() - fixedLoss < kNoGain ? *whileNoGain : outerLimits;
         // The engine minimises the negated worth: a row's price is its dual with the sign turned.
         // With residual cells a row is covered at most once, so only a price of zero or more
         // bounds the gain.
         const double* dual = lp.dualRowSolution();
-        double priceSum = 0.0;
         for (int r = 0; r < rows; ++r) {
             double price = -dual[r];
             if (residual) price = std::max(0.0, price);
             (r < machines ? prices.machine[r] : prices.part[r - machines]) = price;
-            priceSum += price;
         }
         prices.cell = countRow ? -dual[rows] : 0.0;
         if (limits.Reached()) break;
@@ -109,33 +147,28 @@ ColumnBoundOutcome ColumnBound(CellPricing pricing, double ones, std::int64_t nu
         for (int j = 0; j < parts; ++j)
             smoothed.part[j] = kSmoothing * smoothed.part[j] + (1.0 - kSmoothing) * prices.part[j];
         smoothed.cell = kSmoothing * smoothed.cell + (1.0 - kSmoothing) * prices.cell;
+        const double pays = floorAt(prices);
         std::vector<CellColumn> better;
         for (CellColumn& cell :
              pricing.Improving(smoothed, seeds, -1e300, CellsPerRound(machines, parts), limits))
-            if (pricing.ReducedValue(cell, prices) > floor) better.push_back(std::move(cell));
+            if (pricing.ReducedValue(cell, prices) > pays) better.push_back(std::move(cell));
         if (better.empty())
-            better = pricing.Improving(prices, seeds, floor, CellsPerRound(machines, parts), limits);
+            better = pricing.Improving(prices, seeds, pays, CellsPerRound(machines, parts), limits);
         // Climbs cut short by the limits find nothing, which must not send the search on as if none
         // paid.
         if (better.empty() && limits.Reached()) break;
         if (better.empty()) {
             const ExactPricing exact =
-                pricing.Exact(prices, floor, limits, outcome.bounded ? kBudgetAfterFound : -1);
+                outcome.bounded
+                    ? pricing.Exact(prices, pays, limits, kBudgetAfterFound, CellsPerRound(machines, parts))
+                    : pricing.Exact(prices, pays, limits);
             if (exact.cutShort) {
                 better = exact.found;
             } else if (!exact.complete) {
                 break;
             } else {
-                // No admitted cell is worth more than its row prices and exact.best + prices.cell: a
-                // grouping of K cells gains at most K times that beyond the row prices.
-                const double perCell = exact.best + prices.cell;
-                const double bound =
-                    priceSum + std::max(rules.FewestColumns() * perCell, rules.MostColumns() * perCell) -
-                    fixedLoss;
-                bestBound = std::min(bestBound, bound);
-                outcome.bounded = true;
-                outcome.gainBound = bestBound;
-                if (exact.found.empty()) break;  // the relaxation is solved
+                certify(prices, exact);
+                if (exact.found.empty() || bestBound < kNoGain) break;  // the relaxation is solved
                 better = exact.found;
             }
         }

@@ -27,8 +27,11 @@ struct ColumnBoundOutcome {
 // ones. `start` holds the cells of a grouping under the rules (without residual cells: covering
 // every machine and part once), which keeps the relaxation feasible from the first solve. Every
 // solve, climb and search of the pricing stops at the limits; the outcome then holds the last exact
-// bound found, if any.
+// bound found, if any. While the relaxation's value stays at the incumbent's worth (no gain), only
+// prices at which no cell pays are missing, and reaching them proves the incumbent: there the work
+// stops at `whileNoGain` instead, where given.
 ColumnBoundOutcome ColumnBound(CellPricing pricing, double ones, std::int64_t num, std::int64_t den,
-                               const std::vector<CellColumn>& start, const WorkLimits& limits);
+                               const std::vector<CellColumn>& start, const WorkLimits& limits,
+                               const WorkLimits* whileNoGain = nullptr);
 
 }  // namespace cellform::proof_engine

@@ -265,8 +265,11 @@ proof::ProveResult Prove(const BitMatrix& matrix, const Grouping& incumbent,
         const CellRules cellRules(options.rules, matrix.Machines(), matrix.Parts(), options.residual);
         CellPricing pricing(matrix, cellRules);
         pricing.SetPartWeights(partWeights);
+        // While the relaxation sits at the incumbent's worth the pair model's search rarely proves
+        // what the column generation has only to finish: it keeps the whole time there.
+        const WorkLimits whole{limits.deadline, options.cancel};
         const ColumnBoundOutcome column = ColumnBound(pricing, ones, result.ratio.num, result.ratio.den,
-                                                      CellsOf(result.best), columnLimits);
+                                                      CellsOf(result.best), columnLimits, &whole);
         if (column.bounded && column.gainBound < kNoGain) return finish(proof::ProofStatus::Optimal, 0.0);
         if (column.bounded) columnBound = BoundPercent(result.ratio, column.gainBound, ones);
         report(pairBound);

@@ -307,6 +307,19 @@ TEST(CellPricing, ExactSearchMatchesEveryCellWrittenOut) {
             EXPECT_EQ(quick.found.empty(), best <= floor);
             for (const proof_engine::CellColumn& cell : quick.found)
                 EXPECT_GT(pricing.ReducedValue(cell, prices), floor);
+            // Gathering every cell that pays, at most 3: complete only where it found fewer, and then
+            // with the best of them last.
+            const proof_engine::ExactPricing many = pricing.Exact(prices, floor, {}, 1000000, 3);
+            EXPECT_EQ(many.complete, !many.cutShort);
+            EXPECT_LE(many.found.size(), 3u);
+            EXPECT_EQ(many.found.empty(), best <= floor);
+            if (many.complete && best > floor) {
+                EXPECT_LT(many.found.size(), 3u);
+                EXPECT_NEAR(many.best, best, 1e-9);
+                EXPECT_NEAR(pricing.ReducedValue(many.found.back(), prices), best, 1e-9);
+            }
+            for (const proof_engine::CellColumn& cell : many.found)
+                EXPECT_GT(pricing.ReducedValue(cell, prices), floor);
             for (const proof_engine::CellColumn& cell : pricing.Improving(prices, {}, floor, 100))
                 EXPECT_GT(pricing.ReducedValue(cell, prices), floor);
         }
