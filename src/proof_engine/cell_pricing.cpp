@@ -285,8 +285,15 @@ class SideSearch {
         // still bound what is left.
         const double bound = std::min(boundA + restNegativePrice_, positive + restRowGain_) - price_;
         if (bound <= Threshold()) return;
+        // The linear bound where its weights are cheap (no rules, two-valued columns); elsewhere
+        // the rows in their order (bounds A and B alone searched the cells under rules faster).
         int at = 0;
-        if (LinearBound(at) <= Threshold()) return;
+        if (rules_.plain && twoValued_) {
+            if (LinearBound(at) <= Threshold()) return;
+        } else {
+            for (int i = 1; i < remaining_; ++i)
+                if (active_[static_cast<std::size_t>(i)] < active_[static_cast<std::size_t>(at)]) at = i;
+        }
         const int r = active_[static_cast<std::size_t>(at)];
         // The row leaves the undecided ones: moved behind them, it stays there while the branches
         // below reorder only those before it.
