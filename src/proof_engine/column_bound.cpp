@@ -132,7 +132,10 @@ ColumnBoundOutcome ColumnBound(CellPricing pricing, double ones, std::int64_t nu
                 const double bound =
                     priceSum + std::max(rules.FewestColumns() * perCell, rules.MostColumns() * perCell) -
                     fixedLoss;
-                bestBound = std::min(bestBound, bound);
+                if (bound < bestBound) {
+                    bestBound = bound;
+                    outcome.prices = prices;
+                }
                 outcome.bounded = true;
                 outcome.gainBound = bestBound;
                 if (exact.found.empty()) break;  // the relaxation is solved
