@@ -162,6 +162,46 @@ TEST(CertificateCheck, PerturbedPricesStillBoundEveryGrouping) {
     }
 }
 
+// The program's best cell is the best of every cell written out, at prices of either sign, whichever
+// side is the smaller (only that side is declared whole).
+TEST(CertificateCheck, BestCellMatchesEveryCellWrittenOut) {
+    optimize::Rng rng(21);
+    const TinyCase shapes[] = {{3, 5, 0.5}, {5, 3, 0.5}, {4, 4, 0.4}, {2, 6, 0.5}, {6, 2, 0.5}};
+    for (int trial = 0; trial < 20; ++trial) {
+        const TinyCase& c = shapes[static_cast<std::size_t>(trial) % std::size(shapes)];
+        const BitMatrix matrix =
+            testing::Bits(testing::RandomMatrix(c.machines, c.parts, c.density, 1100 + trial));
+        if (matrix.CountOnes() == 0) continue;
+        const Grouping whole = testing::OneCell(matrix);
+        certify::RowPrices prices{std::vector<double>(static_cast<std::size_t>(c.machines)),
+                                  std::vector<double>(static_cast<std::size_t>(c.parts))};
+        for (std::vector<double>* side : {&prices.machinePrices, &prices.partPrices})
+            for (double& price : *side)
+                price = 0.5 * static_cast<double>(rng.Below(13) - 4);
+        SCOPED_TRACE(::testing::Message() << c.machines << "x" << c.parts << " trial " << trial);
+        const CertificateCheck check = certify::CheckCertificate(matrix, whole, false, prices);
+        double best = -std::numeric_limits<double>::infinity();
+        for (int ms = 1; ms < (1 << c.machines); ++ms)
+            for (int ps = 1; ps < (1 << c.parts); ++ps) {
+                double value = 0.0;
+                for (int i = 0; i < c.machines; ++i) {
+                    if (!(ms >> i & 1)) continue;
+                    value -= prices.machinePrices[static_cast<std::size_t>(i)];
+                    for (int j = 0; j < c.parts; ++j)
+                        if (ps >> j & 1)
+                            value += matrix.Get(i + 1, j + 1) ? static_cast<double>(check.den)
+                                                              : -static_cast<double>(check.num);
+                }
+                for (int j = 0; j < c.parts; ++j)
+                    if (ps >> j & 1) value -= prices.partPrices[static_cast<std::size_t>(j)];
+                best = std::max(best, value);
+            }
+        EXPECT_NEAR(check.bestReducedFound, best, 1e-6);
+        EXPECT_GE(check.bestReducedBound, best);
+        EXPECT_LE(check.bestReducedBound, best + 1e-3);
+    }
+}
+
 TEST(CertificateCheck, RefusesInputsItCannotCheck) {
     const BitMatrix matrix = testing::Bits(testing::RandomMatrix(3, 4, 0.5, 5));
     const certify::RowPrices prices{std::vector<double>(3), std::vector<double>(4)};
