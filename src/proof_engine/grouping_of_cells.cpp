@@ -1,6 +1,8 @@
 #include "proof_engine/grouping_of_cells.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <utility>
 
 namespace cellform::proof_engine {
 
@@ -35,6 +37,22 @@ Grouping GroupingOfCells(const std::vector<CellColumn>& cells, int machines, int
         grouping.families.push_back(idleParts);
     }
     return grouping;
+}
+
+std::vector<CellColumn> CellsOfGrouping(const Grouping& grouping) {
+    std::vector<CellColumn> cells;
+    for (std::size_t k = 0; k < grouping.cells.size() && k < grouping.families.size(); ++k) {
+        if (grouping.cells[k].empty() || grouping.families[k].empty()) continue;
+        CellColumn cell;
+        for (int machine : grouping.cells[k])
+            cell.machines.push_back(machine - 1);
+        for (int part : grouping.families[k])
+            cell.parts.push_back(part - 1);
+        std::sort(cell.machines.begin(), cell.machines.end());
+        std::sort(cell.parts.begin(), cell.parts.end());
+        cells.push_back(std::move(cell));
+    }
+    return cells;
 }
 
 }  // namespace cellform::proof_engine

@@ -11,6 +11,7 @@
 #include "model/ratio.h"
 #include "optimize/random.h"
 #include "proof_engine/cell_pricing.h"
+#include "proof_engine/grouping_of_cells.h"
 
 namespace cellform::testing {
 
@@ -88,23 +89,6 @@ inline Grouping RandomGrouping(const BitMatrix& matrix, optimize::Rng& rng) {
     for (int j = 1; j <= matrix.Parts(); ++j)
         g.families[static_cast<std::size_t>(j <= k ? j - 1 : rng.Below(k))].push_back(j);
     return g;
-}
-
-// The cells of a grouping as columns (indices from 0), those with machines and parts only.
-inline std::vector<proof_engine::CellColumn> Columns(const Grouping& grouping) {
-    std::vector<proof_engine::CellColumn> cells;
-    for (std::size_t k = 0; k < grouping.cells.size(); ++k) {
-        if (grouping.cells[k].empty() || grouping.families[k].empty()) continue;
-        proof_engine::CellColumn cell;
-        for (int i : grouping.cells[k])
-            cell.machines.push_back(i - 1);
-        for (int j : grouping.families[k])
-            cell.parts.push_back(j - 1);
-        std::sort(cell.machines.begin(), cell.machines.end());
-        std::sort(cell.parts.begin(), cell.parts.end());
-        cells.push_back(cell);
-    }
-    return cells;
 }
 
 }  // namespace cellform::testing

@@ -19,6 +19,7 @@
 #include "model/grouping_measures.h"
 #include "proof_engine/cell_pricing.h"
 #include "proof_engine/column_bound.h"
+#include "proof_engine/grouping_of_cells.h"
 
 namespace {
 
@@ -34,18 +35,6 @@ Relaxation RunRelaxation(const BitMatrix& matrix, const Grouping& grouping, bool
     const GroupingMeasures measured = MeasureGrouping(matrix, grouping);
     const std::int64_t den = measured.ones + measured.voids;
     const std::int64_t g = std::gcd(measured.onesInside, den);
-    std::vector<proof_engine::CellColumn> start;
-    for (std::size_t k = 0; k < grouping.cells.size(); ++k) {
-        if (grouping.cells[k].empty() || grouping.families[k].empty()) continue;
-        proof_engine::CellColumn cell;
-        for (int i : grouping.cells[k])
-            cell.machines.push_back(i - 1);
-        for (int j : grouping.families[k])
-            cell.parts.push_back(j - 1);
-        std::sort(cell.machines.begin(), cell.machines.end());
-        std::sort(cell.parts.begin(), cell.parts.end());
-        start.push_back(std::move(cell));
-    }
     proof_engine::WorkLimits limits;
     const auto begin = std::chrono::steady_clock::now();
     if (seconds > 0)
@@ -55,7 +44,8 @@ Relaxation RunRelaxation(const BitMatrix& matrix, const Grouping& grouping, bool
     run.outcome = proof_engine::ColumnBound(
         proof_engine::CellPricing(matrix,
                                   proof_engine::CellRules(matrix.Machines(), matrix.Parts(), residual)),
-        static_cast<double>(measured.ones), measured.onesInside / g, den / g, start, limits);
+        static_cast<double>(measured.ones), measured.onesInside / g, den / g,
+        proof_engine::CellsOfGrouping(grouping), limits);
     run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
     return run;
 }

@@ -366,7 +366,7 @@ TEST(ConstrainedProof, BranchAndPriceUnderRulesAgreesWithEnumeration) {
                     [&](const std::vector<proof_engine::CellColumn>& cells) {
                         return Keeps(matrix, rc.rules, residual, grouping(cells));
                     };
-                const std::vector<proof_engine::CellColumn> start = testing::Columns(e->poorest);
+                const std::vector<proof_engine::CellColumn> start = proof_engine::CellsOfGrouping(e->poorest);
                 const proof_engine::BranchAndPriceOutcome atOptimum =
                     proof_engine::BranchAndPrice(pricing, ones, e->best.num, e->best.den, start, {}, takes);
                 EXPECT_NE(atOptimum.kind, proof_engine::BranchAndPriceOutcome::Kind::Better);

@@ -27,7 +27,6 @@ namespace cellform {
 namespace certificate_check_test {
 
 using certify::CertificateCheck;
-using testing::Columns;
 using testing::ExhaustiveOptimum;
 using testing::ForEachGrouping;
 
@@ -54,7 +53,8 @@ proof_engine::ColumnBoundOutcome Relaxation(const BitMatrix& matrix, const Group
     return proof_engine::ColumnBound(
         proof_engine::CellPricing(matrix,
                                   proof_engine::CellRules(matrix.Machines(), matrix.Parts(), residual)),
-        static_cast<double>(measured.ones), ratio.num, ratio.den, Columns(grouping), {});
+        static_cast<double>(measured.ones), ratio.num, ratio.den, proof_engine::CellsOfGrouping(grouping),
+        {});
 }
 
 certify::RowPrices PricesOf(const proof_engine::ColumnBoundOutcome& outcome) {
