@@ -28,15 +28,19 @@ Grouping GroupingOfCells(const std::vector<CellColumn>& cells, int machines, int
         if (!machineIn[static_cast<std::size_t>(i)]) idleMachines.push_back(i + 1);
     for (int j = 0; j < parts; ++j)
         if (!partIn[static_cast<std::size_t>(j)]) idleParts.push_back(j + 1);
-    if (!idleMachines.empty()) {
-        grouping.cells.push_back(idleMachines);
+    AddIdleMembers(grouping, std::move(idleMachines), std::move(idleParts));
+    return grouping;
+}
+
+void AddIdleMembers(Grouping& grouping, std::vector<int> machines, std::vector<int> parts) {
+    if (!machines.empty()) {
+        grouping.cells.push_back(std::move(machines));
         grouping.families.emplace_back();
     }
-    if (!idleParts.empty()) {
+    if (!parts.empty()) {
         grouping.cells.emplace_back();
-        grouping.families.push_back(idleParts);
+        grouping.families.push_back(std::move(parts));
     }
-    return grouping;
 }
 
 std::vector<CellColumn> CellsOfGrouping(const Grouping& grouping) {

@@ -15,13 +15,12 @@
 
 namespace cellform::testing {
 
-// Every grouping written out plainly: each machine and part gets a block label, labels in order of
-// first use (a set partition of machines and parts together). Without residual cells every block
-// needs a machine and a part. Calls visit(ones inside, voids) for each.
+// Every grouping written out plainly: each machine (0 .. m-1) and part (m .. m+n-1) gets a block
+// label, labels in order of first use (restricted growth strings: a set partition of machines and
+// parts together). Without residual cells every block needs a machine and a part. Calls
+// visit(labels, blocks) for each.
 template <class Visit>
-void ForEachGrouping(const BitMatrix& matrix, bool residual, Visit visit) {
-    const int m = matrix.Machines();
-    const int n = matrix.Parts();
+void ForEachLabelling(int m, int n, bool residual, Visit visit) {
     const int count = m + n;
     std::vector<int> label(static_cast<std::size_t>(count), 0);
     for (;;) {
@@ -36,15 +35,7 @@ void ForEachGrouping(const BitMatrix& matrix, bool residual, Visit visit) {
                 allowed = machine && part;
             }
         }
-        if (allowed) {
-            std::int64_t inside = 0;
-            std::int64_t voids = 0;
-            for (int i = 0; i < m; ++i)
-                for (int j = 0; j < n; ++j)
-                    if (label[static_cast<std::size_t>(i)] == label[static_cast<std::size_t>(m + j)])
-                        (matrix.Get(i + 1, j + 1) ? inside : voids) += 1;
-            visit(inside, voids);
-        }
+        if (allowed) visit(label, blocks);
         // The next restricted growth string.
         int x = count - 1;
         for (; x > 0; --x) {
@@ -57,6 +48,22 @@ void ForEachGrouping(const BitMatrix& matrix, bool residual, Visit visit) {
         }
         if (x == 0) return;
     }
+}
+
+// Every grouping of the matrix (see ForEachLabelling): calls visit(ones inside, voids) for each.
+template <class Visit>
+void ForEachGrouping(const BitMatrix& matrix, bool residual, Visit visit) {
+    const int m = matrix.Machines();
+    const int n = matrix.Parts();
+    ForEachLabelling(m, n, residual, [&](const std::vector<int>& label, int) {
+        std::int64_t inside = 0;
+        std::int64_t voids = 0;
+        for (int i = 0; i < m; ++i)
+            for (int j = 0; j < n; ++j)
+                if (label[static_cast<std::size_t>(i)] == label[static_cast<std::size_t>(m + j)])
+                    (matrix.Get(i + 1, j + 1) ? inside : voids) += 1;
+        visit(inside, voids);
+    });
 }
 
 inline Ratio ExhaustiveOptimum(const BitMatrix& matrix, bool residual) {
