@@ -6,7 +6,12 @@ Then, unless --skip-constrained: the proofs under constraints (no residual cells
 cell count of the proven grouping less one, and with --max-machines at 60 % (rounded down, at least 1)
 of the machines of its largest cell; the moves proofs of the routing samples and of planted 40 x 300
 shops (--objective moves under a size limit); and with --confirm-limit, the proofs of the matrices the
-literature lists as open confirmed by the pair model alone (--method pairs).
+literature lists as open confirmed by the pair model alone (--method pairs); and with --certify-limit,
+the certificates of those proofs checked by tools/certify (cellform-certify: the partitioning
+relaxation's prices, checked by a mixed-integer program of its own on CBC).
+
+The report keeps every section after its marker that a run does not regenerate (such as the
+confirmations when a run leaves them out), in its place.
 
 Each proof starts from the best known grouping the optimiser reaches (its own short run), one thread,
 the time limit per matrix and variant of --time-limit (default 60 s). The published status and proof
@@ -39,6 +44,12 @@ def parse_args():
                    "alone (default 0: none)")
     p.add_argument("--confirm-only", action="store_true", help="only the confirmations (the proofs of the "
                    "open matrices by both models, then by the pair model alone), printed instead of written")
+    p.add_argument("--certify-limit", default="0", help="seconds for CBC in each check of a certificate of the "
+                   "open matrices' proofs by cellform-certify (default 0: none)")
+    p.add_argument("--certify-only", action="store_true", help="only the checks of the certificates (the proofs "
+                   "of the open matrices, then cellform-certify on each), printed instead of written")
+    p.add_argument("--certify", default=os.path.join(REPO, "build", "cellform-certify"),
+                   help="cellform-certify to run")
     p.add_argument("--constrained-only", action="store_true", help="only the proofs under constraints and "
                    "the moves proofs, the shapes from the optimiser's best (2 s), printed instead of written")
     p.add_argument("--planted", default=os.path.join(REPO, "build", "planted_routing"),
@@ -60,16 +71,47 @@ def prove(args, path, residual, extra=(), limit=None):
     return json.loads(done.stdout)
 
 
+def split_sections(text):
+    """The text cut before each '### ' heading: a list of (heading line, or None for the text before
+    the first, block)."""
+    blocks = [[None, []]]
+    for line in text.splitlines():
+        if line.startswith("### "):
+            blocks.append([line.strip(), []])
+        blocks[-1][1].append(line)
+    return [(heading, "\n".join(body).strip("\n")) for heading, body in blocks]
+
+
+def merge_sections(old, new):
+    """The new sections, and after them in their old places every old section the new text does not
+    hold: each follows the section it followed before, or the end where that one is gone."""
+    merged = split_sections(new)
+    headings = {heading for heading, _ in merged}
+    previous = None
+    for heading, block in split_sections(old):
+        if heading is not None and heading not in headings:
+            places = [k for k, (h, _) in enumerate(merged) if h == previous]
+            at = places[0] + 1 if places else len(merged)
+            merged.insert(at, (heading, block))
+        if heading is not None:
+            previous = heading
+    return "\n\n".join(block for _, block in merged if block) + "\n"
+
+
 def write_report(args, lines):
-    text = ""
+    """Replaces the section after the marker with `lines`, keeping the sections there that `lines`
+    does not regenerate."""
+    head, tail = "", ""
     if os.path.exists(args.out):
         with open(args.out, encoding="utf-8") as f:
             text = f.read()
         if MARKER in text:
-            text = text[: text.index(MARKER)]
-        text = text.rstrip("\n") + "\n\n"
+            head, tail = text[: text.index(MARKER)], text[text.index(MARKER):]
+        else:
+            head = text
+        head = head.rstrip("\n") + "\n\n"
     with open(args.out + ".tmp", "w", encoding="utf-8") as f:
-        f.write(text + "\n".join(lines) + "\n")
+        f.write(head + merge_sections(tail, "\n".join(lines)))
     os.replace(args.out + ".tmp", args.out)
 
 
@@ -192,6 +234,67 @@ def confirm_section(args, rows, optima):
     return lines + [""]
 
 
+def solution_text(result):
+    """The proven grouping of a proof's JSON as a solution file."""
+    lines = []
+    for machines, parts in zip(result["cells"], result["families"]):
+        lines.append(f"{' '.join(map(str, machines)) or 'EMPTY'} - {' '.join(map(str, parts)) or 'EMPTY'}")
+    return "\n".join(lines) + "\n"
+
+
+def certify_section(args, rows, optima):
+    """Every proof of a matrix the literature lists as open, its certificate checked by cellform-certify."""
+    lines = [
+        "### Confirmed by an independent check of the certificate",
+        "",
+        f"Checked on {datetime.date.today().isoformat()}, {cpu_name()}: `cellform-certify MATRIX SOLUTION "
+        f"--time-limit {args.certify_limit}` (and `--residual`; `tools/certify`) on the optimum proven above. It runs "
+        "the prover's partitioning relaxation at that grouping and takes the prices (duals) at which its bound "
+        "was certified; then, without any code of the prover's searches, it counts the grouping's efficacy "
+        "num/den itself and bounds the best reduced value of any cell at those prices by a mixed-integer program "
+        "of its own, solved by CBC to a gap of 0 (its proven bound, widened for CBC's tolerances, not its best "
+        "cell). Any prices give a valid bound: no grouping of K cells gains more than the sum of the prices plus "
+        "K times that best value, less num × ones (prices clipped at 0 with residual cells). A gain bound below "
+        "1/2 (gains are whole numbers) confirms that no grouping beats num/den. Where the relaxation itself "
+        "leaves a gain of 1/2 or more the prover's proof branched (branch and price), and the prices at the root "
+        "cannot confirm it: those proofs this check does not cover.",
+        "",
+        "| Id | Variant | Efficacy | Relaxation's gain bound | Best reduced value ≤ | Gain bound | Efficacy bound | "
+        "CBC nodes | CBC time (s) | Confirmed |",
+        "|---|---|---:|---:|---:|---:|---:|---:|---:|:---:|",
+    ]
+    folder = os.path.join(os.path.dirname(args.certify), "certified_solutions")
+    os.makedirs(folder, exist_ok=True)
+    for r in rows:
+        for residual, pub_col in ((False, "proven"), (True, "proven_residual")):
+            base = optima.get((r["id"], residual))
+            if r[pub_col] == "yes" or base is None or base["status"] != "optimal":
+                continue
+            variant = "residual" if residual else "no residual"
+            solution = os.path.join(folder, f"{r['id']}_{'residual' if residual else 'plain'}.txt")
+            with open(solution, "w", encoding="utf-8") as f:
+                f.write(solution_text(base))
+            command = [args.certify, os.path.join(args.instances, "standard", r["file"]), solution, "--json",
+                       "--time-limit", args.certify_limit] + (["--residual"] if residual else [])
+            done = subprocess.run(command, capture_output=True, text=True)
+            if done.returncode not in (0, 1):
+                raise SystemExit(f"{' '.join(command)} exited {done.returncode}: {done.stderr}")
+            c = json.loads(done.stdout)
+            # A relaxation that leaves a gain of 1/2 or more did not prove the matrix: its proof branched,
+            # and the prices at the root cannot confirm it.
+            confirmed = "**yes**" if c["confirmed"] else \
+                "— (the proof branches)" if c["relaxation_gain_bound"] >= 0.5 else "**no**"
+            if not c["search_complete"]:
+                confirmed += " (CBC stopped at its limit)"
+            print(f"{r['id']} {variant} certificate: gain bound {c['gain_bound']:.6f}, CBC {c['nodes']} nodes "
+                  f"in {c['check_seconds']:.1f} s: {'confirmed' if c['confirmed'] else 'not confirmed'}",
+                  file=sys.stderr, flush=True)
+            lines.append(f"| {r['id']} | {variant} | {c['num']}/{c['den']} = {c['efficacy']:.4f} | "
+                         f"{c['relaxation_gain_bound']:.6f} | {c['best_reduced_bound']:.6f} | {c['gain_bound']:.6f} | "
+                         f"{c['efficacy_bound']:.4f} | {c['nodes']} | {c['check_seconds']:.1f} | {confirmed} |")
+    return lines + [""]
+
+
 def row_cells(result, published, published_time):
     status = "**optimal**" if result["status"] == "optimal" else "bound"
     bound = f"{result['upper_bound']:.2f}"
@@ -225,14 +328,15 @@ def main():
             optima[r["id"]] = json.loads(subprocess.run(command, capture_output=True, text=True, check=True).stdout)
         print("\n".join(constrained_section(args, rows, optima) + moves_section(args)), flush=True)
         return
-    if args.confirm_only:
+    if args.confirm_only or args.certify_only:
         optima = {}
         for r in rows:
             for residual, pub_col in ((False, "proven"), (True, "proven_residual")):
                 if r[pub_col] != "yes":
                     optima[(r["id"], residual)] = prove(args, os.path.join(args.instances, "standard", r["file"]),
                                                         residual)
-        print("\n".join(confirm_section(args, rows, optima)))
+        section = certify_section if args.certify_only else confirm_section
+        print("\n".join(section(args, rows, optima)))
         return
     lines = [
         MARKER,
@@ -299,6 +403,9 @@ def main():
     write_report(args, lines)
     if float(args.confirm_limit) > 0:
         lines += confirm_section(args, rows, optima)
+        write_report(args, lines)
+    if float(args.certify_limit) > 0:
+        lines += certify_section(args, rows, optima)
         write_report(args, lines)
 
 

@@ -104,7 +104,10 @@ ColumnBoundOutcome ColumnBound(CellPricing pricing, double ones, std::int64_t nu
         const double bound = PriceSum(at) +
                              std::max(rules.FewestColumns() * perCell, rules.MostColumns() * perCell) -
                              fixedLoss;
-        bestBound = std::min(bestBound, bound);
+        if (bound < bestBound) {
+            bestBound = bound;
+            outcome.prices = at;
+        }
         outcome.bounded = true;
         outcome.gainBound = bestBound;
     };

@@ -21,6 +21,10 @@ namespace cellform::proof_engine {
 struct ColumnBoundOutcome {
     bool bounded = false;    // the exact pricing finished: gainBound holds
     double gainBound = 0.0;  // no grouping under the rules gains more
+    // The prices at which gainBound was certified (empty unless bounded): with the matrix, the rules
+    // and the ratio they are the bound's certificate, which a search of every cell at these prices,
+    // by any method, checks on its own.
+    CellPrices prices;
 };
 
 // `pricing` holds the matrix, the rules and the part weights; `ones` is the weighted number of

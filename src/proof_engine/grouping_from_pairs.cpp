@@ -2,7 +2,10 @@
 
 #include <cstddef>
 #include <numeric>
+#include <utility>
 #include <vector>
+
+#include "proof_engine/grouping_of_cells.h"
 
 namespace cellform::proof_engine {
 
@@ -79,14 +82,7 @@ std::optional<Grouping> GroupingFromPairs(const PairSpace& space, const double* 
         for (int machine : grouping.cells[k])
             for (int part : grouping.families[k])
                 if (!IsOne(space.At(y, machine - 1, part - 1))) return std::nullopt;
-    if (!idleMachines.empty()) {
-        grouping.cells.push_back(idleMachines);
-        grouping.families.emplace_back();
-    }
-    if (!idleParts.empty()) {
-        grouping.cells.emplace_back();
-        grouping.families.push_back(idleParts);
-    }
+    AddIdleMembers(grouping, std::move(idleMachines), std::move(idleParts));
     return grouping;
 }
 

@@ -93,23 +93,6 @@ double BoundPercent(Ratio incumbent, double gainBound, double ones) {
     return std::min(100.0, 100.0 * bound);
 }
 
-// The cells of a grouping that have machines and parts, as columns of the partitioning relaxation.
-std::vector<CellColumn> CellsOf(const Grouping& grouping) {
-    std::vector<CellColumn> cells;
-    for (std::size_t k = 0; k < grouping.cells.size() && k < grouping.families.size(); ++k) {
-        if (grouping.cells[k].empty() || grouping.families[k].empty()) continue;
-        CellColumn cell;
-        for (int machine : grouping.cells[k])
-            cell.machines.push_back(machine - 1);
-        for (int part : grouping.families[k])
-            cell.parts.push_back(part - 1);
-        std::sort(cell.machines.begin(), cell.machines.end());
-        std::sort(cell.parts.begin(), cell.parts.end());
-        cells.push_back(std::move(cell));
-    }
-    return cells;
-}
-
 // The share of the time limit the partitioning relaxation may take before the pair model's search
 // starts: it proves most matrices in far less, and the search needs the rest where it does not.
 constexpr double kColumnBoundShare = 0.6;
@@ -269,7 +252,7 @@ proof::ProveResult Prove(const BitMatrix& matrix, const Grouping& incumbent,
         // what the column generation has only to finish: it keeps the whole time there.
         const WorkLimits whole{limits.deadline, options.cancel};
         const ColumnBoundOutcome column = ColumnBound(pricing, ones, result.ratio.num, result.ratio.den,
-                                                      CellsOf(result.best), columnLimits, &whole);
+                                                      CellsOfGrouping(result.best), columnLimits, &whole);
         if (column.bounded && column.gainBound < kNoGain) return finish(proof::ProofStatus::Optimal, 0.0);
         if (column.bounded) columnBound = BoundPercent(result.ratio, column.gainBound, ones);
         report(pairBound);
@@ -291,8 +274,9 @@ proof::ProveResult Prove(const BitMatrix& matrix, const Grouping& incumbent,
         // Where the relaxation converged with a gain left open, branch and price on pair decisions
         // in the rest of the same time.
         for (bool branch = column.bounded; branch;) {
-            const BranchAndPriceOutcome branched = BranchAndPrice(
-                pricing, ones, result.ratio.num, result.ratio.den, CellsOf(result.best), columnLimits, takes);
+            const BranchAndPriceOutcome branched =
+                BranchAndPrice(pricing, ones, result.ratio.num, result.ratio.den,
+                               CellsOfGrouping(result.best), columnLimits, takes);
             result.nodes += branched.nodes;
             if (branched.kind == BranchAndPriceOutcome::Kind::NoBetter)
                 return finish(proof::ProofStatus::Optimal, 0.0);

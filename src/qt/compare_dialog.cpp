@@ -3,17 +3,15 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileDialog>
-#include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTableWidget>
-#include <QVBoxLayout>
 #include <utility>
 
 #include "io/atomic_file.h"
 #include "qt/job_runner.h"
+#include "qt/result_table_layout.h"
 #include "qt/work_progress_dialog.h"
 
 namespace cellform::qt {
@@ -35,32 +33,11 @@ CompareDialog::CompareDialog(MatrixData matrix, std::optional<Grouping> current,
     setObjectName("CompareDialog");
     setWindowTitle("方法比較");
     resize(820, 400);
-    auto* layout = new QVBoxLayout(this);
-    table_->setObjectName("Tbl_Compare");
-    table_->setColumnCount(kColumns);
-    table_->setHorizontalHeaderLabels(
-        {"方法", "Cell數", "Efficacy", "Efficiency", "例外元素", "空白元素", "時間(ms)"});
-    table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    table_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    table_->verticalHeader()->setVisible(false);
-    table_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    table_->horizontalHeader()->setStretchLastSection(true);
-    layout->addWidget(table_, 1);
-    summary_->setObjectName("Lbl_CompareSummary");
-    summary_->setWordWrap(true);
-    summary_->setTextFormat(Qt::PlainText);
-    summary_->setText("計算中…(進階最佳化 1 秒與六種教科書方法)");
-    layout->addWidget(summary_);
-    auto* buttons = new QHBoxLayout;
-    save_->setObjectName("Btn_CompareSave");
-    save_->setEnabled(false);
-    buttons->addWidget(save_);
-    buttons->addStretch(1);
-    auto* close = new QPushButton("關閉", this);
-    close->setObjectName("Btn_CompareClose");
-    buttons->addWidget(close);
-    layout->addLayout(buttons);
-    connect(close, &QPushButton::clicked, this, &QDialog::reject);
+    // Each column's header, in the order ShowRows fills them.
+    LayOutResultTable(*this, "Compare", *table_,
+                      {"方法", "Cell數", "Efficacy", "Efficiency", "例外元素", "空白元素", "GCI",
+                       "機器利用率", "Bond energy", "時間(ms)"},
+                      *summary_, "計算中…(進階最佳化 1 秒與六種教科書方法)", *save_);
     connect(save_, &QPushButton::clicked, this, [this] { SavePictures(); });
     connect(progress_, &WorkProgressDialog::cancelRequested, this, [this] { CancelComputing(); });
 
@@ -75,12 +52,8 @@ CompareDialog::CompareDialog(MatrixData matrix, std::optional<Grouping> current,
         job_.release()->deleteLater();
         if (error) {
             rows_.clear();
-            try {
-                std::rethrow_exception(error);
-            } catch (const std::exception& e) {
-                summary_->setText(QString("無法比較方法：") + QString::fromStdString(e.what()));
-                return;
-            }
+            summary_->setText(QString("無法比較方法：") + QString::fromStdString(ErrorText(error)));
+            return;
         }
         ShowRows();
     });

@@ -177,11 +177,7 @@ void DuplicationDialog::Compute() {
         if (error) {
             advice_.reset();
             summary_->clear();
-            try {
-                std::rethrow_exception(error);
-            } catch (const std::exception& e) {
-                Warn(this, QString("無法計算機器複製建議：") + QString::fromStdString(e.what()));
-            }
+            Warn(this, QString("無法計算機器複製建議：") + QString::fromStdString(ErrorText(error)));
         }
         ShowAdvice();
     });

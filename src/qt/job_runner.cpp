@@ -14,6 +14,16 @@ long long NowMs() {
 
 }  // namespace
 
+std::string ErrorText(const std::exception_ptr& error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        return e.what();
+    } catch (...) {
+        return "Unknown error";
+    }
+}
+
 JobRunnerBase::~JobRunnerBase() {
     cancel_.store(true);
     Join();

@@ -11,6 +11,7 @@
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <thread>
 #include <utility>
 
@@ -53,6 +54,9 @@ class JobRunnerBase : public QObject {
     std::exception_ptr error_;
     std::thread worker_;
 };
+
+// What a job threw, as its message says it ("Unknown error" for what is not a std::exception).
+std::string ErrorText(const std::exception_ptr& error);
 
 // The progress of a job that reports none.
 struct NoProgress {};

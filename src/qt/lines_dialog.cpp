@@ -3,18 +3,16 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileDialog>
-#include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTableWidget>
-#include <QVBoxLayout>
 #include <utility>
 
 #include "io/atomic_file.h"
 #include "model/number_text.h"
 #include "qt/job_runner.h"
+#include "qt/result_table_layout.h"
 #include "qt/work_progress_dialog.h"
 #include "session/line_report.h"
 
@@ -47,32 +45,10 @@ LinesDialog::LinesDialog(Routing routing, Grouping design, QWidget* parent)
     setObjectName("LinesDialog");
     setWindowTitle("機器排列");
     resize(900, 420);
-    auto* layout = new QVBoxLayout(this);
-    table_->setObjectName("Tbl_Lines");
-    table_->setColumnCount(kColumns);
-    table_->setHorizontalHeaderLabels({"Cell", "求解", "機器排列(先到後)", "順向搬運", "逆向搬運", "跳站搬運",
-                                       "順向比例", "Hollier排列", "Hollier逆向搬運"});
-    table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    table_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    table_->verticalHeader()->setVisible(false);
-    table_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    table_->horizontalHeader()->setStretchLastSection(true);
-    layout->addWidget(table_, 1);
-    summary_->setObjectName("Lbl_LinesSummary");
-    summary_->setWordWrap(true);
-    summary_->setTextFormat(Qt::PlainText);
-    summary_->setText("計算中…");
-    layout->addWidget(summary_);
-    auto* buttons = new QHBoxLayout;
-    save_->setObjectName("Btn_LinesSave");
-    save_->setEnabled(false);
-    buttons->addWidget(save_);
-    buttons->addStretch(1);
-    auto* close = new QPushButton("關閉", this);
-    close->setObjectName("Btn_LinesClose");
-    buttons->addWidget(close);
-    layout->addLayout(buttons);
-    connect(close, &QPushButton::clicked, this, &QDialog::reject);
+    LayOutResultTable(*this, "Lines", *table_,
+                      {"Cell", "求解", "機器排列(先到後)", "順向搬運", "逆向搬運", "跳站搬運", "順向比例",
+                       "Hollier排列", "Hollier逆向搬運"},
+                      *summary_, "計算中…", *save_);
     connect(save_, &QPushButton::clicked, this, [this] { SavePicture(); });
     connect(progress_, &WorkProgressDialog::cancelRequested, this, [this] { CancelComputing(); });
 
@@ -86,12 +62,8 @@ LinesDialog::LinesDialog(Routing routing, Grouping design, QWidget* parent)
         job_.release()->deleteLater();
         if (error) {
             lines_.clear();
-            try {
-                std::rethrow_exception(error);
-            } catch (const std::exception& e) {
-                summary_->setText(QString("無法計算機器排列：") + QString::fromStdString(e.what()));
-                return;
-            }
+            summary_->setText(QString("無法計算機器排列：") + QString::fromStdString(ErrorText(error)));
+            return;
         }
         ShowLines();
     });

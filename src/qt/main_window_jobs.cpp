@@ -138,13 +138,7 @@ bool MainWindow::OpenRoutingFile(const QString& path) {
                 // The reader reports its faults in the result; anything else it threw (out of memory)
                 // is said as the reader's message is.
                 if (error && !taken.sheet) {
-                    try {
-                        std::rethrow_exception(error);
-                    } catch (const std::exception& e) {
-                        taken.error = e.what();
-                    } catch (...) {
-                        taken.error = "Unknown error";
-                    }
+                    taken.error = ErrorText(error);
                 }
                 opened = form.FinishOpenRouting(file, std::move(taken), cancelled);
             });
@@ -196,13 +190,7 @@ void MainWindow::StartSearch() {
                 Run([&error](TFrm_Main& form) {
                     RunOutcome failed;
                     failed.status = RunStatus::Failed;
-                    try {
-                        std::rethrow_exception(error);
-                    } catch (const std::exception& e) {
-                        failed.error = e.what();
-                    } catch (...) {
-                        failed.error = "Unknown error";
-                    }
+                    failed.error = ErrorText(error);
                     form.FinishStart(failed);
                 });
             }

@@ -11,16 +11,16 @@
 #include "model/ratio.h"
 #include "optimize/random.h"
 #include "proof_engine/cell_pricing.h"
+#include "proof_engine/grouping_of_cells.h"
 
 namespace cellform::testing {
 
-// Every grouping written out plainly: each machine and part gets a block label, labels in order of
-// first use (a set partition of machines and parts together). Without residual cells every block
-// needs a machine and a part. Calls visit(ones inside, voids) for each.
+// Every grouping written out plainly: each machine (0 .. m-1) and part (m .. m+n-1) gets a block
+// label, labels in order of first use (restricted growth strings: a set partition of machines and
+// parts together). Without residual cells every block needs a machine and a part. Calls
+// visit(labels, blocks) for each.
 template <class Visit>
-void ForEachGrouping(const BitMatrix& matrix, bool residual, Visit visit) {
-    const int m = matrix.Machines();
-    const int n = matrix.Parts();
+void ForEachLabelling(int m, int n, bool residual, Visit visit) {
     const int count = m + n;
     std::vector<int> label(static_cast<std::size_t>(count), 0);
     for (;;) {
@@ -35,15 +35,7 @@ void ForEachGrouping(const BitMatrix& matrix, bool residual, Visit visit) {
                 allowed = machine && part;
             }
         }
-        if (allowed) {
-            std::int64_t inside = 0;
-            std::int64_t voids = 0;
-            for (int i = 0; i < m; ++i)
-                for (int j = 0; j < n; ++j)
-                    if (label[static_cast<std::size_t>(i)] == label[static_cast<std::size_t>(m + j)])
-                        (matrix.Get(i + 1, j + 1) ? inside : voids) += 1;
-            visit(inside, voids);
-        }
+        if (allowed) visit(label, blocks);
         // The next restricted growth string.
         int x = count - 1;
         for (; x > 0; --x) {
@@ -56,6 +48,22 @@ void ForEachGrouping(const BitMatrix& matrix, bool residual, Visit visit) {
         }
         if (x == 0) return;
     }
+}
+
+// Every grouping of the matrix (see ForEachLabelling): calls visit(ones inside, voids) for each.
+template <class Visit>
+void ForEachGrouping(const BitMatrix& matrix, bool residual, Visit visit) {
+    const int m = matrix.Machines();
+    const int n = matrix.Parts();
+    ForEachLabelling(m, n, residual, [&](const std::vector<int>& label, int) {
+        std::int64_t inside = 0;
+        std::int64_t voids = 0;
+        for (int i = 0; i < m; ++i)
+            for (int j = 0; j < n; ++j)
+                if (label[static_cast<std::size_t>(i)] == label[static_cast<std::size_t>(m + j)])
+                    (matrix.Get(i + 1, j + 1) ? inside : voids) += 1;
+        visit(inside, voids);
+    });
 }
 
 inline Ratio ExhaustiveOptimum(const BitMatrix& matrix, bool residual) {
@@ -88,23 +96,6 @@ inline Grouping RandomGrouping(const BitMatrix& matrix, optimize::Rng& rng) {
     for (int j = 1; j <= matrix.Parts(); ++j)
         g.families[static_cast<std::size_t>(j <= k ? j - 1 : rng.Below(k))].push_back(j);
     return g;
-}
-
-// The cells of a grouping as columns (indices from 0), those with machines and parts only.
-inline std::vector<proof_engine::CellColumn> Columns(const Grouping& grouping) {
-    std::vector<proof_engine::CellColumn> cells;
-    for (std::size_t k = 0; k < grouping.cells.size(); ++k) {
-        if (grouping.cells[k].empty() || grouping.families[k].empty()) continue;
-        proof_engine::CellColumn cell;
-        for (int i : grouping.cells[k])
-            cell.machines.push_back(i - 1);
-        for (int j : grouping.families[k])
-            cell.parts.push_back(j - 1);
-        std::sort(cell.machines.begin(), cell.machines.end());
-        std::sort(cell.parts.begin(), cell.parts.end());
-        cells.push_back(cell);
-    }
-    return cells;
 }
 
 }  // namespace cellform::testing

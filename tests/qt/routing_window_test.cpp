@@ -389,18 +389,25 @@ class RoutingWindowTest : public WindowTestCase {
         QCOMPARE(orders, (QStringList{"Saw > Lathe > Grinder", "Mill > Drill > Tap", "Press > Welder"}));
 
         QStringList methods;
+        QStringList headers;
         script_->Handle([&](QWidget* w) {
             auto* dialog = qobject_cast<CompareDialog*>(w);
             if (!dialog) return false;
             if (!QTest::qWaitFor([dialog] { return !dialog->Computing(); }, 30000)) return false;
             for (const auto& row : dialog->Rows())
                 methods << QString::fromStdString(row.method);
+            auto* table = dialog->findChild<QTableWidget*>("Tbl_Compare");
+            for (int c = 0; table && c < table->columnCount(); ++c)
+                headers << (table->horizontalHeaderItem(c) ? table->horizontalHeaderItem(c)->text() : "");
             dialog->reject();
             return true;
         });
         QVERIFY(ClickMenuItem(*window_, "N1", "N_Compare"));
         QVERIFY(QTest::qWaitFor([this] { return script_->Done(); }, 40000));
         QCOMPARE(methods, (QStringList{"current", "optimize", "roc", "dca", "bea", "slc", "alc", "clc"}));
+        // A header over every column the rows fill, the time last.
+        QCOMPARE(headers, (QStringList{"方法", "Cell數", "Efficacy", "Efficiency", "例外元素", "空白元素",
+                                       "GCI", "機器利用率", "Bond energy", "時間(ms)"}));
     }
 
     // Cancel in the progress dialogs of "機器複製建議…" and "機器排列…" stops the work, which shows

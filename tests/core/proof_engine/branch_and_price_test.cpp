@@ -71,7 +71,7 @@ TEST(BranchAndPrice, AgreesWithExhaustiveEnumerationInBothVariants) {
             SCOPED_TRACE(::testing::Message()
                          << machines << "x" << parts << " trial " << trial << (residual ? " residual" : ""));
             const Ratio optimum = testing::ExhaustiveOptimum(matrix, residual);
-            const std::vector<CellColumn> start = testing::Columns(testing::OneCell(matrix));
+            const std::vector<CellColumn> start = proof_engine::CellsOfGrouping(testing::OneCell(matrix));
             // At the optimum nothing gains.
             const BranchAndPriceOutcome atOptimum =
                 BranchAndPrice(matrix, residual, optimum.num, optimum.den, start, {});
@@ -112,8 +112,9 @@ TEST(BranchAndPrice, StoppedBoundNeverBelowTheBestGain) {
         proof_engine::WorkLimits limits;
         limits.deadline = std::chrono::steady_clock::now() + std::chrono::microseconds(50 * trial);
         SCOPED_TRACE(::testing::Message() << "trial " << trial);
-        const BranchAndPriceOutcome outcome = BranchAndPrice(
-            matrix, residual, ratio.num, ratio.den, testing::Columns(testing::OneCell(matrix)), limits);
+        const BranchAndPriceOutcome outcome =
+            BranchAndPrice(matrix, residual, ratio.num, ratio.den,
+                           proof_engine::CellsOfGrouping(testing::OneCell(matrix)), limits);
         if (outcome.kind == BranchAndPriceOutcome::Kind::Stopped) {
             EXPECT_GE(outcome.gainBound + 1e-6, static_cast<double>(bestGain));
         }
@@ -268,7 +269,7 @@ TEST(BranchAndPrice, StopsSoonAfterCancelFromAnotherThread) {
             matrix, proof_engine::CellRules(rules, matrix.Machines(), matrix.Parts(), false));
         const BranchAndPriceOutcome outcome =
             BranchAndPrice(pricing, static_cast<double>(matrix.CountOnes()), 3, 5,
-                           testing::Columns(testing::OneCell(matrix)), limits);
+                           proof_engine::CellsOfGrouping(testing::OneCell(matrix)), limits);
         canceller.join();
         EXPECT_EQ(outcome.kind, BranchAndPriceOutcome::Kind::Stopped);
     }

@@ -23,40 +23,23 @@
 #include "proof_engine/grouping_of_cells.h"
 #include "proof_engine/moves_proof.h"
 #include "proof_engine/prove.h"
+#include "proof_support.h"
 
 namespace cellform {
 namespace {
 
-// Every grouping of the variant as a partition of machines and parts together (restricted growth
-// strings), each block a cell.
+// Every grouping of the variant as a partition of machines and parts together, each block a cell.
 void ForEachGrouping(int m, int n, bool residual, const std::function<void(const Grouping&)>& visit) {
-    const int count = m + n;
-    std::vector<int> label(static_cast<std::size_t>(count), 0);
-    for (;;) {
-        const int blocks = *std::max_element(label.begin(), label.end()) + 1;
+    testing::ForEachLabelling(m, n, residual, [&](const std::vector<int>& label, int blocks) {
         Grouping g;
         g.cells.resize(static_cast<std::size_t>(blocks));
         g.families.resize(static_cast<std::size_t>(blocks));
-        for (int x = 0; x < count; ++x) {
+        for (int x = 0; x < m + n; ++x) {
             const std::size_t b = static_cast<std::size_t>(label[static_cast<std::size_t>(x)]);
             (x < m ? g.cells[b] : g.families[b]).push_back(x < m ? x + 1 : x - m + 1);
         }
-        bool allowed = true;
-        for (int b = 0; b < blocks && !residual; ++b)
-            allowed = allowed && !g.cells[static_cast<std::size_t>(b)].empty() &&
-                      !g.families[static_cast<std::size_t>(b)].empty();
-        if (allowed) visit(g);
-        int x = count - 1;
-        for (; x > 0; --x) {
-            const int limit = *std::max_element(label.begin(), label.begin() + x) + 1;
-            if (label[static_cast<std::size_t>(x)] < limit) {
-                ++label[static_cast<std::size_t>(x)];
-                std::fill(label.begin() + x + 1, label.end(), 0);
-                break;
-            }
-        }
-        if (x == 0) return;
-    }
+        visit(g);
+    });
 }
 
 int CellOf(const std::vector<std::vector<int>>& groups, int member) {
@@ -366,7 +349,7 @@ TEST(ConstrainedProof, BranchAndPriceUnderRulesAgreesWithEnumeration) {
                     [&](const std::vector<proof_engine::CellColumn>& cells) {
                         return Keeps(matrix, rc.rules, residual, grouping(cells));
                     };
-                const std::vector<proof_engine::CellColumn> start = testing::Columns(e->poorest);
+                const std::vector<proof_engine::CellColumn> start = proof_engine::CellsOfGrouping(e->poorest);
                 const proof_engine::BranchAndPriceOutcome atOptimum =
                     proof_engine::BranchAndPrice(pricing, ones, e->best.num, e->best.den, start, {}, takes);
                 EXPECT_NE(atOptimum.kind, proof_engine::BranchAndPriceOutcome::Kind::Better);

@@ -28,7 +28,6 @@
 namespace cellform {
 namespace {
 
-using testing::Columns;
 using testing::ExhaustiveOptimum;
 using testing::ForEachGrouping;
 using testing::OneCell;
@@ -197,7 +196,8 @@ TEST(ProveStages, EachStopsAtTheCancelFlagAndTheDeadline) {
         EXPECT_TRUE(proof_engine::FindViolatedBicliqueCuts(space, paths.data(), 1e-6, 10, limits).empty());
         EXPECT_FALSE(pricing.Exact(zero, 0.0, limits).complete);
         EXPECT_FALSE(proof_engine::ColumnBound(pricing, static_cast<double>(matrix.CountOnes()), ratio.num,
-                                               ratio.den, Columns(OneCell(matrix)), limits)
+                                               ratio.den, proof_engine::CellsOfGrouping(OneCell(matrix)),
+                                               limits)
                          .bounded);
         proof_engine::ProofModel model(matrix, false);
         proof_engine::StepLimits step;
@@ -232,7 +232,7 @@ TEST(ColumnBound, NeverBelowTheBestGainOfAnyGrouping) {
                      << machines << "x" << parts << " trial " << trial << (residual ? " residual" : ""));
         const proof_engine::ColumnBoundOutcome outcome = proof_engine::ColumnBound(
             proof_engine::CellPricing(matrix, proof_engine::CellRules(machines, parts, residual)),
-            static_cast<double>(ones), ratio.num, ratio.den, Columns(start), {});
+            static_cast<double>(ones), ratio.num, ratio.den, proof_engine::CellsOfGrouping(start), {});
         ASSERT_TRUE(outcome.bounded);
         EXPECT_GE(outcome.gainBound + 1e-6, static_cast<double>(bestGain));
     }
