@@ -66,6 +66,21 @@ void ForEachGrouping(const BitMatrix& matrix, bool residual, Visit visit) {
     });
 }
 
+// Every cell of a matrix of `machines` x `parts` written out: each non-empty set of machines with each
+// non-empty set of parts (numbers from 0). Calls visit(cell) for each.
+template <class Visit>
+void ForEachCell(int machines, int parts, Visit visit) {
+    for (int ms = 1; ms < (1 << machines); ++ms)
+        for (int ps = 1; ps < (1 << parts); ++ps) {
+            proof_engine::CellColumn cell;
+            for (int i = 0; i < machines; ++i)
+                if (ms >> i & 1) cell.machines.push_back(i);
+            for (int j = 0; j < parts; ++j)
+                if (ps >> j & 1) cell.parts.push_back(j);
+            visit(cell);
+        }
+}
+
 inline Ratio ExhaustiveOptimum(const BitMatrix& matrix, bool residual) {
     const std::int64_t ones = matrix.CountOnes();
     Ratio best{-1, 1};

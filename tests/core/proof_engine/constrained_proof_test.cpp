@@ -271,15 +271,9 @@ TEST(ConstrainedProof, ExactPricingMatchesEveryAdmittedCellWrittenOut) {
         for (double& p : prices.part)
             p = 0.5 * (rng.Below(9) - 3.0);
         double best = -1e18;
-        for (int ms = 1; ms < (1 << machines); ++ms)
-            for (int ps = 1; ps < (1 << parts); ++ps) {
-                proof_engine::CellColumn cell;
-                for (int i = 0; i < machines; ++i)
-                    if (ms >> i & 1) cell.machines.push_back(i);
-                for (int j = 0; j < parts; ++j)
-                    if (ps >> j & 1) cell.parts.push_back(j);
-                if (rules.Admits(cell)) best = std::max(best, pricing.ReducedValue(cell, prices));
-            }
+        testing::ForEachCell(machines, parts, [&](const proof_engine::CellColumn& cell) {
+            if (rules.Admits(cell)) best = std::max(best, pricing.ReducedValue(cell, prices));
+        });
         SCOPED_TRACE(::testing::Message() << "trial " << trial << ", " << rc.name);
         const double floor = 1e-7;
         const proof_engine::ExactPricing exact = pricing.Exact(prices, floor, {});

@@ -281,15 +281,9 @@ TEST(CellPricing, ExactSearchMatchesEveryCellWrittenOut) {
             for (double& p : prices.part)
                 p = scale * (rng.Below(9) - 3.0);
             double best = -1e18;
-            for (int ms = 1; ms < (1 << machines); ++ms)
-                for (int ps = 1; ps < (1 << parts); ++ps) {
-                    proof_engine::CellColumn cell;
-                    for (int i = 0; i < machines; ++i)
-                        if (ms >> i & 1) cell.machines.push_back(i);
-                    for (int j = 0; j < parts; ++j)
-                        if (ps >> j & 1) cell.parts.push_back(j);
-                    best = std::max(best, pricing.ReducedValue(cell, prices));
-                }
+            testing::ForEachCell(machines, parts, [&](const proof_engine::CellColumn& cell) {
+                best = std::max(best, pricing.ReducedValue(cell, prices));
+            });
             SCOPED_TRACE(::testing::Message() << pc.name << ", trial " << trial);
             const double floor = 1e-7;
             const proof_engine::ExactPricing exact = pricing.Exact(prices, floor, {});
