@@ -249,10 +249,15 @@ proof::ProveResult Prove(const BitMatrix& matrix, const Grouping& incumbent,
         CellPricing pricing(matrix, cellRules);
         pricing.SetPartWeights(partWeights);
         // While the relaxation sits at the incumbent's worth the pair model's search rarely proves
-        // what the column generation has only to finish: it keeps the whole time there.
-        const WorkLimits whole{limits.deadline, options.cancel};
+        // what the column generation has only to finish: it keeps the time beyond the pair model's
+        // share of a minute's proof there (the same deadline within a minute, more beyond it).
+        WorkLimits noGain = columnLimits;
+        if (usePairs && limits.deadline != Clock::time_point::max())
+            noGain.deadline =
+                limits.deadline - std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(
+                                      (1.0 - kColumnBoundShare) * std::min(options.timeLimitSeconds, 60.0)));
         const ColumnBoundOutcome column = ColumnBound(pricing, ones, result.ratio.num, result.ratio.den,
-                                                      CellsOfGrouping(result.best), columnLimits, &whole);
+                                                      CellsOfGrouping(result.best), columnLimits, &noGain);
         if (column.bounded && column.gainBound < kNoGain) return finish(proof::ProofStatus::Optimal, 0.0);
         if (column.bounded) columnBound = BoundPercent(result.ratio, column.gainBound, ones);
         report(pairBound);
