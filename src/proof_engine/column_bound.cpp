@@ -19,10 +19,12 @@ int CellsPerRound(int machines, int parts) {
     return std::max(10, (machines + parts) / 4);
 }
 constexpr double kSmoothing = 0.5;
-// Once a bound is certified, the exact search gathers the cells that pay as it meets them, a
-// round's worth at most, and stops this many nodes after its first one (a fraction of a second): on
-// large degenerate relaxations a full search takes seconds to minutes, and only the last one, which
-// finds no cell, must be complete to certify the relaxation solved.
+// Once a bound is certified, the exact search gathers the cells that pay as it meets them, this
+// many rounds' worth at most, and stops kBudgetAfterFound nodes after its first one (a fraction of
+// a second): on large degenerate relaxations a full search takes seconds to minutes, most of it
+// before its first cell late on, and only the last one, which finds no cell, must be complete to
+// certify the relaxation solved.
+constexpr int kRoundsPerSearch = 3;
 constexpr long long kBudgetAfterFound = 1000000;
 
 double PriceSum(const CellPrices& prices) {
@@ -161,10 +163,10 @@ ColumnBoundOutcome ColumnBound(CellPricing pricing, double ones, std::int64_t nu
         // paid.
         if (better.empty() && limits.Reached()) break;
         if (better.empty()) {
-            const ExactPricing exact =
-                outcome.bounded
-                    ? pricing.Exact(prices, pays, limits, kBudgetAfterFound, CellsPerRound(machines, parts))
-                    : pricing.Exact(prices, pays, limits);
+            const ExactPricing exact = outcome.bounded
+                                           ? pricing.Exact(prices, pays, limits, kBudgetAfterFound,
+                                                           kRoundsPerSearch * CellsPerRound(machines, parts))
+                                           : pricing.Exact(prices, pays, limits);
             if (exact.cutShort) {
                 better = exact.found;
             } else if (!exact.complete) {
