@@ -284,6 +284,8 @@ def certify_section(args, rows, optima):
             if done.returncode not in (0, 1):
                 raise SystemExit(f"{' '.join(command)} exited {done.returncode}: {done.stderr}")
             c = json.loads(done.stdout)
+            if c.get("better_found"):
+                raise SystemExit(f"{' '.join(command)}: branch and price found a grouping better than the proof's")
             # A relaxation that leaves a gain of 1/2 or more did not prove the matrix: its proof branched,
             # and the check took the leaves of branch and price.
             tree = "leaves" in c

@@ -131,8 +131,26 @@ int CertifyTree(const BitMatrix& matrix, const Grouping& grouping, bool residual
                 const Relaxation& relaxation, double branchSeconds, double checkSeconds, bool json) {
     const Branching branching = RunBranchAndPrice(matrix, grouping, residual, branchSeconds);
     if (branching.outcome.kind == proof_engine::BranchAndPriceOutcome::Kind::Better) {
-        std::cerr
-            << "cellform-certify: branch and price found a better grouping: the grouping is not optimal\n";
+        // Nothing to check: the prover itself shows the grouping is not optimal.
+        const Ratio ratio = RatioOf(matrix, grouping);
+        if (json) {
+            const nlohmann::json out = {{"machines", matrix.Machines()},
+                                        {"parts", matrix.Parts()},
+                                        {"residual", residual},
+                                        {"num", ratio.num},
+                                        {"den", ratio.den},
+                                        {"relaxation_gain_bound", relaxation.outcome.gainBound},
+                                        {"branch_nodes", branching.outcome.nodes},
+                                        {"better_found", true},
+                                        {"confirmed", false}};
+            std::cout << out.dump() << "\n";
+        } else {
+            std::printf("incumbent: %lld / %lld\n", static_cast<long long>(ratio.num),
+                        static_cast<long long>(ratio.den));
+            std::printf("prover's relaxation: gain bound %.6f: the proof branches\n",
+                        relaxation.outcome.gainBound);
+            std::printf("not confirmed: branch and price found a grouping that beats the incumbent\n");
+        }
         return 1;
     }
     if (branching.outcome.kind != proof_engine::BranchAndPriceOutcome::Kind::NoBetter) {
