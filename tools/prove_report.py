@@ -256,12 +256,16 @@ def certify_section(args, rows, optima):
         "cell). Any prices give a valid bound: no grouping of K cells gains more than the sum of the prices plus "
         "K times that best value, less num × ones (prices clipped at 0 with residual cells). A gain bound below "
         "1/2 (gains are whole numbers) confirms that no grouping beats num/den. Where the relaxation itself "
-        "leaves a gain of 1/2 or more the prover's proof branched (branch and price), and the prices at the root "
-        "cannot confirm it: those proofs this check does not cover.",
+        "leaves a gain of 1/2 or more the prover's proof branched, and cellform-certify runs the prover's branch "
+        "and price at the grouping and checks each leaf of its tree: the same program with the leaf's decisions "
+        "as constraints on the cell by their own meaning (together: both members or neither, x_a = x_b; apart: "
+        "not both, x_a + x_b ≤ 1) at the leaf's prices bounds every grouping all of whose cells keep them, and "
+        "the leaves' paths, checked to form a complete tree of decisions (each pair decided both ways), cover "
+        "every grouping. There the gain bound is the worst leaf's, and nodes and time are CBC's over all leaves.",
         "",
-        "| Id | Variant | Efficacy | Relaxation's gain bound | Best reduced value ≤ | Gain bound | Efficacy bound | "
-        "CBC nodes | CBC time (s) | Confirmed |",
-        "|---|---|---:|---:|---:|---:|---:|---:|---:|:---:|",
+        "| Id | Variant | Efficacy | Relaxation's gain bound | Leaves | Best reduced value ≤ | Gain bound | "
+        "Efficacy bound | CBC nodes | CBC time (s) | Confirmed |",
+        "|---|---|---:|---:|---:|---:|---:|---:|---:|---:|:---:|",
     ]
     folder = os.path.join(os.path.dirname(args.certify), "certified_solutions")
     os.makedirs(folder, exist_ok=True)
@@ -280,18 +284,28 @@ def certify_section(args, rows, optima):
             if done.returncode not in (0, 1):
                 raise SystemExit(f"{' '.join(command)} exited {done.returncode}: {done.stderr}")
             c = json.loads(done.stdout)
+            if c.get("better_found"):
+                raise SystemExit(f"{' '.join(command)}: branch and price found a grouping better than the proof's")
             # A relaxation that leaves a gain of 1/2 or more did not prove the matrix: its proof branched,
-            # and the prices at the root cannot confirm it.
-            confirmed = "**yes**" if c["confirmed"] else \
-                "— (the proof branches)" if c["relaxation_gain_bound"] >= 0.5 else "**no**"
+            # and the check took the leaves of branch and price.
+            tree = "leaves" in c
+            confirmed = "**yes**" if c["confirmed"] else "**no**"
+            if tree and not c["covered"]:
+                confirmed += f" ({c['coverage_fault']})"
             if not c["search_complete"]:
                 confirmed += " (CBC stopped at its limit)"
-            print(f"{r['id']} {variant} certificate: gain bound {c['gain_bound']:.6f}, CBC {c['nodes']} nodes "
+            gain = c["worst_gain_bound"] if tree else c["gain_bound"]
+            ratio = c["num"] / c["den"]
+            efficacy_bound = min(100.0, 100.0 * (ratio + max(0.0, gain) / (c["den"] * c["ones"]))) if tree \
+                else c["efficacy_bound"]
+            print(f"{r['id']} {variant} certificate: gain bound {gain:.6f}"
+                  f"{' (worst of %d leaves)' % c['leaves'] if tree else ''}, CBC {c['nodes']} nodes "
                   f"in {c['check_seconds']:.1f} s: {'confirmed' if c['confirmed'] else 'not confirmed'}",
                   file=sys.stderr, flush=True)
             lines.append(f"| {r['id']} | {variant} | {c['num']}/{c['den']} = {c['efficacy']:.4f} | "
-                         f"{c['relaxation_gain_bound']:.6f} | {c['best_reduced_bound']:.6f} | {c['gain_bound']:.6f} | "
-                         f"{c['efficacy_bound']:.4f} | {c['nodes']} | {c['check_seconds']:.1f} | {confirmed} |")
+                         f"{c['relaxation_gain_bound']:.6f} | {c['leaves'] if tree else 'root'} | "
+                         f"{'—' if tree else format(c['best_reduced_bound'], '.6f')} | {gain:.6f} | "
+                         f"{efficacy_bound:.4f} | {c['nodes']} | {c['check_seconds']:.1f} | {confirmed} |")
     return lines + [""]
 
 

@@ -48,6 +48,7 @@ struct NodeResult {
     double bound = kInfinity;
     std::vector<CellColumn> cells;  // Better: the grouping's cells
     PairDecision split;             // Branch: the pair to decide
+    CellPrices prices;              // Pruned: the prices at which the bound was certified
 };
 
 class Search {
@@ -204,6 +205,7 @@ class Search {
                              fixedLoss_);
             if (result.bound < kNoGain) {
                 result.kind = NodeResult::Kind::Pruned;
+                result.prices = prices;
                 return result;
             }
             for (const CellColumn& cell : exact.found)
@@ -344,6 +346,7 @@ BranchAndPriceOutcome BranchAndPrice(const CellPricing& pricing, double ones, st
         ++outcome.nodes;
         switch (result.kind) {
             case NodeResult::Kind::Pruned:
+                outcome.leaves.push_back(BranchLeaf{node.decisions, true, result.bound, result.prices});
                 break;
             case NodeResult::Kind::Better:
                 outcome.kind = BranchAndPriceOutcome::Kind::Better;
@@ -371,6 +374,7 @@ BranchAndPriceOutcome BranchAndPrice(const CellPricing& pricing, double ones, st
         outcome.kind = BranchAndPriceOutcome::Kind::NoBetter;
         return outcome;
     }
+    outcome.leaves.clear();
     outcome.kind = BranchAndPriceOutcome::Kind::Stopped;
     outcome.gainBound = std::max(unsplit, open.empty() ? -kInfinity : open.top().bound);
     return outcome;

@@ -18,9 +18,23 @@
 
 #include "model/bit_matrix.h"
 #include "proof_engine/cell_pricing.h"
+#include "proof_engine/pair_decision.h"
 #include "proof_engine/work_limits.h"
 
 namespace cellform::proof_engine {
+
+// A leaf of a finished search: a node that was not split. Its decisions are the path from the root;
+// with the prices at which its bound was certified they are the leaf's share of the proof's
+// certificate, which a search of every cell keeping the decisions, by any method, checks on its own.
+struct BranchLeaf {
+    std::vector<PairDecision> decisions;
+    // Closed by its bound (below a gain of one half) at `prices`; otherwise closed for another
+    // reason and `prices` may be empty. (The search now closes a node only by its bound: a node it
+    // cannot split or bound keeps it from ending with NoBetter.)
+    bool closedByBound = true;
+    double bound = 0.0;
+    CellPrices prices;
+};
 
 struct BranchAndPriceOutcome {
     enum class Kind {
@@ -33,6 +47,8 @@ struct BranchAndPriceOutcome {
     std::vector<CellColumn> cells;
     double gainBound = 0.0;
     long long nodes = 0;  // nodes whose relaxation was solved
+    // NoBetter: every leaf of the search tree, whose decisions together cover every grouping.
+    std::vector<BranchLeaf> leaves;
 };
 
 // Whether the cells of a node's integral solution that gains form a grouping the proof can take

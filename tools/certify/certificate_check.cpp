@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <limits>
 #include <numeric>
 #include <stdexcept>
 #include <string>
@@ -64,6 +65,7 @@ Blocks BlocksOf(const Grouping& grouping, int machines, int parts, bool residual
 
 // The best reduced value of a cell at the prices, by CBC.
 struct BestCell {
+    bool none = false;   // no cell keeps the decisions (CBC proved the program infeasible)
     double bound = 0.0;  // proven upper bound, widened
     double found = 0.0;  // the best cell found
     bool complete = false;
@@ -72,7 +74,7 @@ struct BestCell {
 
 BestCell SolveBestCell(const BitMatrix& matrix, std::int64_t num, std::int64_t den,
                        const std::vector<double>& p, const std::vector<double>& q,
-                       const CheckLimits& limits) {
+                       const std::vector<Decision>& decisions, const CheckLimits& limits) {
     const int m = matrix.Machines();
     const int n = matrix.Parts();
     // CBC minimises: the program minimises the prices of the chosen members less the worth of the
@@ -89,11 +91,43 @@ BestCell SolveBestCell(const BitMatrix& matrix, std::int64_t num, std::int64_t d
     // each z of another member is 0, so the objective is linear in the other side over the box
     // [0, 1] with a sum of at least 1, whose corners are whole. On 28 x 46 with residual cells this
     // takes CBC a third of the time that binaries on both sides take (31 s against 91 s).
+    // Decisions on two members of the other side would cut that box by more than bounds: those
+    // members are declared whole too.
     const bool machinesWhole = m <= n;
     for (int c = 0; c < m + n; ++c)
         if ((c < m) == machinesWhole) lp.setInteger(c);
     const auto x = [](int i) { return i; };
     const auto y = [m](int j) { return m + j; };
+    for (const Decision& d : decisions) {
+        int a = 0;
+        int b = 0;
+        switch (d.kind) {
+            case Decision::Kind::MachinePart:
+                a = x(d.first);
+                b = y(d.second);
+                break;
+            case Decision::Kind::Machines:
+                a = x(d.first);
+                b = x(d.second);
+                break;
+            case Decision::Kind::Parts:
+                a = y(d.first);
+                b = y(d.second);
+                break;
+        }
+        if (d.kind != Decision::Kind::MachinePart && (d.kind == Decision::Kind::Machines) != machinesWhole) {
+            lp.setInteger(a);
+            lp.setInteger(b);
+        }
+        // Together: x_a = x_b (both or neither); apart: x_a + x_b <= 1 (not both).
+        const int index[2] = {a, b};
+        const double together[2] = {1.0, -1.0};
+        const double apart[2] = {1.0, 1.0};
+        if (d.together)
+            lp.addRow(2, index, together, 0.0, 0.0);
+        else
+            lp.addRow(2, index, apart, -inf, 1.0);
+    }
     for (int i = 0; i < m; ++i)
         for (int j = 0; j < n; ++j) {
             const bool one = matrix.Get(i + 1, j + 1);
@@ -138,6 +172,13 @@ BestCell SolveBestCell(const BitMatrix& matrix, std::int64_t num, std::int64_t d
 
     BestCell best;
     best.nodes = model.getNodeCount();
+    if (model.isProvenInfeasible()) {
+        best.none = true;
+        best.complete = true;
+        best.bound = -inf;
+        best.found = -inf;
+        return best;
+    }
     best.complete = model.isProvenOptimal();
     const double lower = model.getBestPossibleObjValue();
     if (!std::isfinite(lower) || lower <= -1e30)
@@ -151,20 +192,30 @@ BestCell SolveBestCell(const BitMatrix& matrix, std::int64_t num, std::int64_t d
     return best;
 }
 
-}  // namespace
-
-CertificateCheck CheckCertificate(const BitMatrix& matrix, const Grouping& incumbent, bool residual,
-                                  const RowPrices& prices, const CheckLimits& limits) {
-    const int m = matrix.Machines();
-    const int n = matrix.Parts();
-    if (m < 1 || n < 1) throw std::invalid_argument("the matrix has no machines or no parts");
+void CheckPrices(const RowPrices& prices, int m, int n) {
     if (static_cast<int>(prices.machinePrices.size()) != m || static_cast<int>(prices.partPrices.size()) != n)
         throw std::invalid_argument("the prices do not give one value per machine and per part");
     for (const std::vector<double>* side : {&prices.machinePrices, &prices.partPrices})
         for (double price : *side)
             if (!std::isfinite(price)) throw std::invalid_argument("a price is not a finite number");
-    const Blocks blocks = BlocksOf(incumbent, m, n, residual);
+}
 
+void CheckDecisions(const std::vector<Decision>& decisions, int m, int n) {
+    for (const Decision& d : decisions) {
+        const int firstCount = d.kind == Decision::Kind::Parts ? n : m;
+        const int secondCount = d.kind == Decision::Kind::Machines ? m : n;
+        if (d.first < 0 || d.first >= firstCount || d.second < 0 || d.second >= secondCount)
+            throw std::invalid_argument("a decision names a member the matrix does not have");
+        if (d.kind != Decision::Kind::MachinePart && d.first == d.second)
+            throw std::invalid_argument("a decision pairs a member with itself");
+    }
+}
+
+// The incumbent's counts and efficacy in lowest terms.
+CertificateCheck CountIncumbent(const BitMatrix& matrix, const Grouping& incumbent, bool residual) {
+    const int m = matrix.Machines();
+    const int n = matrix.Parts();
+    const Blocks blocks = BlocksOf(incumbent, m, n, residual);
     CertificateCheck check;
     for (int i = 0; i < m; ++i)
         for (int j = 0; j < n; ++j) {
@@ -180,7 +231,15 @@ CertificateCheck CheckCertificate(const BitMatrix& matrix, const Grouping& incum
     check.num = check.inside / g;
     check.den = (check.ones + check.voids) / g;
     check.efficacyPercent = 100.0 * static_cast<double>(check.num) / static_cast<double>(check.den);
+    return check;
+}
 
+// The bound on the gain of every grouping all of whose cells keep the decisions, at the prices;
+// `check` holds the incumbent's counts.
+void BoundAt(const BitMatrix& matrix, bool residual, const RowPrices& prices,
+             const std::vector<Decision>& decisions, const CheckLimits& limits, CertificateCheck& check) {
+    const int m = matrix.Machines();
+    const int n = matrix.Parts();
     // With residual cells a member may lie in no cell of both sides: only prices of 0 or more hold.
     std::vector<double> p = prices.machinePrices;
     std::vector<double> q = prices.partPrices;
@@ -196,7 +255,7 @@ CertificateCheck CheckCertificate(const BitMatrix& matrix, const Grouping& incum
     const auto start = std::chrono::steady_clock::now();
     const BestCell best = [&] {
         try {
-            return SolveBestCell(matrix, check.num, check.den, p, q, limits);
+            return SolveBestCell(matrix, check.num, check.den, p, q, decisions, limits);
         } catch (const CoinError& e) {
             throw std::runtime_error("CBC failed: " + e.message());
         }
@@ -207,20 +266,114 @@ CertificateCheck CheckCertificate(const BitMatrix& matrix, const Grouping& incum
     check.searchComplete = best.complete;
     check.nodes = best.nodes;
 
-    // K cells of machines and parts, each adding at most the best reduced value.
+    // K cells of machines and parts, each adding at most the best reduced value. With no cell
+    // keeping the decisions a grouping has none: without residual cells there is no such grouping.
     check.fewestCells = residual ? 0 : 1;
     check.mostCells = std::min(m, n);
-    const double perCell = best.bound;
-    const double cells = perCell > 0.0 ? check.mostCells : check.fewestCells;
-    check.gainBound =
-        check.priceSum + cells * perCell - static_cast<double>(check.num) * static_cast<double>(check.ones);
+    const double fixedLoss = static_cast<double>(check.num) * static_cast<double>(check.ones);
+    if (best.none) {
+        check.gainBound = residual ? check.priceSum - fixedLoss : -std::numeric_limits<double>::infinity();
+    } else {
+        const double perCell = best.bound;
+        const double cells = perCell > 0.0 ? check.mostCells : check.fewestCells;
+        check.gainBound = check.priceSum + cells * perCell - fixedLoss;
+    }
     check.verdict = check.gainBound < kNoGain ? CertificateCheck::Verdict::Confirmed
                                               : CertificateCheck::Verdict::NotConfirmed;
     const double gain = std::max(0.0, check.gainBound);
     check.efficacyBoundPercent =
         std::min(100.0, 100.0 * (static_cast<double>(check.num) / static_cast<double>(check.den) +
                                  gain / (static_cast<double>(check.den) * static_cast<double>(check.ones))));
+}
+
+using LeafSet = std::vector<std::size_t>;
+
+bool SamePair(const Decision& a, const Decision& b) {
+    return a.kind == b.kind && a.first == b.first && a.second == b.second;
+}
+
+// Whether the leaves' paths, which agree before `depth`, form a complete tree from there: one leaf
+// ending at `depth`, or all deciding the same pair at `depth`, both ways, each way complete. The
+// reason when not.
+std::string CoverageFault(const std::vector<TreeLeaf>& leaves, const LeafSet& set, std::size_t depth) {
+    const auto& first = leaves[set.front()].decisions;
+    if (first.size() == depth) {
+        if (set.size() == 1) return {};
+        return "a leaf's path is the start of another leaf's path";
+    }
+    LeafSet together;
+    LeafSet apart;
+    for (std::size_t k : set) {
+        const auto& path = leaves[k].decisions;
+        if (path.size() == depth) return "a leaf's path is the start of another leaf's path";
+        if (!SamePair(path[depth], first[depth]))
+            return "paths that agree up to decision " + std::to_string(depth + 1) +
+                   " decide different pairs there";
+        (path[depth].together ? together : apart).push_back(k);
+    }
+    if (together.empty() || apart.empty())
+        return "after " + std::to_string(depth) + " decisions a pair is decided " +
+               (together.empty() ? "apart" : "together") + " only: the groupings deciding it " +
+               (together.empty() ? "together" : "apart") + " are in no leaf";
+    for (const LeafSet* side : {&together, &apart})
+        if (std::string fault = CoverageFault(leaves, *side, depth + 1); !fault.empty()) return fault;
+    return {};
+}
+
+}  // namespace
+
+CertificateCheck CheckCertificate(const BitMatrix& matrix, const Grouping& incumbent, bool residual,
+                                  const RowPrices& prices, const CheckLimits& limits) {
+    const int m = matrix.Machines();
+    const int n = matrix.Parts();
+    if (m < 1 || n < 1) throw std::invalid_argument("the matrix has no machines or no parts");
+    CheckPrices(prices, m, n);
+    CertificateCheck check = CountIncumbent(matrix, incumbent, residual);
+    BoundAt(matrix, residual, prices, {}, limits, check);
     return check;
+}
+
+TreeCheck CheckTreeCertificate(const BitMatrix& matrix, const Grouping& incumbent, bool residual,
+                               const std::vector<TreeLeaf>& leaves, const CheckLimits& limits) {
+    const int m = matrix.Machines();
+    const int n = matrix.Parts();
+    if (m < 1 || n < 1) throw std::invalid_argument("the matrix has no machines or no parts");
+    if (leaves.empty()) throw std::invalid_argument("the tree has no leaves");
+    for (const TreeLeaf& leaf : leaves) {
+        CheckPrices(leaf.prices, m, n);
+        CheckDecisions(leaf.decisions, m, n);
+    }
+    const CertificateCheck counted = CountIncumbent(matrix, incumbent, residual);
+    TreeCheck tree;
+    tree.ones = counted.ones;
+    tree.num = counted.num;
+    tree.den = counted.den;
+    tree.efficacyPercent = counted.efficacyPercent;
+
+    LeafSet all(leaves.size());
+    std::iota(all.begin(), all.end(), std::size_t{0});
+    tree.coverageFault = CoverageFault(leaves, all, 0);
+    tree.covered = tree.coverageFault.empty();
+    for (const TreeLeaf& leaf : leaves)
+        tree.depth = std::max(tree.depth, static_cast<int>(leaf.decisions.size()));
+
+    for (const TreeLeaf& leaf : leaves) {
+        CertificateCheck check = counted;
+        BoundAt(matrix, residual, leaf.prices, leaf.decisions, limits, check);
+        if (tree.worstLeaf < 0 || check.gainBound > tree.worstGainBound) {
+            tree.worstLeaf = static_cast<int>(tree.leaves.size());
+            tree.worstGainBound = check.gainBound;
+        }
+        tree.leavesConfirmed += check.verdict == CertificateCheck::Verdict::Confirmed ? 1 : 0;
+        tree.searchComplete = tree.searchComplete && check.searchComplete;
+        tree.nodes += check.nodes;
+        tree.seconds += check.seconds;
+        tree.leaves.push_back(std::move(check));
+    }
+    tree.verdict = tree.covered && tree.leavesConfirmed == static_cast<int>(leaves.size())
+                       ? TreeCheck::Verdict::Confirmed
+                       : TreeCheck::Verdict::NotConfirmed;
+    return tree;
 }
 
 }  // namespace cellform::certify

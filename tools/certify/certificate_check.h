@@ -25,6 +25,7 @@
 // one part; maximise the worth of the z less the prices of the x and y. (Only the smaller side is
 // declared whole: with it fixed, the best of the other side is whole anyway; see the source.)
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "model/bit_matrix.h"
@@ -78,5 +79,64 @@ struct CertificateCheck {
 // or the matrix has no ones. std::invalid_argument, with one line saying why.
 CertificateCheck CheckCertificate(const BitMatrix& matrix, const Grouping& incumbent, bool residual,
                                   const RowPrices& prices, const CheckLimits& limits = {});
+
+// A proof that branches (branch and price) splits the groupings by pair decisions and closes each
+// leaf of its tree by a bound under the leaf's decisions. A cell keeps a decision "together" on two
+// members when it holds both or neither of them, and "apart" when it does not hold both. In every
+// grouping each member lies in at most one cell, so for any pair either every cell keeps
+// "together" (one cell holds both, no other holds either) or every cell keeps "apart": a tree whose
+// every split decides one pair both ways covers every grouping. A leaf's certificate is the
+// argument above restricted to cells keeping its decisions: the best cell's reduced value comes
+// from the same program with each decision as a constraint (x_a = x_b, or x_i = y_j, for together;
+// x_a + x_b <= 1 for apart); its bound holds for every grouping all of whose cells keep them. The
+// proof is confirmed when the leaves' paths form a complete tree of decisions (checked here from the
+// paths alone) and every leaf's gain bound is below 1/2.
+struct Decision {
+    enum class Kind {
+        MachinePart,  // machine `first` and part `second`
+        Machines,     // machines `first` and `second`
+        Parts,        // parts `first` and `second`
+    };
+    Kind kind = Kind::MachinePart;
+    int first = 0;  // indices from 0
+    int second = 0;
+    bool together = true;
+};
+
+struct TreeLeaf {
+    std::vector<Decision> decisions;  // the path from the root
+    RowPrices prices;                 // any prices; the leaf's bound holds at every one
+};
+
+struct TreeCheck {
+    enum class Verdict {
+        Confirmed,     // the leaves cover every grouping and no leaf's bound allows a gain
+        NotConfirmed,  // a leaf's bound allows a gain, or the leaves leave groupings uncovered
+    };
+    Verdict verdict = Verdict::NotConfirmed;
+    // The incumbent, counted here.
+    std::int64_t ones = 0;
+    std::int64_t num = 0;
+    std::int64_t den = 1;
+    double efficacyPercent = 0.0;
+    // Coverage of the leaves' paths: whether they form a complete tree, and if not, why.
+    bool covered = false;
+    std::string coverageFault;
+    int depth = 0;  // the longest path
+    // Each leaf's check, in the order given (decisions on no cell: bestReducedBound is -infinity).
+    std::vector<CertificateCheck> leaves;
+    int leavesConfirmed = 0;
+    int worstLeaf = -1;  // the leaf with the highest gain bound
+    double worstGainBound = 0.0;
+    bool searchComplete = true;  // CBC proved every leaf's optimum
+    long long nodes = 0;
+    double seconds = 0.0;  // CBC, all leaves
+};
+
+// `limits` hold for each leaf's program. std::invalid_argument as for CheckCertificate, or when no
+// leaf is given, a leaf's prices do not match the matrix, or a decision names a member the matrix
+// does not have (or the same member twice).
+TreeCheck CheckTreeCertificate(const BitMatrix& matrix, const Grouping& incumbent, bool residual,
+                               const std::vector<TreeLeaf>& leaves, const CheckLimits& limits = {});
 
 }  // namespace cellform::certify

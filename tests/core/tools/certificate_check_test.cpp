@@ -17,6 +17,7 @@
 #include "model/grouping_measures.h"
 #include "optimize/random.h"
 #include "optimize_support.h"
+#include "proof_engine/branch_and_price.h"
 #include "proof_engine/cell_pricing.h"
 #include "proof_engine/column_bound.h"
 #include "proof_engine/prove.h"
@@ -228,6 +229,224 @@ TEST(CertificateCheck, RefusesInputsItCannotCheck) {
                      std::invalid_argument);
     }
     EXPECT_NO_THROW(certify::CheckCertificate(matrix, residualCell, true, prices));
+}
+
+// Branch and price's tree at a grouping (its leaves, as cellform-certify passes them on).
+std::vector<certify::TreeLeaf> TreeAt(const BitMatrix& matrix, const Grouping& grouping, bool residual,
+                                      proof_engine::BranchAndPriceOutcome::Kind* kind = nullptr) {
+    const GroupingMeasures measured = MeasureGrouping(matrix, grouping);
+    const Ratio ratio = Lowest(measured.onesInside, measured.ones + measured.voids);
+    const proof_engine::BranchAndPriceOutcome outcome = proof_engine::BranchAndPrice(
+        matrix, residual, ratio.num, ratio.den, proof_engine::CellsOfGrouping(grouping), {});
+    if (kind != nullptr) *kind = outcome.kind;
+    std::vector<certify::TreeLeaf> leaves;
+    for (const proof_engine::BranchLeaf& leaf : outcome.leaves) {
+        certify::TreeLeaf tree{{}, {leaf.prices.machine, leaf.prices.part}};
+        for (const proof_engine::PairDecision& d : leaf.decisions) {
+            using K = proof_engine::PairDecision::Kind;
+            tree.decisions.push_back(
+                certify::Decision{d.kind == K::MachinePart ? certify::Decision::Kind::MachinePart
+                                  : d.kind == K::Machines  ? certify::Decision::Kind::Machines
+                                                           : certify::Decision::Kind::Parts,
+                                  d.first, d.second, d.together});
+        }
+        leaves.push_back(std::move(tree));
+    }
+    return leaves;
+}
+
+// Tiny matrices whose proof branches: the relaxation at the optimum leaves a gain of 1/2 or more.
+struct BranchingCase {
+    BitMatrix matrix;
+    bool residual;
+    Grouping best;
+    std::vector<certify::TreeLeaf> leaves;
+};
+
+std::vector<BranchingCase> BranchingCases() {
+    const TinyCase shapes[] = {{4, 5, 0.45}, {5, 5, 0.45}, {5, 6, 0.4}};
+    std::vector<BranchingCase> found;
+    for (std::uint64_t seed = 2000; seed < 2120 && found.size() < 6; ++seed) {
+        const TinyCase& c = shapes[seed % std::size(shapes)];
+        const BitMatrix matrix = testing::Bits(testing::RandomMatrix(c.machines, c.parts, c.density, seed));
+        if (matrix.CountOnes() == 0) continue;
+        const bool residual = seed % 2 == 1;
+        proof::ProveOptions options;
+        options.residual = residual;
+        const Grouping best = proof_engine::Prove(matrix, testing::OneCell(matrix), options).best;
+        if (Relaxation(matrix, best, residual).gainBound < 0.5) continue;
+        proof_engine::BranchAndPriceOutcome::Kind kind{};
+        std::vector<certify::TreeLeaf> leaves = TreeAt(matrix, best, residual, &kind);
+        EXPECT_EQ(kind, proof_engine::BranchAndPriceOutcome::Kind::NoBetter) << "seed " << seed;
+        found.push_back(BranchingCase{matrix, residual, best, std::move(leaves)});
+    }
+    return found;
+}
+
+// Where the proof branches, the leaves of branch and price confirm the optimum; the same leaves never
+// confirm a strictly poorer grouping (its bound is at least the best gain over it); and with a leaf
+// dropped some groupings are covered by no leaf.
+TEST(CertificateCheck, ConfirmsAProofThatBranchesByItsLeaves) {
+    const std::vector<BranchingCase> cases = BranchingCases();
+    ASSERT_GE(cases.size(), 3U);
+    optimize::Rng rng(5);
+    int manyLeaves = 0;
+    int poorer = 0;
+    for (const BranchingCase& c : cases) {
+        SCOPED_TRACE(::testing::Message()
+                     << c.matrix.Machines() << "x" << c.matrix.Parts() << (c.residual ? " residual" : "")
+                     << ", " << c.leaves.size() << " leaves");
+        const certify::TreeCheck tree = certify::CheckTreeCertificate(c.matrix, c.best, c.residual, c.leaves);
+        EXPECT_EQ((Ratio{tree.num, tree.den}), ExhaustiveOptimum(c.matrix, c.residual));
+        EXPECT_TRUE(tree.covered) << tree.coverageFault;
+        EXPECT_TRUE(tree.searchComplete);
+        EXPECT_EQ(tree.leavesConfirmed, static_cast<int>(c.leaves.size()));
+        EXPECT_LT(tree.worstGainBound, 0.5);
+        EXPECT_EQ(tree.verdict, certify::TreeCheck::Verdict::Confirmed);
+        manyLeaves += c.leaves.size() > 1 ? 1 : 0;
+
+        if (c.leaves.size() > 1) {
+            for (std::size_t drop = 0; drop < c.leaves.size(); drop += c.leaves.size() - 1) {
+                std::vector<certify::TreeLeaf> fewer = c.leaves;
+                fewer.erase(fewer.begin() + static_cast<std::ptrdiff_t>(drop));
+                const certify::TreeCheck partial =
+                    certify::CheckTreeCertificate(c.matrix, c.best, c.residual, fewer);
+                EXPECT_FALSE(partial.covered);
+                EXPECT_FALSE(partial.coverageFault.empty());
+                EXPECT_EQ(partial.verdict, certify::TreeCheck::Verdict::NotConfirmed);
+            }
+        }
+
+        for (int attempt = 0; attempt < 4; ++attempt) {
+            const Grouping worse = testing::RandomGrouping(c.matrix, rng);
+            const GroupingMeasures measured = MeasureGrouping(c.matrix, worse);
+            const Ratio ratio = Lowest(measured.onesInside, measured.ones + measured.voids);
+            if (!(ratio < Ratio{tree.num, tree.den})) continue;
+            const certify::TreeCheck refused =
+                certify::CheckTreeCertificate(c.matrix, worse, c.residual, c.leaves);
+            EXPECT_TRUE(refused.covered);
+            EXPECT_EQ(refused.verdict, certify::TreeCheck::Verdict::NotConfirmed);
+            EXPECT_GE(refused.worstGainBound + 1e-6,
+                      static_cast<double>(BestGain(c.matrix, c.residual, ratio)));
+            ++poorer;
+            break;
+        }
+    }
+    EXPECT_GE(manyLeaves, 2);
+    EXPECT_GE(poorer, 2);
+}
+
+// Coverage from the paths alone: a complete tree of decisions, or the first fault.
+TEST(CertificateCheck, LeavesCoverEveryGroupingOnlyAsACompleteTree) {
+    const BitMatrix matrix = testing::Bits(testing::RandomMatrix(3, 4, 0.5, 5));
+    const Grouping whole = testing::OneCell(matrix);
+    const certify::RowPrices zero{std::vector<double>(3), std::vector<double>(4)};
+    using D = certify::Decision;
+    const D mp{D::Kind::MachinePart, 0, 1, true};
+    const D mpApart{D::Kind::MachinePart, 0, 1, false};
+    const D mm{D::Kind::Machines, 0, 2, true};
+    const D mmApart{D::Kind::Machines, 0, 2, false};
+    const D pp{D::Kind::Parts, 1, 3, true};
+    const D ppApart{D::Kind::Parts, 1, 3, false};
+    const struct {
+        const char* what;
+        std::vector<std::vector<D>> paths;
+        bool covered;
+    } cases[] = {
+        {"the root alone", {{}}, true},
+        {"one split", {{mp}, {mpApart}}, true},
+        {"one side split again", {{mp, mm}, {mp, mmApart}, {mpApart}}, true},
+        {"sides split on different pairs",
+         {{mp, mm}, {mp, mmApart}, {mpApart, pp}, {mpApart, ppApart}},
+         true},
+        {"a pair decided one way only", {{mp}}, false},
+        {"a side missing deeper", {{mp, mm}, {mpApart}}, false},
+        {"a leaf and its own split", {{mp}, {mp, mm}, {mp, mmApart}, {mpApart}}, false},
+        {"a split on two pairs at once", {{mp}, {mmApart}}, false},
+        {"the root and a split", {{}, {mp}, {mpApart}}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<certify::TreeLeaf> leaves;
+        for (const std::vector<D>& path : c.paths)
+            leaves.push_back(certify::TreeLeaf{path, zero});
+        const certify::TreeCheck tree = certify::CheckTreeCertificate(matrix, whole, false, leaves);
+        EXPECT_EQ(tree.covered, c.covered) << tree.coverageFault;
+        EXPECT_EQ(tree.coverageFault.empty(), c.covered);
+        if (!c.covered) {
+            EXPECT_EQ(tree.verdict, certify::TreeCheck::Verdict::NotConfirmed);
+        }
+    }
+    EXPECT_THROW(certify::CheckTreeCertificate(matrix, whole, false, {}), std::invalid_argument);
+    EXPECT_THROW(certify::CheckTreeCertificate(matrix, whole, false,
+                                               {certify::TreeLeaf{{D{D::Kind::Parts, 1, 4, true}}, zero}}),
+                 std::invalid_argument);
+}
+
+// A leaf's decisions constrain its best cell by their own meaning: the best cell keeping them equals
+// the best of every such cell written out, and a leaf no cell keeps bounds no grouping (without
+// residual cells).
+TEST(CertificateCheck, LeafBestCellKeepsItsDecisions) {
+    optimize::Rng rng(33);
+    using D = certify::Decision;
+    for (int trial = 0; trial < 12; ++trial) {
+        const int m = 3 + trial % 2;
+        const int n = 5 - trial % 2;
+        const BitMatrix matrix = testing::Bits(testing::RandomMatrix(m, n, 0.5, 1300 + trial));
+        if (matrix.CountOnes() == 0) continue;
+        const Grouping whole = testing::OneCell(matrix);
+        certify::RowPrices prices{std::vector<double>(static_cast<std::size_t>(m)),
+                                  std::vector<double>(static_cast<std::size_t>(n))};
+        for (std::vector<double>* side : {&prices.machinePrices, &prices.partPrices})
+            for (double& price : *side)
+                price = 0.5 * static_cast<double>(rng.Below(9) - 3);
+        // One decision of each kind, both ways in turn; parts pairs land on the side not declared whole
+        // when machines are fewer.
+        const std::vector<D> decisions = {
+            D{D::Kind::MachinePart, 0, n - 1, trial % 2 == 0}, D{D::Kind::Machines, 1, m - 1, trial % 3 == 0},
+            D{D::Kind::Parts, 0, 2, trial % 4 < 2}, D{D::Kind::Parts, 1, 2, trial % 5 < 2}};
+        const auto keeps = [&](int ms, int ps) {
+            const auto in = [&](D::Kind kind, int member, bool first) {
+                const bool machine = kind == D::Kind::Machines || (kind == D::Kind::MachinePart && first);
+                return machine ? (ms >> member & 1) != 0 : (ps >> member & 1) != 0;
+            };
+            for (const D& d : decisions) {
+                const bool a = in(d.kind, d.first, true);
+                const bool b = in(d.kind, d.second, false);
+                if (d.together ? a != b : a && b) return false;
+            }
+            return true;
+        };
+        SCOPED_TRACE(::testing::Message() << m << "x" << n << " trial " << trial);
+        const certify::TreeCheck tree =
+            certify::CheckTreeCertificate(matrix, whole, false, {certify::TreeLeaf{decisions, prices}});
+        const CertificateCheck& leaf = tree.leaves.front();
+        double best = -std::numeric_limits<double>::infinity();
+        for (int ms = 1; ms < (1 << m); ++ms)
+            for (int ps = 1; ps < (1 << n); ++ps) {
+                if (!keeps(ms, ps)) continue;
+                double value = 0.0;
+                for (int i = 0; i < m; ++i) {
+                    if (!(ms >> i & 1)) continue;
+                    value -= prices.machinePrices[static_cast<std::size_t>(i)];
+                    for (int j = 0; j < n; ++j)
+                        if (ps >> j & 1)
+                            value += matrix.Get(i + 1, j + 1) ? static_cast<double>(leaf.den)
+                                                              : -static_cast<double>(leaf.num);
+                }
+                for (int j = 0; j < n; ++j)
+                    if (ps >> j & 1) value -= prices.partPrices[static_cast<std::size_t>(j)];
+                best = std::max(best, value);
+            }
+        if (std::isinf(best)) {
+            EXPECT_TRUE(std::isinf(leaf.bestReducedBound));
+            EXPECT_EQ(tree.verdict, certify::TreeCheck::Verdict::Confirmed);
+        } else {
+            EXPECT_NEAR(leaf.bestReducedFound, best, 1e-6);
+            EXPECT_GE(leaf.bestReducedBound, best);
+            EXPECT_LE(leaf.bestReducedBound, best + 1e-3);
+        }
+    }
 }
 
 }  // namespace certificate_check_test
