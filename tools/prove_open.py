@@ -3,7 +3,8 @@
 prove` on each chosen matrix and variant and prints one line per proof and a summary, so that a change
 to the prover can be measured before and after on the same matrices.
 
-By default the six proofs that stayed open within 60 s (A18 plain, A27 both, A32 plain, A34 both);
+By default the six hardest proofs (A18 plain, A27 both, A32 plain, A34 both: once open within 60 s,
+now only A34 stays open there);
 --only picks other ids, --variants plain, residual or both. --constraint cells or max proves under the
 report's constraints instead (no residual cells): --cells K-1 or --max-machines L, K and L from the
 optimiser's best in 2 s as `tools/prove_report.py --constrained-only` takes them; by default then the
