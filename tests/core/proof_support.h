@@ -1,6 +1,8 @@
 #pragma once
 // Groupings for the proof's tests: every grouping of a tiny matrix written out, simple valid ones,
 // and their cells as columns of the partitioning relaxation.
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <numeric>
@@ -79,6 +81,23 @@ void ForEachCell(int machines, int parts, Visit visit) {
                 if (ps >> j & 1) cell.parts.push_back(j);
             visit(cell);
         }
+}
+
+// Checks a complete exact pricing against `best`, the highest reduced value of the cells it may
+// find, written out: it bounds that value, and where a cell pays (above the floor) the last cell it
+// found is one of that value; where none pays it found none.
+inline void ExpectFindsTheBest(const proof_engine::CellPricing& pricing,
+                               const proof_engine::CellPrices& prices,
+                               const proof_engine::ExactPricing& exact, double best, double floor) {
+    ASSERT_TRUE(exact.complete);
+    EXPECT_GE(exact.best + 1e-9, best);
+    if (best > floor) {
+        ASSERT_FALSE(exact.found.empty());
+        EXPECT_NEAR(exact.best, best, 1e-9);
+        EXPECT_NEAR(pricing.ReducedValue(exact.found.back(), prices), best, 1e-9);
+    } else {
+        EXPECT_TRUE(exact.found.empty());
+    }
 }
 
 inline Ratio ExhaustiveOptimum(const BitMatrix& matrix, bool residual) {

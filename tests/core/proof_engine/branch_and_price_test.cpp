@@ -165,16 +165,9 @@ TEST(DecisionPricing, ExactSearchMatchesEveryKeepingCellWrittenOut) {
         const double floor = 1e-7;
         const proof_engine::ExactPricing exact =
             proof_engine::ExactUnderDecisions(pricing, prices, decisions, floor, {});
-        ASSERT_TRUE(exact.complete);
+        testing::ExpectFindsTheBest(pricing, prices, exact, best, floor);
         for (const CellColumn& cell : exact.found)
             EXPECT_TRUE(proof_engine::KeepsDecisions(cell, decisions));
-        if (best > floor) {
-            ASSERT_FALSE(exact.found.empty());
-            EXPECT_NEAR(exact.best, best, 1e-9);
-            EXPECT_NEAR(pricing.ReducedValue(exact.found.back(), prices), best, 1e-9);
-        } else {
-            EXPECT_TRUE(exact.found.empty());
-        }
     }
 }
 

@@ -277,12 +277,7 @@ TEST(ConstrainedProof, ExactPricingMatchesEveryAdmittedCellWrittenOut) {
         SCOPED_TRACE(::testing::Message() << "trial " << trial << ", " << rc.name);
         const double floor = 1e-7;
         const proof_engine::ExactPricing exact = pricing.Exact(prices, floor, {});
-        ASSERT_TRUE(exact.complete);
-        EXPECT_GE(exact.best + 1e-9, best);
-        if (best > floor) {
-            ASSERT_FALSE(exact.found.empty());
-            EXPECT_NEAR(pricing.ReducedValue(exact.found.back(), prices), best, 1e-9);
-        }
+        testing::ExpectFindsTheBest(pricing, prices, exact, best, floor);
         for (const proof_engine::CellColumn& cell : exact.found)
             EXPECT_TRUE(rules.Admits(cell));
         // Cut short right after its first cell that pays: the cells found still pay and are admitted;

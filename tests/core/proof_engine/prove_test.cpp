@@ -287,15 +287,7 @@ TEST(CellPricing, ExactSearchMatchesEveryCellWrittenOut) {
             SCOPED_TRACE(::testing::Message() << pc.name << ", trial " << trial);
             const double floor = 1e-7;
             const proof_engine::ExactPricing exact = pricing.Exact(prices, floor, {});
-            ASSERT_TRUE(exact.complete);
-            EXPECT_GE(exact.best + 1e-9, best);
-            if (best > floor) {
-                ASSERT_FALSE(exact.found.empty());
-                EXPECT_NEAR(exact.best, best, 1e-9);
-                EXPECT_NEAR(pricing.ReducedValue(exact.found.back(), prices), best, 1e-9);
-            } else {
-                EXPECT_TRUE(exact.found.empty());
-            }
+            testing::ExpectFindsTheBest(pricing, prices, exact, best, floor);
             const proof_engine::ExactPricing quick = pricing.Exact(prices, floor, {}, 0);
             EXPECT_EQ(quick.complete, !quick.cutShort);
             EXPECT_EQ(quick.found.empty(), best <= floor);
