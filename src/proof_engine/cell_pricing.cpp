@@ -55,14 +55,12 @@ class SideSearch {
         std::iota(active_.begin(), active_.end(), 0);
         remaining_ = rows_;
         restPositive_.assign(columns_, 0.0);
-        restNegative_.assign(columns_, 0.0);
         rowGain_.assign(static_cast<std::size_t>(rows_), 0.0);
         for (int r = 0; r < rows_; ++r) {
             double positive = 0.0;
             for (int k = 0; k < columns_; ++k) {
                 positive += std::max(0.0, C(r, k));
                 restPositive_[k] += std::max(0.0, C(r, k));
-                restNegative_[k] += std::min(0.0, C(r, k));
             }
             rowGain_[static_cast<std::size_t>(r)] = std::max(0.0, positive - rowPrice_[r]);
             restNegativePrice_ += std::max(0.0, -rowPrice_[r]);
@@ -71,8 +69,6 @@ class SideSearch {
         base_.resize(columns_);
         for (int k = 0; k < columns_; ++k)
             base_[k] = -columnPrice[k];
-        slope_.resize(columns_);
-        floorAt_.resize(columns_);
         // Columns whose rows' coefficients take one positive and one other value each (no rules,
         // or weights only on the columns) let the linear bound add each row's weights over its
         // positive entries alone.
@@ -318,22 +314,9 @@ class SideSearch {
         ++remaining_;
     }
 
-    // A bound on every set below this node (the chosen rows and any set T of the undecided ones),
-    // tighter than bounds A and B; `pick` is set to the place in `active_` of the undecided row of
-    // the highest weight. A set's value is at most the sum over the columns of h_k = max(0, b_k),
-    // b_k = base_k + x_k with x_k the sum of T's coefficients on column k, less the prices (without
-    // rules the best single column joins only when that sum is 0, and with rules the columns chosen
-    // under them give no more). Each column's h_k is bounded by its value now plus a sum over T of
-    // a weight m_rk per row:
-    //  - base_k >= 0: adding rows one by one, a row's change of h_k is at most c_rk where c_rk > 0;
-    //    where c_rk <= 0 it is -min(-c_rk, max(0, b')), b' the column's value before, at least
-    //    base_k plus every negative coefficient of the undecided rows but the row's own;
-    //  - base_k < 0 < base_k + X_k (X_k: the positive coefficients of the undecided rows): x_k is
-    //    at most y = the positive coefficients of T, and the convex max(0, base_k + y) over y in
-    //    [0, X_k] lies below its chord y (base_k + X_k) / X_k: m_rk = max(0, c_rk) times that slope;
     // Takes row r out of the undecided rows' sums (sign -1) or back into them (sign 1). Two-valued
-    // columns keep only the positive sums and the counts of the positive entries, which change
-    // where the row's coefficient is positive alone; the negative sums follow from the counts.
+    // columns keep the counts of the positive entries too, which change where the row's coefficient
+    // is positive alone.
     void Undecide(int r, int sign) {
         if (twoValued_) {
             for (int k : onesOf_[static_cast<std::size_t>(r)]) {
@@ -342,64 +325,51 @@ class SideSearch {
             }
             return;
         }
-        for (int k = 0; k < columns_; ++k) {
+        for (int k = 0; k < columns_; ++k)
             restPositive_[k] += sign * std::max(0.0, C(r, k));
-            restNegative_[k] += sign * std::min(0.0, C(r, k));
-        }
     }
 
+    // A bound on every set below this node (the chosen rows and any set T of the undecided ones),
+    // tighter than bounds A and B, for two-valued columns without rules; `pick` is set to the place
+    // in `active_` of the undecided row of the highest weight. A set's value is at most the sum over
+    // the columns of h_k = max(0, b_k), b_k = base_k + x_k with x_k the sum of T's coefficients on
+    // column k, less the prices (the best single column joins only when that sum is 0). Each
+    // column's h_k is bounded by its value now plus a sum over T of a weight m_rk per row:
+    //  - base_k >= 0: adding rows one by one, a row's change of h_k is at most c_rk where c_rk > 0;
+    //    where c_rk <= 0 it is -min(-c_rk, max(0, b')), b' the column's value before, at least
+    //    base_k plus every negative coefficient of the undecided rows but the row's own;
+    //  - base_k < 0 < base_k + X_k (X_k: the positive coefficients of the undecided rows): x_k is
+    //    at most y = the positive coefficients of T, and the convex max(0, base_k + y) over y in
+    //    [0, X_k] lies below its chord y (base_k + X_k) / X_k: m_rk = max(0, c_rk) times that slope;
     //  - base_k + X_k <= 0: h_k stays 0.
     // The sum is then the columns' values now plus, for each row of T, its weights less its price:
     // at most the sum over the undecided rows of the positive ones.
     double LinearBound(int& pick) {
         double bound = -price_;
-        double zeros = 0.0;  // two-valued columns: the weights of every row's non-positive entries
-        if (twoValued_) {
-            // X_k = cOne_k times the count of positive entries, so the chord's weight of a
-            // positive entry, cOne_k (base_k + X_k) / X_k, is (base_k + X_k) / that count.
-            for (int k = 0; k < columns_; ++k) {
-                const double b = base_[k];
-                const int ones = restOnes_[k];
-                double one = 0.0, zero = 0.0;
-                if (b >= 0.0) {
-                    bound += b;
-                    one = cOne_[k];
-                    const double lowest = b + cZero_[k] * (remaining_ - ones);
-                    if (lowest >= 0.0) zero = -std::min(-cZero_[k], lowest - cZero_[k]);
-                } else if (b + restPositive_[k] > 0.0) {
-                    one = (b + restPositive_[k]) * inverse_[static_cast<std::size_t>(ones)];
-                }
-                mOneLessZero_[k] = one - zero;
-                zeros += zero;
+        double zeros = 0.0;  // the weights of every row's non-positive entries
+        // X_k = cOne_k times the count of positive entries, so the chord's weight of a positive
+        // entry, cOne_k (base_k + X_k) / X_k, is (base_k + X_k) / that count.
+        for (int k = 0; k < columns_; ++k) {
+            const double b = base_[k];
+            const int ones = restOnes_[k];
+            double one = 0.0, zero = 0.0;
+            if (b >= 0.0) {
+                bound += b;
+                one = cOne_[k];
+                const double lowest = b + cZero_[k] * (remaining_ - ones);
+                if (lowest >= 0.0) zero = -std::min(-cZero_[k], lowest - cZero_[k]);
+            } else if (b + restPositive_[k] > 0.0) {
+                one = (b + restPositive_[k]) * inverse_[static_cast<std::size_t>(ones)];
             }
-        } else {
-            for (int k = 0; k < columns_; ++k) {
-                const double b = base_[k];
-                if (b >= 0.0) {
-                    bound += b;
-                    slope_[k] = 1.0;
-                    floorAt_[k] = b + restNegative_[k];
-                } else {
-                    slope_[k] = b + restPositive_[k] > 0.0 ? (b + restPositive_[k]) / restPositive_[k] : 0.0;
-                    floorAt_[k] = -1.0;  // no row's non-positive entry moves h_k
-                }
-            }
+            mOneLessZero_[k] = one - zero;
+            zeros += zero;
         }
         double highest = kMinusInfinity;
         for (int at = 0; at < remaining_; ++at) {
             const int r = active_[static_cast<std::size_t>(at)];
-            double score = -rowPrice_[r];
-            if (twoValued_) {
-                score += zeros;
-                for (int k : onesOf_[static_cast<std::size_t>(r)])
-                    score += mOneLessZero_[k];
-            } else {
-                const double* c = c_.data() + Index(r, 0);
-                for (int k = 0; k < columns_; ++k)
-                    score += c[k] > 0.0          ? slope_[k] * c[k]
-                             : floorAt_[k] < 0.0 ? 0.0
-                                                 : -std::min(-c[k], std::max(0.0, floorAt_[k] - c[k]));
-            }
+            double score = zeros - rowPrice_[r];
+            for (int k : onesOf_[static_cast<std::size_t>(r)])
+                score += mOneLessZero_[k];
             bound += std::max(0.0, score);
             if (score > highest) {
                 highest = score;
@@ -416,16 +386,15 @@ class SideSearch {
     SideRules rules_;
     std::vector<int> active_;  // the rows, the undecided ones first
     int remaining_ = 0;
-    // Over the undecided rows: per column the sums of the positive and of the negative
-    // coefficients; the sum of the negative prices, and of each row's positive coefficients less
-    // its price where above zero (rowGain_).
-    std::vector<double> restPositive_, restNegative_;
+    // Over the undecided rows: per column the sum of the positive coefficients; the sum of the
+    // negative prices, and of each row's positive coefficients less its price where above zero
+    // (rowGain_).
+    std::vector<double> restPositive_;
     double restNegativePrice_ = 0.0;
     double restRowGain_ = 0.0;
     std::vector<double> rowGain_;
-    // The linear bound's slopes and lowest column values, and for two-valued columns each
-    // column's values and each row's positive entries.
-    std::vector<double> slope_, floorAt_;
+    // For the linear bound (two-valued columns): each column's values, each row's positive
+    // entries, and each column's weight of a positive entry less that of a non-positive one.
     bool twoValued_ = false;
     std::vector<double> cOne_, cZero_;
     std::vector<std::vector<int>> onesOf_;

@@ -126,6 +126,29 @@ std::vector<certify::TreeLeaf> LeavesOf(const BitMatrix& matrix,
     return leaves;
 }
 
+// What every report of a check starts with: the matrix, the variant, the incumbent as the check
+// counted it, and the prover's relaxation. `Head` gives its keys, `PrintHead` its first lines.
+nlohmann::json Head(const BitMatrix& matrix, bool residual, std::int64_t ones, std::int64_t num,
+                    std::int64_t den, double efficacy, const Relaxation& relaxation) {
+    return {{"machines", matrix.Machines()},
+            {"parts", matrix.Parts()},
+            {"residual", residual},
+            {"ones", ones},
+            {"num", num},
+            {"den", den},
+            {"efficacy", efficacy},
+            {"relaxation_gain_bound", relaxation.outcome.gainBound},
+            {"relaxation_seconds", relaxation.seconds}};
+}
+
+void PrintHead(const BitMatrix& matrix, bool residual, std::int64_t ones, std::int64_t num, std::int64_t den,
+               double efficacy) {
+    std::printf("matrix %d x %d, %lld ones, %s\n", matrix.Machines(), matrix.Parts(),
+                static_cast<long long>(ones), residual ? "residual cells allowed" : "no residual cells");
+    std::printf("incumbent: %lld / %lld = %.4f %%\n", static_cast<long long>(num),
+                static_cast<long long>(den), efficacy);
+}
+
 // The check of a proof that branches: branch and price's leaves, checked.
 int CertifyTree(const BitMatrix& matrix, const Grouping& grouping, bool residual,
                 const Relaxation& relaxation, double branchSeconds, double checkSeconds, bool json) {
@@ -164,35 +187,24 @@ int CertifyTree(const BitMatrix& matrix, const Grouping& grouping, bool residual
     for (const proof_engine::BranchLeaf& leaf : branching.outcome.leaves)
         closedOtherwise += leaf.closedByBound ? 0 : 1;
     if (json) {
-        const nlohmann::json out = {{"machines", matrix.Machines()},
-                                    {"parts", matrix.Parts()},
-                                    {"residual", residual},
-                                    {"ones", tree.ones},
-                                    {"num", tree.num},
-                                    {"den", tree.den},
-                                    {"efficacy", tree.efficacyPercent},
-                                    {"relaxation_gain_bound", relaxation.outcome.gainBound},
-                                    {"relaxation_seconds", relaxation.seconds},
-                                    {"branch_nodes", branching.outcome.nodes},
-                                    {"branch_seconds", branching.seconds},
-                                    {"leaves", tree.leaves.size()},
-                                    {"leaves_closed_otherwise", closedOtherwise},
-                                    {"depth", tree.depth},
-                                    {"covered", tree.covered},
-                                    {"coverage_fault", tree.coverageFault},
-                                    {"leaves_confirmed", tree.leavesConfirmed},
-                                    {"worst_gain_bound", tree.worstGainBound},
-                                    {"search_complete", tree.searchComplete},
-                                    {"nodes", tree.nodes},
-                                    {"check_seconds", tree.seconds},
-                                    {"confirmed", confirmed}};
+        nlohmann::json out =
+            Head(matrix, residual, tree.ones, tree.num, tree.den, tree.efficacyPercent, relaxation);
+        out.update({{"branch_nodes", branching.outcome.nodes},
+                    {"branch_seconds", branching.seconds},
+                    {"leaves", tree.leaves.size()},
+                    {"leaves_closed_otherwise", closedOtherwise},
+                    {"depth", tree.depth},
+                    {"covered", tree.covered},
+                    {"coverage_fault", tree.coverageFault},
+                    {"leaves_confirmed", tree.leavesConfirmed},
+                    {"worst_gain_bound", tree.worstGainBound},
+                    {"search_complete", tree.searchComplete},
+                    {"nodes", tree.nodes},
+                    {"check_seconds", tree.seconds},
+                    {"confirmed", confirmed}});
         std::cout << out.dump() << "\n";
     } else {
-        std::printf("matrix %d x %d, %lld ones, %s\n", matrix.Machines(), matrix.Parts(),
-                    static_cast<long long>(tree.ones),
-                    residual ? "residual cells allowed" : "no residual cells");
-        std::printf("incumbent: %lld / %lld = %.4f %%\n", static_cast<long long>(tree.num),
-                    static_cast<long long>(tree.den), tree.efficacyPercent);
+        PrintHead(matrix, residual, tree.ones, tree.num, tree.den, tree.efficacyPercent);
         std::printf("prover's relaxation: gain bound %.6f in %.2f s: the proof branches\n",
                     relaxation.outcome.gainBound, relaxation.seconds);
         std::printf(
@@ -260,33 +272,22 @@ int main(int argc, char** argv) {
             certify::CheckCertificate(matrix, grouping, residual, prices, certify::CheckLimits{checkSeconds});
         const bool confirmed = check.verdict == certify::CertificateCheck::Verdict::Confirmed;
         if (json) {
-            const nlohmann::json out = {{"machines", matrix.Machines()},
-                                        {"parts", matrix.Parts()},
-                                        {"residual", residual},
-                                        {"ones", check.ones},
-                                        {"num", check.num},
-                                        {"den", check.den},
-                                        {"efficacy", check.efficacyPercent},
-                                        {"relaxation_gain_bound", relaxation.outcome.gainBound},
-                                        {"relaxation_seconds", relaxation.seconds},
-                                        {"price_sum", check.priceSum},
-                                        {"prices_raised", check.pricesRaised},
-                                        {"best_reduced_bound", check.bestReducedBound},
-                                        {"best_reduced_found", check.bestReducedFound},
-                                        {"search_complete", check.searchComplete},
-                                        {"nodes", check.nodes},
-                                        {"check_seconds", check.seconds},
-                                        {"most_cells", check.mostCells},
-                                        {"gain_bound", check.gainBound},
-                                        {"efficacy_bound", check.efficacyBoundPercent},
-                                        {"confirmed", confirmed}};
+            nlohmann::json out =
+                Head(matrix, residual, check.ones, check.num, check.den, check.efficacyPercent, relaxation);
+            out.update({{"price_sum", check.priceSum},
+                        {"prices_raised", check.pricesRaised},
+                        {"best_reduced_bound", check.bestReducedBound},
+                        {"best_reduced_found", check.bestReducedFound},
+                        {"search_complete", check.searchComplete},
+                        {"nodes", check.nodes},
+                        {"check_seconds", check.seconds},
+                        {"most_cells", check.mostCells},
+                        {"gain_bound", check.gainBound},
+                        {"efficacy_bound", check.efficacyBoundPercent},
+                        {"confirmed", confirmed}});
             std::cout << out.dump() << "\n";
         } else {
-            std::printf("matrix %d x %d, %lld ones, %s\n", matrix.Machines(), matrix.Parts(),
-                        static_cast<long long>(check.ones),
-                        residual ? "residual cells allowed" : "no residual cells");
-            std::printf("incumbent: %lld / %lld = %.4f %%\n", static_cast<long long>(check.num),
-                        static_cast<long long>(check.den), check.efficacyPercent);
+            PrintHead(matrix, residual, check.ones, check.num, check.den, check.efficacyPercent);
             std::printf("prover's relaxation: gain bound %.6f in %.2f s\n", relaxation.outcome.gainBound,
                         relaxation.seconds);
             std::printf("prices: sum %.6f (%d raised to 0)\n", check.priceSum, check.pricesRaised);
