@@ -346,7 +346,7 @@ BranchAndPriceOutcome BranchAndPrice(const CellPricing& pricing, double ones, st
         ++outcome.nodes;
         switch (result.kind) {
             case NodeResult::Kind::Pruned:
-                outcome.leaves.push_back(BranchLeaf{node.decisions, true, result.bound, result.prices});
+                outcome.leaves.push_back(BranchLeaf{node.decisions, result.bound, result.prices});
                 break;
             case NodeResult::Kind::Better:
                 outcome.kind = BranchAndPriceOutcome::Kind::Better;

@@ -23,15 +23,13 @@
 
 namespace cellform::proof_engine {
 
-// A leaf of a finished search: a node that was not split. Its decisions are the path from the root;
-// with the prices at which its bound was certified they are the leaf's share of the proof's
-// certificate, which a search of every cell keeping the decisions, by any method, checks on its own.
+// A leaf of a finished search: a node that was not split, closed by its bound (below a gain of one
+// half) at `prices`; a node the search can neither split nor bound keeps it from ending with
+// NoBetter. Its decisions are the path from the root; with the prices they are the leaf's share of
+// the proof's certificate, which a search of every cell keeping the decisions, by any method,
+// checks on its own.
 struct BranchLeaf {
     std::vector<PairDecision> decisions;
-    // Closed by its bound (below a gain of one half) at `prices`; otherwise closed for another
-    // reason and `prices` may be empty. (The search now closes a node only by its bound: a node it
-    // cannot split or bound keeps it from ending with NoBetter.)
-    bool closedByBound = true;
     double bound = 0.0;
     CellPrices prices;
 };

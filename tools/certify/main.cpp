@@ -107,20 +107,13 @@ certify::Decision DecisionOf(const proof_engine::PairDecision& decision) {
     return {kind, decision.first, decision.second, decision.together};
 }
 
-std::vector<certify::TreeLeaf> LeavesOf(const BitMatrix& matrix,
-                                        const proof_engine::BranchAndPriceOutcome& outcome) {
+std::vector<certify::TreeLeaf> LeavesOf(const proof_engine::BranchAndPriceOutcome& outcome) {
     std::vector<certify::TreeLeaf> leaves;
     for (const proof_engine::BranchLeaf& leaf : outcome.leaves) {
         certify::TreeLeaf tree;
         for (const proof_engine::PairDecision& decision : leaf.decisions)
             tree.decisions.push_back(DecisionOf(decision));
-        // A leaf closed otherwise than by its bound has no prices: any prices serve the check, which
-        // then confirms it only where no cell keeps its decisions.
-        if (leaf.prices.machine.empty())
-            tree.prices = {std::vector<double>(static_cast<std::size_t>(matrix.Machines()), 0.0),
-                           std::vector<double>(static_cast<std::size_t>(matrix.Parts()), 0.0)};
-        else
-            tree.prices = {leaf.prices.machine, leaf.prices.part};
+        tree.prices = {leaf.prices.machine, leaf.prices.part};
         leaves.push_back(std::move(tree));
     }
     return leaves;
@@ -181,18 +174,14 @@ int CertifyTree(const BitMatrix& matrix, const Grouping& grouping, bool residual
         return 2;
     }
     const certify::TreeCheck tree = certify::CheckTreeCertificate(
-        matrix, grouping, residual, LeavesOf(matrix, branching.outcome), certify::CheckLimits{checkSeconds});
+        matrix, grouping, residual, LeavesOf(branching.outcome), certify::CheckLimits{checkSeconds});
     const bool confirmed = tree.verdict == certify::TreeCheck::Verdict::Confirmed;
-    int closedOtherwise = 0;
-    for (const proof_engine::BranchLeaf& leaf : branching.outcome.leaves)
-        closedOtherwise += leaf.closedByBound ? 0 : 1;
     if (json) {
         nlohmann::json out =
             Head(matrix, residual, tree.ones, tree.num, tree.den, tree.efficacyPercent, relaxation);
         out.update({{"branch_nodes", branching.outcome.nodes},
                     {"branch_seconds", branching.seconds},
                     {"leaves", tree.leaves.size()},
-                    {"leaves_closed_otherwise", closedOtherwise},
                     {"depth", tree.depth},
                     {"covered", tree.covered},
                     {"coverage_fault", tree.coverageFault},
@@ -208,9 +197,9 @@ int CertifyTree(const BitMatrix& matrix, const Grouping& grouping, bool residual
         std::printf("prover's relaxation: gain bound %.6f in %.2f s: the proof branches\n",
                     relaxation.outcome.gainBound, relaxation.seconds);
         std::printf(
-            "prover's branch and price: %lld nodes, %zu leaves (%d closed otherwise than by their "
-            "bound), depth %d, in %.2f s\n",
-            branching.outcome.nodes, tree.leaves.size(), closedOtherwise, tree.depth, branching.seconds);
+            "prover's branch and price: %lld nodes, %zu leaves (each closed by its bound), depth %d, in "
+            "%.2f s\n",
+            branching.outcome.nodes, tree.leaves.size(), tree.depth, branching.seconds);
         std::printf("coverage: %s\n",
                     tree.covered ? "the leaves cover every grouping" : tree.coverageFault.c_str());
         std::printf(
